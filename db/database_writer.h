@@ -1,0 +1,64 @@
+#pragma once
+// The database writer: builds the four database files from families held in memory.
+//
+// It writes the header counts, the individuals and marriages with the husband's and the wife's
+// marriage chains, the child chains, the name store as a balanced sorted tree (each text once,
+// root node 1, record 1 no node), note chains of 256-byte blocks and packed dates. Tests and the
+// sample importer build every database through it. It is never used on a user's database.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/individual_record.h"
+#include "db/marriage_record.h"
+#include "db/packed_date.h"
+
+namespace kinfolio {
+
+struct PersonEvent {
+    PackedDate date{};
+    std::array<std::string, 4> place;  // code page 437 texts; empty = level not set
+};
+
+struct PersonEntry {
+    std::string surname, given1, given2, given3, title;  // code page 437 texts; empty = none
+    char sex = 'M';
+    PersonEvent birth, christening, death, burial;
+    std::string idText;  // at most 10 bytes
+    std::string notes;   // raw note text bytes: byte 1 ends a line; split into 254-byte blocks
+};
+
+struct FamilyEntry {
+    int32_t husband = 0;  // RINs; 0 = none
+    int32_t wife = 0;
+    std::vector<int32_t> children;  // in sibling-chain order
+    PackedDate date{};
+    std::array<std::string, 4> place;
+};
+
+// people[0] is RIN 1, families[0] is marriage 1. A person's marriages are chained in the order
+// of the families that name them.
+struct FamilyDatabase {
+    std::vector<PersonEntry> people;
+    std::vector<FamilyEntry> families;
+};
+
+// The bytes of the four files, open to patching by tests that build damaged databases.
+struct DatabaseImage {
+    std::vector<uint8_t> individuals;  // INDIV2.DAT
+    std::vector<uint8_t> marriages;    // MARR2.DAT
+    std::vector<uint8_t> names;        // NAME2.DAT
+    std::vector<uint8_t> notes;        // NOTES2.DAT
+};
+
+DatabaseImage buildDatabaseImage(const FamilyDatabase& database);
+
+// Writes INDIV2.DAT, MARR2.DAT, NAME2.DAT and NOTES2.DAT into a directory of this system.
+void writeDatabaseFiles(const std::string& directory, const DatabaseImage& image);
+
+// Stores a 16-bit little-endian word (for tests that patch an image).
+void storeWord(std::vector<uint8_t>& bytes, size_t offset, int16_t value);
+
+}  // namespace kinfolio

@@ -1,0 +1,88 @@
+#pragma once
+// IndividualRecord: one 92-byte record of INDIV2.DAT. Record RIN + 1 holds individual RIN;
+// record 1 holds the file's header.
+//
+// Offset Width Field
+//   0    2    surname            NameRef
+//   2    2    given1             NameRef
+//   4    2    given2             NameRef
+//   6    2    given3             NameRef
+//   8    2    title              NameRef, 0 = none
+//  10    1    sex                'M', 'F'; 'D' marks a deleted record
+//  11    4    birthDate          PackedDate
+//  15    8    birthPlace         4 x NameRef, level 1 first
+//  23    4    christeningDate
+//  27    8    christeningPlace
+//  35    4    deathDate
+//  39    8    deathPlace
+//  47    4    burialDate
+//  51    8    burialPlace
+//  59    3    auxBytes1          carried, not read
+//  62    2    auxWord1
+//  64    3    auxBytes2
+//  67    2    auxWord2
+//  69    3    auxBytes3
+//  72    2    auxWord3
+//  74    2    nextSibling        RIN of the next child of the same marriage, 0 = last
+//  76    2    ownMarriage        first marriage as husband or wife, 0 = none
+//  78    2    parentsMarriage    the marriage of which the individual is a child, 0 = none
+//  80   10    idText             padded on the right with zero bytes
+//  90    2    notesRef           first NOTES2.DAT block, 0 = no notes
+// Words are 16-bit little-endian and signed.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "db/packed_date.h"
+
+namespace kinfolio {
+
+using NameRef = int16_t;
+using PlaceRefs = std::array<NameRef, 4>;
+
+constexpr int individualRecordLength = 92;
+
+struct IndividualRecord {
+    NameRef surname = 0;
+    NameRef given1 = 0;
+    NameRef given2 = 0;
+    NameRef given3 = 0;
+    NameRef title = 0;
+    char sex = 0;
+    PackedDate birthDate{};
+    PlaceRefs birthPlace{};
+    PackedDate christeningDate{};
+    PlaceRefs christeningPlace{};
+    PackedDate deathDate{};
+    PlaceRefs deathPlace{};
+    PackedDate burialDate{};
+    PlaceRefs burialPlace{};
+    std::array<uint8_t, 3> auxBytes1{};
+    int16_t auxWord1 = 0;
+    std::array<uint8_t, 3> auxBytes2{};
+    int16_t auxWord2 = 0;
+    std::array<uint8_t, 3> auxBytes3{};
+    int16_t auxWord3 = 0;
+    int16_t nextSibling = 0;
+    int16_t ownMarriage = 0;
+    int16_t parentsMarriage = 0;
+    std::array<uint8_t, 10> idText{};
+    int16_t notesRef = 0;
+    friend bool operator==(const IndividualRecord&, const IndividualRecord&) = default;
+};
+
+IndividualRecord decodeIndividual(std::span<const uint8_t, individualRecordLength> bytes);
+std::array<uint8_t, individualRecordLength> encodeIndividual(const IndividualRecord& record);
+
+// Reads record rin + 1 of databaseDir + "INDIV2.DAT" into record. A record number of 0 or less
+// raises error 63; a record past the end of the file reads as zero bytes.
+void readIndividual(const std::string& databaseDir, int32_t rin, IndividualRecord& record);
+
+// The four dates and places of an individual by event number: 1 birth, 2 christening, 3 death,
+// 4 burial.
+const PackedDate& eventDate(const IndividualRecord& record, int event);
+const PlaceRefs& eventPlace(const IndividualRecord& record, int event);
+
+}  // namespace kinfolio

@@ -1,0 +1,40 @@
+#pragma once
+// The name store NAME2.DAT: every name and place word, once, in a sorted tree of 21-byte nodes.
+//
+// Offset Width Field
+//   0    2    leftLink    node of a text that sorts before, 0 = none
+//   2   17    text        ended by a zero byte; a 17-character text runs on into rightLink
+//  19    2    rightLink   node of a text that sorts after, 0 = none
+// NameRef r is record r + 1. The root is node 1; record 1 (NameRef 0) is no node. Texts compare
+// after a-z become A-Z, byte by byte as unsigned values, a prefix sorting first.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "db/individual_record.h"
+#include "db/marriage_record.h"
+
+namespace kinfolio {
+
+constexpr int nameNodeLength = 21;
+
+// The text of a node: byte 3 up to the first zero byte at or after it (searched to byte 21), empty
+// when there is none or byte 3 is zero. No trailing blanks are removed here.
+std::string nodeText(std::span<const uint8_t, nameNodeLength> node);
+
+// The text of a NameRef, trailing blanks removed. A record number of 0 or less raises error 63.
+std::string nameText(const std::string& databaseDir, NameRef ref);
+
+// "Given1 Given2 Given3 SURNAME Title"; a missing first given name gives 16 underscores.
+std::string fullName(const std::string& databaseDir, const IndividualRecord& record);
+
+// "level1, level2, level3, level4", a missing level as 12 underscores. Event 1 birth,
+// 2 christening, 3 death, 4 burial.
+std::string eventPlaceText(const std::string& databaseDir, const IndividualRecord& record, int event);
+std::string marriagePlaceText(const std::string& databaseDir, const MarriageRecord& record);
+
+// Only a to z become capitals; every other byte stays.
+std::string upperCase(std::string text);
+
+}  // namespace kinfolio

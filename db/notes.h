@@ -1,0 +1,30 @@
+#pragma once
+// Notes: chains of 256-byte blocks in NOTES2.DAT. NoteRef r is record r + 1.
+//
+// Offset Width Field
+//   0    2    next      NoteRef of the next block of the same text, 0 = last block
+//   2  254    text      characters; byte 1 ends a line; a 0 right after a text byte ends the
+//                       line, and the zero bytes after it do nothing
+// The text of one block continues in the next block on the same line.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kinfolio {
+
+using NoteRef = int16_t;
+
+constexpr int noteBlockLength = 256;
+
+struct NoteSink {
+    std::function<void(std::string_view character)> writeText;  // one character at a time
+    std::function<void()> endLine;
+};
+
+// Walks the chain from notesRef and hands its text to the sink. NOTES2.DAT stays open for the
+// walk. A negative link raises error 63; a block already visited ends the walk.
+void walkNotes(const std::string& databaseDir, NoteRef notesRef, const NoteSink& sink);
+
+}  // namespace kinfolio

@@ -1,0 +1,25 @@
+#pragma once
+// DOS-style names on this system.
+//
+// The program joins databaseDir and a file name exactly as the DOS program did ("A:INDIV2.DAT",
+// "C:\PAF\DATA\INDIV2.DAT"); this layer turns such a name into a path here:
+//   - "\" and "/" both separate directories;
+//   - a drive prefix "X:" is dropped: "A:NAME" names NAME in the current directory, "A:\DIR"
+//     names /DIR;
+//   - a name part that does not exist as written is matched without regard to case (data copied
+//     from DOS disks comes in upper or lower case).
+
+#include <string>
+#include <string_view>
+
+namespace kinfolio {
+
+// The path on this system for a DOS-style name. Parts that exist in no case are kept as written.
+std::string hostPath(std::string_view dosName);
+
+// True when an ordinary file or a directory matches the name, as the DOS directory search finds
+// it: "*" and "?" match in the last part, without regard to case; dot files count as hidden and
+// do not match. A name that cannot be searched gives false.
+bool directoryEntryExists(std::string_view dosName);
+
+}  // namespace kinfolio

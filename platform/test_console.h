@@ -1,0 +1,42 @@
+#pragma once
+// The test console: the same screen model as the terminal, keys from a script.
+//
+// A test that runs out of keys fails at once: nextKey throws KeyScriptExhausted instead of
+// waiting for ever.
+
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "ui/console.h"
+
+namespace kinfolio {
+
+struct KeyScriptExhausted : std::runtime_error {
+    KeyScriptExhausted() : std::runtime_error("the key script ran out: the program waited for a key") {}
+};
+
+class TestConsole : public Console {
+public:
+    TestConsole() = default;
+    explicit TestConsole(std::vector<int> keys) { addKeys(keys); }
+
+    // Queues key codes, or the bytes of a text as ordinary keys ("\r" is Enter).
+    void addKeys(const std::vector<int>& keys) { script.insert(script.end(), keys.begin(), keys.end()); }
+    void type(std::string_view text) {
+        for (char byte : text) script.push_back(static_cast<unsigned char>(byte));
+    }
+
+    int pollKey() override;
+    int nextKey() override;
+    void beep() override { ++beeps; }
+    void present() override { ++presents; }
+
+    std::deque<int> script;
+    int beeps = 0;
+    int presents = 0;
+    int keysRead = 0;
+};
+
+}  // namespace kinfolio

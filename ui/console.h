@@ -1,0 +1,67 @@
+#pragma once
+// The console: screen, keyboard and tone services that every screen of the program uses.
+//
+// One interface, two realisations chosen at start: the terminal (platform/terminal_console.h,
+// the only code that includes curses) and the test console (platform/test_console.h), which keeps
+// the same screen model and takes its keys from a script. Everything the program draws goes into
+// `screen`; the terminal shows the model whenever the program waits for a key or calls
+// presentScreen.
+
+#include <string>
+#include <string_view>
+
+#include "ui/colour.h"
+#include "ui/screen_model.h"
+
+namespace kinfolio {
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // The next waiting key code, 0 when none is waiting. Never waits.
+    virtual int pollKey() = 0;
+    // Waits for the next key code. Keys typed ahead come in the order they were typed.
+    virtual int nextKey() = 0;
+    // A short beep (999 Hz for one timer tick on the PC; the terminal bell here).
+    virtual void beep() = 0;
+    // Shows the screen model on the device now (a no-op where nothing is shown).
+    virtual void present() = 0;
+
+    ScreenModel screen;
+};
+
+void setColours(Console& console, ColourPair colours);
+ColourPair currentColours(const Console& console);
+void moveCursor(Console& console, int row, int column);
+int cursorRow(const Console& console);
+int cursorColumn(const Console& console);
+void showCursor(Console& console, bool visible);
+void setCursorShape(Console& console, CursorShape shape);
+
+// Rows 1 to 24 blanked in the colours in force; cursor to row 1, column 1. Row 25 keeps its text.
+void clearScreen(Console& console);
+
+// Code page 437 bytes at the cursor, in the colours in force (see putText for wrapping).
+void writeText(Console& console, std::string_view bytes);
+// The text, then a line end.
+void writeLine(Console& console, std::string_view bytes = {});
+// A number with its sign place and one blank after it.
+void writeNumber(Console& console, long value);
+// Writes at a position: the cursor moves there first.
+void writeAt(Console& console, int row, int column, std::string_view bytes);
+// Writes a run of blanks at a position (clearing a message).
+void blankAt(Console& console, int row, int column, int count);
+
+// The keyboard. readKeyCode gives the waiting key or 0; waitForKey waits for one.
+int readKeyCode(Console& console);
+int waitForKey(Console& console);
+void beep(Console& console);
+void presentScreen(Console& console);
+
+// A typed line: the prompt at the cursor, then the line the user types, ended by Enter.
+// Printable characters (32 to 255) are echoed; Backspace removes the last one; other keys are
+// ignored. At most maxLength characters are taken.
+std::string readTypedLine(Console& console, std::string_view prompt, size_t maxLength = 255);
+
+}  // namespace kinfolio

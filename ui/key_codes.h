@@ -1,0 +1,32 @@
+#pragma once
+// Key codes: the character code (1 to 255) of an ordinary key, or 256 times the scan code of an
+// extended key, exactly as the PC keyboard reports them. 0 means no key.
+
+namespace kinfolio {
+
+enum KeyCode : int {
+    keyNone = 0,
+    keyBackspace = 8,
+    keyTab = 9,
+    keyEnter = 13,
+    keyEscape = 27,
+    keyShiftTab = 3840,
+    keyF1 = 15104,
+    keyF2 = 15360,
+    keyF3 = 15616,
+    keyHome = 18176,
+    keyUp = 18432,
+    keyPageUp = 18688,
+    keyLeft = 19200,
+    keyRight = 19712,
+    keyEnd = 20224,
+    keyDown = 20480,
+    keyPageDown = 20736,
+    keyInsert = 20992,
+    keyDelete = 21248,
+};
+
+// Y/N answers and selection characters: only a to z become capitals.
+inline int upperKey(int key) { return (key >= 'a' && key <= 'z') ? key - 32 : key; }
+
+}  // namespace kinfolio
