@@ -15,6 +15,12 @@
 
 namespace kinfolio {
 
+// Raised by a console when the user interrupts the program (Ctrl-C) or the system asks it to end
+// (SIGINT, SIGTERM, SIGHUP): the main flow then ends the program as it always does.
+struct ProgramInterrupted {
+    int signalNumber = 2;
+};
+
 class Console {
 public:
     virtual ~Console() = default;
