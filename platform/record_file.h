@@ -1,0 +1,39 @@
+#pragma once
+// Database files as bytes: fixed-length records read from a file named the DOS way.
+//
+// The files are opened read-only and never written. Record k (numbered from 1) occupies bytes
+// (k - 1) * length to k * length - 1. A record that lies past the end of the file reads as zero
+// bytes (the missing part of a short last record too), so its links end every chain.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kinfolio {
+
+// An open database file; closed when it goes out of scope. Move-only.
+struct RecordFile {
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    ~RecordFile();
+
+    int descriptor = -1;
+    int recordLength = 0;
+};
+
+// Opens a database file for reading. A missing file raises error 53, a missing directory 76,
+// no permission 70, any other failure 75.
+RecordFile openRecordFile(std::string_view dosName, int recordLength);
+
+// Reads record recordNumber whole. A record number of 0 or less raises error 63; a read failure
+// raises 57.
+std::vector<uint8_t> readRecordBytes(const RecordFile& file, int32_t recordNumber);
+
+// The first count bytes of a file (fewer when the file is shorter).
+std::vector<uint8_t> readLeadingBytes(const RecordFile& file, size_t count);
+
+}  // namespace kinfolio
