@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct PersonEvent {
     std::array<std::string, 4> place;  // code page 437 texts; empty = level not set
 };
 
+// Name and place texts longer than 17 bytes are cut to 17 (the width of a name node).
 struct PersonEntry {
     std::string surname, given1, given2, given3, title;  // code page 437 texts; empty = none
     char sex = 'M';
@@ -39,7 +41,9 @@ struct FamilyEntry {
 };
 
 // people[0] is RIN 1, families[0] is marriage 1. A person's marriages are chained in the order
-// of the families that name them.
+// of the families that name them. A family naming a RIN that does not exist, or a child that
+// stands in more than one family, raises error 5; more people, families, names or note blocks
+// than 16-bit numbers can address raise error 6.
 struct FamilyDatabase {
     std::vector<PersonEntry> people;
     std::vector<FamilyEntry> families;
@@ -47,18 +51,28 @@ struct FamilyDatabase {
 
 // The bytes of the four files, open to patching by tests that build damaged databases.
 struct DatabaseImage {
-    std::vector<uint8_t> individuals;  // INDIV2.DAT
-    std::vector<uint8_t> marriages;    // MARR2.DAT
-    std::vector<uint8_t> names;        // NAME2.DAT
-    std::vector<uint8_t> notes;        // NOTES2.DAT
+    std::vector<uint8_t> individuals;         // INDIV2.DAT
+    std::vector<uint8_t> marriages;           // MARR2.DAT
+    std::vector<uint8_t> names;               // NAME2.DAT
+    std::vector<uint8_t> notes;               // NOTES2.DAT
+    std::map<std::string, NameRef> nameRefs;  // the node of each stored text
 };
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database);
 
-// Writes INDIV2.DAT, MARR2.DAT, NAME2.DAT and NOTES2.DAT into a directory of this system.
+// Writes INDIV2.DAT, MARR2.DAT, NAME2.DAT and NOTES2.DAT into a directory of this system. A file
+// that cannot be written raises error 75 (61 when the disk is full).
 void writeDatabaseFiles(const std::string& directory, const DatabaseImage& image);
 
-// Stores a 16-bit little-endian word (for tests that patch an image).
+// Stores a 16-bit little-endian word (for tests that patch an image); the bytes grow with zeros
+// when the offset lies past their end.
 void storeWord(std::vector<uint8_t>& bytes, size_t offset, int16_t value);
+
+// Record-level access to an image, for tests that damage a database on purpose. A record past the
+// end of a file reads as zero bytes; storing it there makes the file grow with zeros.
+IndividualRecord imageIndividual(const DatabaseImage& image, int32_t rin);
+MarriageRecord imageMarriage(const DatabaseImage& image, int32_t marriage);
+void storeIndividual(DatabaseImage& image, int32_t rin, const IndividualRecord& record);
+void storeMarriage(DatabaseImage& image, int32_t marriage, const MarriageRecord& record);
 
 }  // namespace kinfolio

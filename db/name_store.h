@@ -8,9 +8,11 @@
 // NameRef r is record r + 1. The root is node 1; record 1 (NameRef 0) is no node. Texts compare
 // after a-z become A-Z, byte by byte as unsigned values, a prefix sorting first.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
@@ -18,6 +20,21 @@
 namespace kinfolio {
 
 constexpr int nameNodeLength = 21;
+constexpr int nameTextLength = 17;
+
+struct NameNode {
+    NameRef leftLink = 0;
+    std::array<uint8_t, nameTextLength> text{};
+    NameRef rightLink = 0;
+    friend bool operator==(const NameNode&, const NameNode&) = default;
+};
+
+NameNode decodeNameNode(std::span<const uint8_t, nameNodeLength> bytes);
+std::array<uint8_t, nameNodeLength> encodeNameNode(const NameNode& node);
+
+// The order of the tree: negative when a sorts before b, 0 when they are equal after a-z become
+// A-Z, positive when a sorts after b.
+int compareNameTexts(std::string_view a, std::string_view b);
 
 // The text of a node: byte 3 up to the first zero byte at or after it (searched to byte 21), empty
 // when there is none or byte 3 is zero. No trailing blanks are removed here.
@@ -31,7 +48,8 @@ std::string fullName(const std::string& databaseDir, const IndividualRecord& rec
 
 // "level1, level2, level3, level4", a missing level as 12 underscores. Event 1 birth,
 // 2 christening, 3 death, 4 burial.
-std::string eventPlaceText(const std::string& databaseDir, const IndividualRecord& record, int event);
+std::string eventPlaceText(const std::string& databaseDir, const IndividualRecord& record,
+                           int event);
 std::string marriagePlaceText(const std::string& databaseDir, const MarriageRecord& record);
 
 // Only a to z become capitals; every other byte stays.

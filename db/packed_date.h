@@ -15,7 +15,12 @@ namespace kinfolio {
 
 using PackedDate = std::array<uint8_t, 4>;
 
-enum DateQualifier : int { qualifierBefore = 0, qualifierAbout = 1, qualifierNone = 2, qualifierAfter = 3 };
+enum DateQualifier : int {
+    qualifierBefore = 0,
+    qualifierAbout = 1,
+    qualifierNone = 2,
+    qualifierAfter = 3
+};
 
 struct DateFields {
     int year = 0;

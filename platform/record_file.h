@@ -6,6 +6,7 @@
 // bytes (the missing part of a short last record too), so its links end every chain.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,13 @@ struct RecordFile {
 };
 
 // Opens a database file for reading. A missing file raises error 53, a missing directory 76,
-// no permission 70, any other failure 75.
+// no permission 70, too many open files 67; anything but an ordinary file (a directory, a pipe)
+// and any other failure raise 75.
 RecordFile openRecordFile(std::string_view dosName, int recordLength);
+
+// As openRecordFile, but a missing file (in a directory that exists) gives no file instead of
+// error 53.
+std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int recordLength);
 
 // Reads record recordNumber whole. A record number of 0 or less raises error 63; a read failure
 // raises 57.

@@ -1,0 +1,258 @@
+#include "db/database_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <span>
+
+#include "app/program_error.h"
+#include "db/database_counts.h"
+#include "db/name_tree.h"
+#include "db/notes.h"
+#include "db/record_coding.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr size_t noteTextLength = noteBlockLength - 2;
+constexpr size_t idTextLength = 10;
+constexpr int32_t highestStoredNumber = 32767;  // RINs and note blocks
+constexpr int32_t highestMarriage = 32766;      // 32767 + 1 is no record number
+
+// Record 1 of INDIV2.DAT and MARR2.DAT: a blank, the count right-aligned in ten characters, zeros.
+std::vector<uint8_t> headerRecord(size_t count, int recordLength) {
+    std::vector<uint8_t> record(static_cast<size_t>(recordLength), 0);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, " %10zu", count);
+    std::copy_n(digits, 11, record.begin());
+    static_assert(databaseHeaderLength >= 11);
+    return record;
+}
+
+void checkRin(int32_t rin, size_t peopleCount, bool noneAllowed) {
+    if (rin == 0 && noneAllowed)
+        return;
+    if (rin < 1 || static_cast<size_t>(rin) > peopleCount)
+        raiseError(errorInvalidArgument);
+}
+
+void checkDatabase(const FamilyDatabase& database) {
+    if (database.people.size() > static_cast<size_t>(highestStoredNumber) ||
+        database.families.size() > static_cast<size_t>(highestMarriage)) {
+        raiseError(errorOverflow);
+    }
+    std::vector<bool> isChild(database.people.size() + 1, false);
+    for (const FamilyEntry& family : database.families) {
+        checkRin(family.husband, database.people.size(), true);
+        checkRin(family.wife, database.people.size(), true);
+        if (family.husband != 0 && family.husband == family.wife)
+            raiseError(errorInvalidArgument);
+        for (int32_t child : family.children) {
+            checkRin(child, database.people.size(), false);
+            if (isChild[static_cast<size_t>(child)])
+                raiseError(errorInvalidArgument);
+            isChild[static_cast<size_t>(child)] = true;
+        }
+    }
+}
+
+std::vector<std::string> allTexts(const FamilyDatabase& database) {
+    std::vector<std::string> texts;
+    for (const PersonEntry& person : database.people) {
+        for (const std::string* text :
+             {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
+            texts.push_back(*text);
+        }
+        for (const PersonEvent* event :
+             {&person.birth, &person.christening, &person.death, &person.burial}) {
+            texts.insert(texts.end(), event->place.begin(), event->place.end());
+        }
+    }
+    for (const FamilyEntry& family : database.families) {
+        texts.insert(texts.end(), family.place.begin(), family.place.end());
+    }
+    return texts;
+}
+
+PlaceRefs placeRefs(const std::array<std::string, 4>& place, const NameStoreImage& store) {
+    PlaceRefs refs{};
+    for (size_t level = 0; level < place.size(); ++level) {
+        refs[level] =
+            place[level].empty() ? NameRef{0} : store.refs.at(storedNameText(place[level]));
+    }
+    return refs;
+}
+
+NameRef textRef(const std::string& text, const NameStoreImage& store) {
+    return text.empty() ? NameRef{0} : store.refs.at(storedNameText(text));
+}
+
+// Appends the note chain of one text and gives its first block; an empty text has none.
+NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
+    if (text.empty())
+        return 0;
+    const size_t blocks = (text.size() + noteTextLength - 1) / noteTextLength;
+    const size_t first = notes.size() / noteBlockLength;
+    if (first + blocks - 1 > static_cast<size_t>(highestStoredNumber))
+        raiseError(errorOverflow);
+    for (size_t block = 0; block < blocks; ++block) {
+        std::vector<uint8_t> bytes(noteBlockLength, 0);
+        const bool last = block + 1 == blocks;
+        encodeWord(bytes, 0, last ? int16_t{0} : static_cast<int16_t>(first + block + 1));
+        const size_t start = block * noteTextLength;
+        const size_t length = std::min(noteTextLength, text.size() - start);
+        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(start), length, bytes.begin() + 2);
+        notes.insert(notes.end(), bytes.begin(), bytes.end());
+    }
+    return static_cast<NoteRef>(first);
+}
+
+IndividualRecord personRecord(const PersonEntry& person, const NameStoreImage& store) {
+    IndividualRecord record;
+    record.surname = textRef(person.surname, store);
+    record.given1 = textRef(person.given1, store);
+    record.given2 = textRef(person.given2, store);
+    record.given3 = textRef(person.given3, store);
+    record.title = textRef(person.title, store);
+    record.sex = person.sex;
+    record.birthDate = person.birth.date;
+    record.birthPlace = placeRefs(person.birth.place, store);
+    record.christeningDate = person.christening.date;
+    record.christeningPlace = placeRefs(person.christening.place, store);
+    record.deathDate = person.death.date;
+    record.deathPlace = placeRefs(person.death.place, store);
+    record.burialDate = person.burial.date;
+    record.burialPlace = placeRefs(person.burial.place, store);
+    std::copy_n(person.idText.begin(), std::min(person.idText.size(), idTextLength),
+                record.idText.begin());
+    return record;
+}
+
+template <size_t length>
+std::array<uint8_t, length> recordAt(const std::vector<uint8_t>& file, int32_t number) {
+    std::array<uint8_t, length> bytes{};
+    const size_t offset = static_cast<size_t>(number) * length;
+    if (number >= 0 && offset < file.size()) {
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                    std::min(length, file.size() - offset), bytes.begin());
+    }
+    return bytes;
+}
+
+template <size_t length>
+void storeRecordAt(std::vector<uint8_t>& file, int32_t number,
+                   const std::array<uint8_t, length>& bytes) {
+    if (number < 0)
+        raiseError(errorBadRecordNumber);
+    const size_t offset = static_cast<size_t>(number) * length;
+    if (file.size() < offset + length)
+        file.resize(offset + length, 0);
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        raiseError(errno == ENOENT ? errorPathNotFound : errorPathFileAccess);
+    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+    const int writeError = written == bytes.size() ? 0 : errno;
+    if (std::fclose(file) != 0 || written != bytes.size()) {
+        raiseError(writeError == ENOSPC || errno == ENOSPC ? errorDiskFull : errorPathFileAccess);
+    }
+}
+
+}  // namespace
+
+DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
+    checkDatabase(database);
+    NameStoreImage store = buildNameStore(allTexts(database));
+
+    DatabaseImage image;
+    image.notes.assign(noteBlockLength, 0);  // block 0 is no block
+    std::vector<IndividualRecord> people;
+    for (const PersonEntry& person : database.people) {
+        people.push_back(personRecord(person, store));
+        people.back().notesRef = appendNotes(image.notes, person.notes);
+    }
+
+    std::vector<MarriageRecord> families(database.families.size());
+    // The marriage that waits for the next one of each person, with the person's side in it.
+    std::vector<int16_t*> pendingLink(database.people.size() + 1, nullptr);
+    for (size_t index = 0; index < database.families.size(); ++index) {
+        const FamilyEntry& family = database.families[index];
+        MarriageRecord& record = families[index];
+        const auto number = static_cast<MarriageRecNo>(index + 1);
+        record.husband = static_cast<int16_t>(family.husband);
+        record.wife = static_cast<int16_t>(family.wife);
+        record.marriageDate = family.date;
+        record.marriagePlace = placeRefs(family.place, store);
+        for (auto [rin, next] : {std::pair{family.husband, &record.husbandNextMarriage},
+                                 std::pair{family.wife, &record.wifeNextMarriage}}) {
+            if (rin == 0)
+                continue;
+            const auto person = static_cast<size_t>(rin);
+            if (pendingLink[person] == nullptr) {
+                people[person - 1].ownMarriage = number;
+            } else {
+                *pendingLink[person] = number;
+            }
+            pendingLink[person] = next;
+        }
+        if (!family.children.empty())
+            record.firstChild = static_cast<int16_t>(family.children[0]);
+        for (size_t i = 0; i < family.children.size(); ++i) {
+            IndividualRecord& child = people[static_cast<size_t>(family.children[i]) - 1];
+            child.parentsMarriage = number;
+            child.nextSibling =
+                i + 1 < family.children.size() ? static_cast<int16_t>(family.children[i + 1]) : 0;
+        }
+    }
+
+    image.individuals = headerRecord(people.size(), individualRecordLength);
+    for (const IndividualRecord& person : people) {
+        const auto bytes = encodeIndividual(person);
+        image.individuals.insert(image.individuals.end(), bytes.begin(), bytes.end());
+    }
+    image.marriages = headerRecord(families.size(), marriageRecordLength);
+    for (const MarriageRecord& family : families) {
+        const auto bytes = encodeMarriage(family);
+        image.marriages.insert(image.marriages.end(), bytes.begin(), bytes.end());
+    }
+    image.names = std::move(store.bytes);
+    image.nameRefs = std::move(store.refs);
+    return image;
+}
+
+void writeDatabaseFiles(const std::string& directory, const DatabaseImage& image) {
+    const std::string prefix =
+        directory.empty() || directory.back() == '/' ? directory : directory + "/";
+    writeFile(prefix + "INDIV2.DAT", image.individuals);
+    writeFile(prefix + "MARR2.DAT", image.marriages);
+    writeFile(prefix + "NAME2.DAT", image.names);
+    writeFile(prefix + "NOTES2.DAT", image.notes);
+}
+
+void storeWord(std::vector<uint8_t>& bytes, size_t offset, int16_t value) {
+    if (bytes.size() < offset + 2)
+        bytes.resize(offset + 2, 0);
+    encodeWord(bytes, offset, value);
+}
+
+IndividualRecord imageIndividual(const DatabaseImage& image, int32_t rin) {
+    return decodeIndividual(recordAt<individualRecordLength>(image.individuals, rin));
+}
+
+MarriageRecord imageMarriage(const DatabaseImage& image, int32_t marriage) {
+    return decodeMarriage(recordAt<marriageRecordLength>(image.marriages, marriage));
+}
+
+void storeIndividual(DatabaseImage& image, int32_t rin, const IndividualRecord& record) {
+    storeRecordAt(image.individuals, rin, encodeIndividual(record));
+}
+
+void storeMarriage(DatabaseImage& image, int32_t marriage, const MarriageRecord& record) {
+    storeRecordAt(image.marriages, marriage, encodeMarriage(record));
+}
+
+}  // namespace kinfolio

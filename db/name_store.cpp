@@ -1,0 +1,111 @@
+#include "db/name_store.h"
+
+#include <algorithm>
+
+#include "db/record_coding.h"
+#include "platform/record_file.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr std::string_view missingPlaceLevel = "____________";
+constexpr std::string_view missingFirstGiven = "________________ ";
+
+uint8_t upperByte(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
+}
+
+std::string trimTrailingBlanks(std::string text) {
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+std::string placeText(const std::string& databaseDir, const PlaceRefs& place) {
+    std::string text;
+    for (size_t level = 0; level < place.size(); ++level) {
+        if (level > 0)
+            text += ", ";
+        text += place[level] == 0 ? std::string(missingPlaceLevel)
+                                  : nameText(databaseDir, place[level]);
+    }
+    return text;
+}
+
+}  // namespace
+
+NameNode decodeNameNode(std::span<const uint8_t, nameNodeLength> bytes) {
+    NameNode node;
+    node.leftLink = decodeWord(bytes, 0);
+    std::copy_n(bytes.begin() + 2, nameTextLength, node.text.begin());
+    node.rightLink = decodeWord(bytes, 19);
+    return node;
+}
+
+std::array<uint8_t, nameNodeLength> encodeNameNode(const NameNode& node) {
+    std::array<uint8_t, nameNodeLength> bytes{};
+    encodeWord(bytes, 0, node.leftLink);
+    std::copy(node.text.begin(), node.text.end(), bytes.begin() + 2);
+    encodeWord(bytes, 19, node.rightLink);
+    return bytes;
+}
+
+int compareNameTexts(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const int left = upperByte(static_cast<uint8_t>(a[i]));
+        const int right = upperByte(static_cast<uint8_t>(b[i]));
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::string nodeText(std::span<const uint8_t, nameNodeLength> node) {
+    const auto textStart = node.begin() + 2;
+    const auto zero = std::find(textStart, node.end(), uint8_t{0});
+    if (zero == node.end())
+        return "";
+    return std::string(textStart, zero);
+}
+
+std::string nameText(const std::string& databaseDir, NameRef ref) {
+    const RecordFile file = openRecordFile(databaseDir + "NAME2.DAT", nameNodeLength);
+    const std::vector<uint8_t> bytes = readRecordBytes(file, wordRecordNumber(ref));
+    return trimTrailingBlanks(
+        nodeText(std::span<const uint8_t, nameNodeLength>(bytes.data(), bytes.size())));
+}
+
+std::string fullName(const std::string& databaseDir, const IndividualRecord& record) {
+    std::string name = upperCase(nameText(databaseDir, record.surname));
+    for (NameRef given : {record.given3, record.given2}) {
+        const std::string text = nameText(databaseDir, given);
+        if (!text.empty())
+            name = text + " " + name;
+    }
+    const std::string first = nameText(databaseDir, record.given1);
+    name = first.empty() ? std::string(missingFirstGiven) + name : first + " " + name;
+    if (record.title != 0)
+        name += " " + nameText(databaseDir, record.title);
+    return trimTrailingBlanks(std::move(name));
+}
+
+std::string eventPlaceText(const std::string& databaseDir, const IndividualRecord& record,
+                           int event) {
+    return placeText(databaseDir, eventPlace(record, event));
+}
+
+std::string marriagePlaceText(const std::string& databaseDir, const MarriageRecord& record) {
+    return placeText(databaseDir, record.marriagePlace);
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(upperByte(static_cast<uint8_t>(c)));
+    return text;
+}
+
+}  // namespace kinfolio

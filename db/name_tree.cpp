@@ -1,0 +1,141 @@
+#include "db/name_tree.h"
+
+#include <algorithm>
+#include <deque>
+#include <initializer_list>
+
+#include "app/program_error.h"
+#include "db/name_store.h"
+#include "db/record_coding.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr int noNode = -1;
+constexpr int32_t highestNameRef = 32766;  // 32767 + 1 is no record number
+
+struct TreeShape {
+    std::vector<int> left, right;  // child indices into the sorted texts, noNode for none
+};
+
+bool runsIntoRightLink(const std::string& text) {
+    return text.size() == static_cast<size_t>(nameTextLength);
+}
+
+// The middle of lo..hi, or a neighbour of it when the middle is a text that would need a right
+// child numbered as a multiple of 256. The last of a range has no right child, so it always does.
+int chooseRoot(const std::vector<std::string>& texts, int lo, int hi) {
+    const int mid = lo + (hi - lo) / 2;
+    for (int offset : {0, 1, -1, 2, -2}) {
+        const int candidate = mid + offset;
+        if (candidate < lo || candidate > hi)
+            continue;
+        if (!runsIntoRightLink(texts[static_cast<size_t>(candidate)]) || candidate == hi) {
+            return candidate;
+        }
+    }
+    return mid;
+}
+
+int buildRange(const std::vector<std::string>& texts, int lo, int hi, TreeShape& shape) {
+    if (lo > hi)
+        return noNode;
+    const int root = chooseRoot(texts, lo, hi);
+    shape.left[static_cast<size_t>(root)] = buildRange(texts, lo, root - 1, shape);
+    shape.right[static_cast<size_t>(root)] = buildRange(texts, root + 1, hi, shape);
+    return root;
+}
+
+// Node numbers in breadth-first order from the root (node 1), a right child of a 17-character
+// text taking the next free multiple of 256.
+std::vector<int32_t> numberNodes(const std::vector<std::string>& texts, const TreeShape& shape,
+                                 int root) {
+    const size_t count = texts.size();
+    std::vector<bool> needsMultiple(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        if (runsIntoRightLink(texts[i]) && shape.right[i] != noNode) {
+            needsMultiple[static_cast<size_t>(shape.right[i])] = true;
+        }
+    }
+    const auto reserved =
+        static_cast<int32_t>(std::count(needsMultiple.begin(), needsMultiple.end(), true));
+
+    std::vector<int32_t> numbers(count, 0);
+    int32_t nextMultiple = 256;
+    int32_t nextOrdinary = 2;
+    auto isReserved = [&](int32_t number) { return number % 256 == 0 && number / 256 <= reserved; };
+    std::deque<int> queue{root};
+    while (!queue.empty()) {
+        const auto node = static_cast<size_t>(queue.front());
+        queue.pop_front();
+        if (static_cast<int>(node) == root) {
+            numbers[node] = 1;
+        } else if (needsMultiple[node]) {
+            numbers[node] = nextMultiple;
+            nextMultiple += 256;
+        } else {
+            while (isReserved(nextOrdinary))
+                ++nextOrdinary;
+            numbers[node] = nextOrdinary++;
+        }
+        if (numbers[node] > highestNameRef)
+            raiseError(errorOverflow);
+        for (int child : {shape.left[node], shape.right[node]}) {
+            if (child != noNode)
+                queue.push_back(child);
+        }
+    }
+    return numbers;
+}
+
+}  // namespace
+
+std::string storedNameText(const std::string& text) {
+    return text.substr(0, static_cast<size_t>(nameTextLength));
+}
+
+NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
+    std::vector<std::string> sorted;
+    for (const std::string& text : texts) {
+        if (!text.empty())
+            sorted.push_back(storedNameText(text));
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        const int order = compareNameTexts(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted.size() > static_cast<size_t>(highestNameRef))
+        raiseError(errorOverflow);
+
+    NameStoreImage image;
+    image.bytes.assign(static_cast<size_t>(nameNodeLength), 0);  // record 1: no node
+    if (sorted.empty())
+        return image;
+
+    TreeShape shape{std::vector<int>(sorted.size(), noNode),
+                    std::vector<int>(sorted.size(), noNode)};
+    const int root = buildRange(sorted, 0, static_cast<int>(sorted.size()) - 1, shape);
+    const std::vector<int32_t> numbers = numberNodes(sorted, shape, root);
+
+    const int32_t highest = *std::max_element(numbers.begin(), numbers.end());
+    image.bytes.resize(static_cast<size_t>(highest + 1) * nameNodeLength, 0);
+    auto numberOf = [&](int index) {
+        return index == noNode ? NameRef{0}
+                               : static_cast<NameRef>(numbers[static_cast<size_t>(index)]);
+    };
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        NameNode node;
+        node.leftLink = numberOf(shape.left[i]);
+        node.rightLink = numberOf(shape.right[i]);
+        std::copy(sorted[i].begin(), sorted[i].end(), node.text.begin());
+        const auto bytes = encodeNameNode(node);
+        std::copy(bytes.begin(), bytes.end(),
+                  image.bytes.begin() + static_cast<std::ptrdiff_t>(numbers[i]) * nameNodeLength);
+        image.refs[sorted[i]] = static_cast<NameRef>(numbers[i]);
+    }
+    return image;
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,31 @@
+#pragma once
+// Building the name store: every distinct text once, in a balanced sorted tree with root node 1.
+//
+// A 17-character text fills bytes 3 to 19 of its node and has no ending zero of its own: the
+// reader finds the low byte of rightLink instead. Such a node therefore gets either no right
+// child or a right child whose number is a multiple of 256. The builder first picks, near the
+// middle of each range, a root that is not such a text; where that fails it numbers the right
+// child 256, 512, ... (records left unused by that numbering are zero bytes, in no tree).
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/individual_record.h"
+
+namespace kinfolio {
+
+struct NameStoreImage {
+    std::vector<uint8_t> bytes;           // NAME2.DAT; record 1 (NameRef 0) is zero bytes
+    std::map<std::string, NameRef> refs;  // the node of each text
+};
+
+// Texts longer than 17 bytes are cut to 17; empty texts are left out (they are NameRef 0).
+// More texts than the store can number raise error 6.
+NameStoreImage buildNameStore(const std::vector<std::string>& texts);
+
+// A text as it is stored: cut to 17 bytes.
+std::string storedNameText(const std::string& text);
+
+}  // namespace kinfolio

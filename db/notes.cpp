@@ -1,0 +1,43 @@
+#include "db/notes.h"
+
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "db/record_coding.h"
+#include "platform/record_file.h"
+
+namespace kinfolio {
+
+void walkNotes(const std::string& databaseDir, NoteRef notesRef, const NoteSink& sink) {
+    if (notesRef == 0)
+        return;
+    const std::optional<RecordFile> file =
+        openRecordFileIfPresent(databaseDir + "NOTES2.DAT", noteBlockLength);
+    if (!file)
+        return;  // a database without a notes file has no notes
+
+    // The byte before the current one in the text; the text starts after a line end.
+    uint8_t previous = 0;
+    std::set<int32_t> visited;
+    NoteRef link = notesRef;
+    while (link != 0) {
+        const int32_t recordNumber = noteRecordNumber(link);
+        if (!visited.insert(recordNumber).second)
+            break;  // the chain came back on itself
+        const std::vector<uint8_t> block = readRecordBytes(*file, recordNumber);
+        link = decodeWord(block, 0);
+        for (size_t i = 2; i < block.size(); ++i) {
+            const uint8_t c = block[i];
+            if (c == 1 || (c == 0 && previous != 0)) {
+                sink.endLine();
+            } else if (c != 0) {
+                const char character = static_cast<char>(c);
+                sink.writeText(std::string_view(&character, 1));
+            }
+            previous = c;
+        }
+    }
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,86 @@
+#include "db/packed_date.h"
+
+#include <array>
+#include <string_view>
+
+namespace kinfolio {
+
+namespace {
+
+constexpr std::array<std::string_view, 25> codeWords = {
+    "",          "Jan",     "Feb",       "Mar",       "Apr",       "May",       "Jun",
+    "Jul",       "Aug",     "Sep",       "Oct",       "Nov",       "Dec",       "SEE NOTES",
+    "SUBMITTED", "CLEARED", "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",
+    "DNS/CAN",   "DNS",     "BIC",       "CHILD",
+};
+
+// A number as it is written into a line: one blank, then the digits.
+std::string numberText(int value) {
+    return " " + std::to_string(value);
+}
+
+uint8_t byteAt(std::span<const uint8_t> bytes, size_t index) {
+    return index < bytes.size() ? bytes[index] : uint8_t{0};
+}
+
+}  // namespace
+
+DateFields unpackDate(std::span<const uint8_t> bytes) {
+    const int b1 = byteAt(bytes, 0);
+    const int b2 = byteAt(bytes, 1);
+    const int b3 = byteAt(bytes, 2);
+    DateFields fields;
+    fields.year = b1 * 16 + (b2 >> 4);
+    fields.code = (b2 & 0x0F) * 2 + (b3 >> 7);
+    fields.day = (b3 >> 2) & 0x1F;
+    fields.qualifier = b3 & 0x03;
+    return fields;
+}
+
+PackedDate packDate(const DateFields& fields, int secondYearOffset) {
+    const unsigned number = (static_cast<unsigned>(fields.year) & 0xFFFU) << 12 |
+                            (static_cast<unsigned>(fields.code) & 0x1FU) << 7 |
+                            (static_cast<unsigned>(fields.day) & 0x1FU) << 2 |
+                            (static_cast<unsigned>(fields.qualifier) & 0x3U);
+    return PackedDate{static_cast<uint8_t>(number >> 16),
+                      static_cast<uint8_t>((number >> 8) & 0xFF),
+                      static_cast<uint8_t>(number & 0xFF),
+                      static_cast<uint8_t>(static_cast<unsigned>(secondYearOffset) & 0xFF)};
+}
+
+std::string statusWord(int code) {
+    if (code < 0 || code >= static_cast<int>(codeWords.size()))
+        return "";
+    return std::string(codeWords[static_cast<size_t>(code)]);
+}
+
+std::string formatDate(std::span<const uint8_t> bytes) {
+    const DateFields fields = unpackDate(bytes);
+    std::string text;
+    if (fields.code > 12) {
+        text = statusWord(fields.code);
+    } else {
+        text = fields.day != 0 ? numberText(fields.day) + " " : " ___ ";
+        text += fields.code != 0 ? statusWord(fields.code) : "____";
+        text += fields.year != 0 ? numberText(fields.year) : " _____";
+        const int secondYearOffset = bytes.size() >= 4 ? bytes[3] : 0;
+        if (secondYearOffset != 0) {
+            text += "/" + numberText(fields.year + secondYearOffset);
+        }
+        if (fields.year != 0) {
+            if (fields.qualifier == qualifierBefore)
+                text = "BEF " + text;
+            if (fields.qualifier == qualifierAbout)
+                text = "ABT " + text;
+            if (fields.qualifier == qualifierAfter)
+                text = "AFT " + text;
+        }
+    }
+    if (text.empty())
+        return " ___ ____ _____";
+    if (text.front() != ' ')
+        text = " " + text;
+    return text;
+}
+
+}  // namespace kinfolio

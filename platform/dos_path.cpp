@@ -1,0 +1,206 @@
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace kinfolio {
+
+namespace {
+
+struct DosName {
+    bool absolute = false;           // a separator followed the drive (or began the name)
+    std::vector<std::string> parts;  // the name parts, empty ones dropped
+    bool endsWithSeparator = false;
+};
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+DosName splitDosName(std::string_view name) {
+    DosName result;
+    if (name.size() >= 2 && isAsciiLetter(name[0]) && name[1] == ':') {
+        name.remove_prefix(2);
+    }
+    result.absolute = !name.empty() && isSeparator(name.front());
+    result.endsWithSeparator = !name.empty() && isSeparator(name.back());
+    std::string part;
+    for (char c : name) {
+        if (isSeparator(c)) {
+            if (!part.empty())
+                result.parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        result.parts.push_back(part);
+    return result;
+}
+
+std::string joinPath(const std::string& directory, const std::string& part) {
+    if (directory.empty())
+        return part;
+    if (directory.back() == '/')
+        return directory + part;
+    return directory + "/" + part;
+}
+
+bool entryExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entries of a directory, sorted so that a choice among several is always the same one.
+std::vector<std::string> directoryEntries(const std::string& directory) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The part as it exists in the directory: as written when it exists so, else the first entry
+// that matches it without regard to case, else as written.
+std::string resolvePart(const std::string& directory, const std::string& part) {
+    if (part == "." || part == ".." || entryExists(joinPath(directory, part)))
+        return part;
+    for (const std::string& entry : directoryEntries(directory)) {
+        if (sameIgnoringCase(entry, part))
+            return entry;
+    }
+    return part;
+}
+
+std::string resolveParts(bool absolute, const std::vector<std::string>& parts, size_t count) {
+    std::string path = absolute ? "/" : "";
+    for (size_t i = 0; i < count; ++i) {
+        path = joinPath(path, resolvePart(path, parts[i]));
+    }
+    return path;
+}
+
+bool isWildcard(char c) {
+    return c == '*' || c == '?';
+}
+
+bool hasWildcard(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), isWildcard);
+}
+
+// "*" matches any run of characters, "?" one character; letters match without regard to case.
+bool matchesPattern(std::string_view pattern, std::string_view name) {
+    size_t p = 0;
+    size_t n = 0;
+    std::optional<size_t> starPattern;
+    size_t starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = p++;
+            starName = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || lowerAscii(pattern[p]) == lowerAscii(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starPattern) {
+            p = *starPattern + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// As the DOS search does, "NAME.*" also finds a NAME without an extension.
+bool matchesDosPattern(std::string_view pattern, std::string_view name) {
+    if (matchesPattern(pattern, name))
+        return true;
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos) {
+        return matchesPattern(pattern.substr(0, pattern.size() - 2), name);
+    }
+    return false;
+}
+
+bool isFileOrDirectory(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string hostPath(std::string_view dosName) {
+    const DosName name = splitDosName(dosName);
+    std::string path = resolveParts(name.absolute, name.parts, name.parts.size());
+    return path.empty() ? "." : path;
+}
+
+bool directoryEntryExists(std::string_view dosName) {
+    const DosName name = splitDosName(dosName);
+    if (name.parts.empty() || name.endsWithSeparator)
+        return false;
+    const size_t directoryParts = name.parts.size() - 1;
+    for (size_t i = 0; i < directoryParts; ++i) {
+        if (hasWildcard(name.parts[i]))
+            return false;
+    }
+    const std::string directory = resolveParts(name.absolute, name.parts, directoryParts);
+    if (!isDirectory(directory))
+        return false;
+
+    const std::string& pattern = name.parts.back();
+    if (!hasWildcard(pattern)) {
+        if (pattern == "." || pattern == "..")
+            return true;
+        if (pattern.front() == '.')
+            return false;  // hidden
+        return isFileOrDirectory(joinPath(directory, resolvePart(directory, pattern)));
+    }
+    for (const std::string& entry : directoryEntries(directory)) {
+        if (entry.front() == '.' || !matchesDosPattern(pattern, entry))
+            continue;
+        if (isFileOrDirectory(joinPath(directory, entry)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace kinfolio

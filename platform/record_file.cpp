@@ -1,0 +1,140 @@
+#include "platform/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "app/program_error.h"
+#include "platform/dos_path.h"
+
+namespace kinfolio {
+
+namespace {
+
+bool parentDirectoryExists(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string parent = slash == std::string::npos ? "." : path.substr(0, slash);
+    if (parent.empty())
+        parent = "/";
+    struct stat info {};
+    return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int openErrorCode(int error, const std::string& path) {
+    switch (error) {
+        case ENOENT:
+            return parentDirectoryExists(path) ? errorFileNotFound : errorPathNotFound;
+        case ENOTDIR:
+            return errorPathNotFound;
+        case EACCES:
+        case EPERM:
+            return errorPermissionDenied;
+        case EMFILE:
+        case ENFILE:
+            return errorTooManyFiles;
+        case ENAMETOOLONG:
+            return errorBadFileName;
+        default:
+            return errorPathFileAccess;
+    }
+}
+
+// Opens without waiting (a named pipe must not hang the program) and accepts ordinary files only.
+// Gives the descriptor, or minus the error code.
+int openDatabaseFile(std::string_view dosName) {
+    const std::string path = hostPath(dosName);
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return -openErrorCode(errno, path);
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return -errorPathFileAccess;
+    }
+    return descriptor;
+}
+
+// Reads up to count bytes from offset; fewer only at the end of the file.
+size_t readAt(int descriptor, uint8_t* buffer, size_t count, off_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got =
+            ::pread(descriptor, buffer + done, count - done, offset + static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseError(errorDeviceIo);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+}  // namespace
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)), recordLength(other.recordLength) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+    if (this != &other) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = std::exchange(other.descriptor, -1);
+        recordLength = other.recordLength;
+    }
+    return *this;
+}
+
+RecordFile::~RecordFile() {
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+RecordFile openRecordFile(std::string_view dosName, int recordLength) {
+    const int result = openDatabaseFile(dosName);
+    if (result < 0)
+        raiseError(-result);
+    RecordFile file;
+    file.descriptor = result;
+    file.recordLength = recordLength;
+    return file;
+}
+
+std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int recordLength) {
+    const int result = openDatabaseFile(dosName);
+    if (result == -errorFileNotFound)
+        return std::nullopt;
+    if (result < 0)
+        raiseError(-result);
+    RecordFile file;
+    file.descriptor = result;
+    file.recordLength = recordLength;
+    return file;
+}
+
+std::vector<uint8_t> readRecordBytes(const RecordFile& file, int32_t recordNumber) {
+    if (recordNumber <= 0)
+        raiseError(errorBadRecordNumber);
+    if (file.descriptor < 0 || file.recordLength <= 0)
+        raiseError(errorBadFileNameOrNumber);
+    const size_t length = static_cast<size_t>(file.recordLength);
+    std::vector<uint8_t> bytes(length, 0);
+    const off_t offset = static_cast<off_t>(recordNumber - 1) * static_cast<off_t>(length);
+    readAt(file.descriptor, bytes.data(), length, offset);
+    return bytes;
+}
+
+std::vector<uint8_t> readLeadingBytes(const RecordFile& file, size_t count) {
+    if (file.descriptor < 0)
+        raiseError(errorBadFileNameOrNumber);
+    std::vector<uint8_t> bytes(count, 0);
+    bytes.resize(readAt(file.descriptor, bytes.data(), count, 0));
+    return bytes;
+}
+
+}  // namespace kinfolio
