@@ -1,0 +1,273 @@
+#pragma once
+// What the tests of the main flow share: a console that keeps the screen of every wait for a
+// key, temporary folders, a small family database written with the database writer, and the
+// keys that lead through the menus. Included by tests only.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main_flow.h"
+#include "db/database_writer.h"
+#include "platform/printer.h"
+#include "platform/test_console.h"
+#include "ui/key_codes.h"
+
+namespace kinfolio::flowtest {
+
+// A key script entry that interrupts the program with the signal instead of giving a key.
+constexpr int interruptWith(int signalNumber) {
+    return -signalNumber;
+}
+
+// The test console that remembers the screen as it stood each time the program waited for a
+// key, so a test can look at every screen the user saw on the way.
+class RecordingConsole : public TestConsole {
+  public:
+    int nextKey() override {
+        waits.push_back(screen);
+        if (!script.empty() && script.front() < 0) {
+            const int signalNumber = -script.front();
+            script.pop_front();
+            throw ProgramInterrupted{signalNumber};
+        }
+        return TestConsole::nextKey();
+    }
+    int pollKey() override {
+        // A program that only polls would spin for ever on an empty script.
+        if (script.empty() && ++emptyPolls > 100000) {
+            throw KeyScriptExhausted();
+        }
+        return TestConsole::pollKey();
+    }
+
+    std::vector<ScreenModel> waits;
+    long emptyPolls = 0;
+};
+
+// The first screen, among those the program waited on, whose row holds the text; nullptr when
+// there is none.
+inline const ScreenModel* waitShowing(const RecordingConsole& console, int row,
+                                      std::string_view text) {
+    for (const ScreenModel& screen : console.waits) {
+        if (rowText(screen, row).find(text) != std::string::npos) {
+            return &screen;
+        }
+    }
+    return nullptr;
+}
+
+// How many waits showed the text on the row (a screen shown again counts again).
+inline int waitsShowing(const RecordingConsole& console, int row, std::string_view text) {
+    int count = 0;
+    for (const ScreenModel& screen : console.waits) {
+        count += rowText(screen, row).find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// The text of a row from a column on, length characters.
+inline std::string textAt(const ScreenModel& screen, int row, int column, size_t length) {
+    return rowBytes(screen, row).substr(static_cast<size_t>(column - 1), length);
+}
+
+inline ColourPair coloursAt(const ScreenModel& screen, int row, int column) {
+    const ScreenCell& cell = cellAt(screen, row, column);
+    return ColourPair{cell.foreground, cell.background};
+}
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = ::testing::TempDir() + "kinfolio-flow-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("no temporary folder");
+        }
+        path_ = pattern;
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    // The folder as a location typed at "Location of PAF database: ".
+    std::string location() const { return path_ + "\\"; }
+    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+  private:
+    std::string path_;
+};
+
+// Runs the code with the folder as the current directory ("1.  A:" then names it).
+class CurrentDirectory {
+  public:
+    explicit CurrentDirectory(const std::string& folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+    ~CurrentDirectory() { std::filesystem::current_path(previous_); }
+
+  private:
+    std::filesystem::path previous_;
+};
+
+inline std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeWholeFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Compares bytes with a golden file under tests/golden; KINFOLIO_UPDATE_GOLDEN=1 rewrites it.
+inline void expectGolden(const std::string& goldenName, const std::string& actual) {
+    const std::string path = std::string(KINFOLIO_SOURCE_DIR) + "/tests/golden/" + goldenName;
+    if (const char* update = std::getenv("KINFOLIO_UPDATE_GOLDEN"); update && *update == '1') {
+        writeWholeFile(path, actual);
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(path)) << "missing golden file " << path;
+    EXPECT_EQ(readWholeFile(path), actual) << "differs from " << path;
+}
+
+inline PersonEvent event(int year, int month, int day, std::array<std::string, 4> place) {
+    return PersonEvent{packDate(DateFields{year, month, day, qualifierNone}), std::move(place)};
+}
+
+// RINs of the family database.
+enum FamilyRin : int32_t {
+    rinJohn = 1,
+    rinWilliam = 2,
+    rinSarah = 3,
+    rinEmma = 4,
+    rinThomas = 5,
+    rinLucy = 6,
+    rinPaul = 7,
+    rinDeleted = 8,
+    familySize = 8,
+};
+
+// John Henry SMITH with his father, his wife, two children and a grandchild, notes on John, and
+// one deleted record.
+inline FamilyDatabase familyDatabase() {
+    FamilyDatabase database;
+    PersonEntry john;
+    john.surname = "SMITH";
+    john.given1 = "John";
+    john.given2 = "Henry";
+    john.sex = 'M';
+    john.birth = event(1850, 1, 5, {"Salem", "Essex", "MA", "USA"});
+    john.death = event(1920, 3, 2, {"Salem", "Essex", "MA", "USA"});
+    john.burial.place = {"", "Salem", "Essex", "MA"};
+    john.idText = "A12";
+    john.notes = "Farmer and miller.\x01Moved to Salem in 1871.";
+    PersonEntry william;
+    william.surname = "SMITH";
+    william.given1 = "William";
+    william.sex = 'M';
+    PersonEntry sarah;
+    sarah.surname = "JONES";
+    sarah.given1 = "Sarah";
+    sarah.sex = 'F';
+    PersonEntry emma;
+    emma.surname = "SMITH";
+    emma.given1 = "Emma";
+    emma.sex = 'F';
+    emma.birth = event(1880, 4, 3, {"Salem", "Essex", "MA", "USA"});
+    PersonEntry thomas;
+    thomas.surname = "SMITH";
+    thomas.given1 = "Thomas";
+    thomas.sex = 'M';
+    thomas.birth = event(1877, 2, 1, {"Salem", "Essex", "MA", "USA"});
+    PersonEntry lucy;
+    lucy.surname = "GRAY";
+    lucy.given1 = "Lucy";
+    lucy.sex = 'F';
+    PersonEntry paul;
+    paul.surname = "SMITH";
+    paul.given1 = "Paul";
+    paul.sex = 'M';
+    paul.birth = event(1902, 7, 7, {"Boston", "Suffolk", "MA", "USA"});
+    PersonEntry deleted;
+    deleted.surname = "GONE";
+    deleted.given1 = "Old";
+    deleted.sex = 'D';
+    database.people = {john, william, sarah, emma, thomas, lucy, paul, deleted};
+
+    FamilyEntry parents;
+    parents.husband = rinWilliam;
+    parents.children = {rinJohn};
+    FamilyEntry marriage;
+    marriage.husband = rinJohn;
+    marriage.wife = rinSarah;
+    marriage.children = {rinThomas, rinEmma};
+    marriage.date = packDate(DateFields{1875, 6, 12, qualifierNone});
+    marriage.place = {"Lynn", "Essex", "MA", "USA"};
+    FamilyEntry thomasMarriage;
+    thomasMarriage.husband = rinThomas;
+    thomasMarriage.wife = rinLucy;
+    thomasMarriage.children = {rinPaul};
+    thomasMarriage.date = packDate(DateFields{1900, 5, 5, qualifierNone});
+    thomasMarriage.place = {"Boston", "Suffolk", "MA", "USA"};
+    database.families = {parents, marriage, thomasMarriage};
+    return database;
+}
+
+inline void writeFamilyDatabase(const std::string& folder) {
+    writeDatabaseFiles(folder, buildDatabaseImage(familyDatabase()));
+}
+
+// Keys: a menu item by its selection character, a typed line ended by Enter.
+inline std::vector<int> typed(std::string_view line) {
+    std::vector<int> keys;
+    for (const char byte : line) {
+        keys.push_back(static_cast<unsigned char>(byte));
+    }
+    keys.push_back(keyEnter);
+    return keys;
+}
+
+// From the start to the identify menu: "4.  Other", the typed location, then the print mode
+// ('1' compressed, '2' normal).
+inline void openDatabaseKeys(TestConsole& console, const std::string& location,
+                             int printMode = '2') {
+    console.addKeys({'4'});
+    console.addKeys(typed(location));
+    console.addKeys({printMode});
+}
+
+// From the identify menu: "1.  Know RIN", the RIN, Y to confirm.
+inline void chooseRinKeys(TestConsole& console, int32_t rin) {
+    console.addKeys({'1'});
+    console.addKeys(typed(std::to_string(rin)));
+    console.addKeys({'Y'});
+}
+
+// One run of the program over the recording console and a memory printer.
+struct FlowRun {
+    RecordingConsole console;
+    MemoryPrinter printer;
+    int status = -1;
+
+    int run() {
+        status = runProgram(console, printer);
+        return status;
+    }
+};
+
+}  // namespace kinfolio::flowtest
