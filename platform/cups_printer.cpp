@@ -1,0 +1,261 @@
+#include "platform/cups_printer.h"
+
+#include <cups/cups.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "app/program_error.h"
+
+namespace kinfolio {
+namespace {
+
+constexpr int connectTimeoutMs = 10000;
+constexpr double answerTimeoutSeconds = 30.0;
+constexpr int stoppedPrinterState = 5;
+constexpr const char* jobTitle = "Kinfolio worksheet";
+constexpr const char* documentName = "worksheet";
+
+bool isSuccess(ipp_status_t status) {
+    return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+// What a refusal of the service means for the user: most of them are cured by making the queue
+// ready (24); the rest are faults that a key press does not mend.
+int codeForStatus(ipp_status_t status) {
+    switch (status) {
+        case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        case IPP_STATUS_ERROR_NOT_FOUND:
+        case IPP_STATUS_ERROR_BUSY:
+        case IPP_STATUS_ERROR_TEMPORARY:
+        case IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED:
+        case IPP_STATUS_ERROR_TIMEOUT:
+        case IPP_STATUS_ERROR_INTERNAL:  // what the library reports for a broken connection
+            return errorDeviceTimeout;
+        default:
+            return errorDeviceFault;
+    }
+}
+
+http_t* connectToService() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                connectTimeoutMs, nullptr);
+    if (http != nullptr) {
+        httpSetTimeout(http, answerTimeoutSeconds, nullptr, nullptr);
+    }
+    return http;
+}
+
+struct IppResponse {
+    explicit IppResponse(ipp_t* response) : ipp(response) {}
+    ~IppResponse() { ippDelete(ipp); }
+    IppResponse(const IppResponse&) = delete;
+    IppResponse& operator=(const IppResponse&) = delete;
+    ipp_t* ipp;
+};
+
+QueueState readQueueState(http_t* http, const std::string& queue) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    std::array<char, HTTP_MAX_URI> uri{};
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri.data(), static_cast<int>(uri.size()), "ipp", nullptr,
+                     "localhost", ippPort(), "/printers/%s", queue.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.data());
+    static const char* const wanted[] = {"printer-state", "printer-state-reasons",
+                                         "printer-is-accepting-jobs"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                  wanted);
+    const IppResponse response(cupsDoRequest(http, request, "/"));
+    const ipp_status_t status = cupsLastError();
+    if (response.ipp == nullptr || !isSuccess(status)) {
+        raiseError(codeForStatus(status));
+    }
+
+    QueueState state;
+    if (ipp_attribute_t* attr = ippFindAttribute(response.ipp, "printer-state", IPP_TAG_ENUM)) {
+        state.printerState = ippGetInteger(attr, 0);
+    }
+    if (ipp_attribute_t* attr =
+            ippFindAttribute(response.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+        state.acceptingJobs = ippGetBoolean(attr, 0) != 0;
+    }
+    if (ipp_attribute_t* attr =
+            ippFindAttribute(response.ipp, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(attr); ++i) {
+            state.reasons.emplace_back(ippGetString(attr, i, nullptr));
+        }
+    }
+    return state;
+}
+
+// Splits a state reason into its keyword and its severity suffix ("-error", "-warning",
+// "-report" or none).
+std::pair<std::string_view, std::string_view> splitReason(std::string_view reason) {
+    for (std::string_view suffix : {"-error", "-warning", "-report"}) {
+        if (reason.size() > suffix.size() && reason.ends_with(suffix)) {
+            return {reason.substr(0, reason.size() - suffix.size()), suffix};
+        }
+    }
+    return {reason, {}};
+}
+
+}  // namespace
+
+int queueFaultCode(const QueueState& state) {
+    bool paperOut = false;
+    bool fault = false;
+    bool notOn = state.printerState == stoppedPrinterState || !state.acceptingJobs;
+    for (const std::string& reason : state.reasons) {
+        const auto [keyword, severity] = splitReason(reason);
+        const bool stopsPrinting = severity.empty() || severity == "-error";
+        if (keyword == "media-empty" || keyword == "media-needed") {
+            paperOut = paperOut || stopsPrinting;
+        } else if (keyword == "offline" || keyword == "paused" || keyword == "shutdown") {
+            notOn = true;
+        } else if (severity == "-error") {
+            fault = true;
+        }
+    }
+    if (paperOut) {
+        return errorOutOfPaper;
+    }
+    if (fault) {
+        return errorDeviceFault;
+    }
+    return notOn ? errorDeviceTimeout : 0;
+}
+
+bool hasDefaultCupsQueue() {
+    http_t* http = connectToService();
+    if (http == nullptr) {
+        return false;
+    }
+    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+    const bool found = dest != nullptr;
+    cupsFreeDests(found ? 1 : 0, dest);
+    httpClose(http);
+    return found;
+}
+
+// The two connections of one job: one carries the document, the other the questions about the
+// queue, which cannot travel on a connection whose request is still being sent.
+struct CupsPrinter::Job {
+    Job() = default;
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+    ~Job() {
+        cancel();
+        httpClose(status);
+    }
+    void cancel() {
+        if (jobId != 0 && status != nullptr) {
+            cupsCancelJob2(status, queue.c_str(), jobId, 0);
+        }
+        jobId = 0;
+        httpClose(stream);
+        stream = nullptr;
+    }
+
+    http_t* status = nullptr;
+    http_t* stream = nullptr;
+    std::string queue;
+    int jobId = 0;  // 0 until the job exists, and again once it is finished or cancelled
+};
+
+CupsPrinter::CupsPrinter(std::string queueName) : queueName_(std::move(queueName)) {}
+
+CupsPrinter::~CupsPrinter() = default;
+
+void CupsPrinter::write(std::string_view bytes) {
+    if (!job_ || job_->jobId == 0) {
+        startJob();
+    } else {
+        checkQueue();
+    }
+    if (!send(bytes)) {
+        // The connection broke, perhaps closed by the service while the user read a message: the
+        // job so far is lost, so the worksheet starts again in a new one.
+        abandonJob();
+        startJob();
+        if (!send(bytes)) {
+            abandonJob();
+            raiseError(errorDeviceTimeout);
+        }
+    }
+    jobBytes_.append(bytes);
+}
+
+void CupsPrinter::endJob() {
+    if (!job_ || job_->jobId == 0) {
+        if (jobBytes_.empty()) {
+            job_.reset();
+            return;
+        }
+        startJob();  // the job was lost on the way: it is sent again whole
+    }
+    checkQueue();
+    const ipp_status_t status = cupsFinishDocument(job_->stream, job_->queue.c_str());
+    if (!isSuccess(status)) {
+        abandonJob();
+        raiseError(codeForStatus(status));
+    }
+    job_->jobId = 0;  // finished: the service prints it now
+    job_.reset();
+    jobBytes_.clear();
+}
+
+void CupsPrinter::startJob() {
+    job_ = std::make_unique<Job>();
+    job_->status = connectToService();
+    if (job_->status == nullptr) {
+        raiseError(errorDeviceTimeout);
+    }
+    if (queueName_.empty()) {
+        cups_dest_t* dest = cupsGetNamedDest(job_->status, nullptr, nullptr);
+        if (dest == nullptr) {
+            raiseError(errorDeviceTimeout);
+        }
+        job_->queue = dest->name;
+        cupsFreeDests(1, dest);
+    } else {
+        job_->queue = queueName_;
+    }
+    checkQueue();
+
+    job_->stream = connectToService();
+    if (job_->stream == nullptr) {
+        raiseError(errorDeviceTimeout);
+    }
+    job_->jobId = cupsCreateJob(job_->stream, job_->queue.c_str(), jobTitle, 0, nullptr);
+    if (job_->jobId == 0) {
+        raiseError(codeForStatus(cupsLastError()));
+    }
+    if (cupsStartDocument(job_->stream, job_->queue.c_str(), job_->jobId, documentName,
+                          CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+        abandonJob();
+        raiseError(errorDeviceTimeout);
+    }
+    if (!jobBytes_.empty() && !send(jobBytes_)) {
+        abandonJob();
+        raiseError(errorDeviceTimeout);
+    }
+}
+
+void CupsPrinter::checkQueue() {
+    const int code = queueFaultCode(readQueueState(job_->status, job_->queue));
+    if (code != 0) {
+        raiseError(code);
+    }
+}
+
+bool CupsPrinter::send(std::string_view bytes) {
+    return cupsWriteRequestData(job_->stream, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+}
+
+void CupsPrinter::abandonJob() {
+    job_->cancel();
+}
+
+}  // namespace kinfolio

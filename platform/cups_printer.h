@@ -1,0 +1,66 @@
+#pragma once
+// The printer as a queue of the system's print service (CUPS): the stream of one worksheet goes,
+// byte for byte, into one raw job on the default queue.
+//
+// The job is created at the first write after the previous endJob and its document is streamed
+// as the writes come; endJob finishes the document, and the service then prints the job. Before
+// the job is created, before every write and before the job is finished, the queue is asked for
+// its state, so a printer that cannot print is reported at the write that meets it:
+//   24  the service cannot be reached, there is no default queue, the queue is stopped, refuses
+//       jobs or reports the printer off line;
+//   27  the printer reports that it is out of paper (media-empty, media-needed);
+//   25  the printer reports any other fault (a state reason ending in -error), or the service
+//       turns the job down for a reason that switching the printer on does not cure.
+// A failed write (or endJob) may be called again with the same bytes once the printer is ready:
+// a job that could not be created is created then. Should the connection to the service break
+// in the middle of a job, that job is cancelled and the retry sends the worksheet again from its
+// first byte in a new job, so that a whole worksheet is printed rather than the tail of one; this
+// is tried once at once, since the service closes a connection that stays idle for long.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer.h"
+
+namespace kinfolio {
+
+// The state of a queue as the print service reports it.
+struct QueueState {
+    int printerState = 3;  // 3 idle, 4 processing, 5 stopped
+    bool acceptingJobs = true;
+    std::vector<std::string> reasons;  // printer-state-reasons keywords, "none" for none
+};
+
+// The error code for a queue in this state: 0 when it can take the worksheet, else 24, 25 or 27.
+int queueFaultCode(const QueueState& state);
+
+// Whether the print service can be reached and names a default queue.
+bool hasDefaultCupsQueue();
+
+class CupsPrinter : public Printer {
+  public:
+    // The stream goes to the default queue (chosen anew for every job), or to queueName.
+    explicit CupsPrinter(std::string queueName = {});
+    ~CupsPrinter() override;  // a job that was not ended is cancelled
+    CupsPrinter(const CupsPrinter&) = delete;
+    CupsPrinter& operator=(const CupsPrinter&) = delete;
+
+    void write(std::string_view bytes) override;
+    void endJob() override;
+
+    struct Job;
+
+  private:
+    void startJob();
+    void checkQueue();
+    bool send(std::string_view bytes);  // false when the connection broke
+    void abandonJob();
+
+    std::string queueName_;
+    std::unique_ptr<Job> job_;
+    std::string jobBytes_;  // the bytes of the current worksheet that went into its job
+};
+
+}  // namespace kinfolio

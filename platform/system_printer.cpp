@@ -1,0 +1,68 @@
+#include "platform/system_printer.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "app/program_error.h"
+#include "platform/cups_printer.h"
+#include "platform/device_printer.h"
+
+namespace kinfolio {
+namespace {
+
+class SystemPrinter : public Printer {
+  public:
+    explicit SystemPrinter(std::vector<std::string> devicePaths)
+        : devicePaths_(std::move(devicePaths)) {}
+
+    void write(std::string_view bytes) override {
+        if (!started_) {
+            chosen_.reset();  // a printer chosen for a failed first write gives up its job here
+            chosen_ = choosePrinter();
+        }
+        chosen_->write(bytes);
+        started_ = true;
+    }
+
+    void endJob() override {
+        if (chosen_) {
+            chosen_->endJob();
+        }
+        chosen_.reset();
+        started_ = false;
+    }
+
+  private:
+    std::unique_ptr<Printer> choosePrinter() const {
+        if (hasDefaultCupsQueue()) {
+            return std::make_unique<CupsPrinter>();
+        }
+        for (const std::string& path : devicePaths_) {
+            if (::access(path.c_str(), F_OK) == 0) {
+                return std::make_unique<DevicePrinter>(path);
+            }
+        }
+        raiseError(errorDeviceTimeout);
+    }
+
+    std::vector<std::string> devicePaths_;
+    std::unique_ptr<Printer> chosen_;
+    bool started_ = false;  // a write of this worksheet has gone through
+};
+
+}  // namespace
+
+std::vector<std::string> standardPrinterDevices() {
+    return {"/dev/usb/lp0", "/dev/lp0"};
+}
+
+std::unique_ptr<Printer> openSystemPrinter() {
+    return openSystemPrinter(standardPrinterDevices());
+}
+
+std::unique_ptr<Printer> openSystemPrinter(std::vector<std::string> devicePaths) {
+    return std::make_unique<SystemPrinter>(std::move(devicePaths));
+}
+
+}  // namespace kinfolio
