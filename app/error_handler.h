@@ -1,0 +1,33 @@
+#pragma once
+// The error handler's two screens: the printer fault that the user can put right, and the fatal
+// error screen that ends the program.
+//
+// Only codes 24 (the printer does not answer) and 27 (out of paper) are printer faults that can
+// be waited out (isRecoverablePrinterError): the user is told what to do, presses a key, and the
+// one failed printer write is carried out again, as often as it keeps failing. Every other code
+// ends the program on the fatal error screen.
+
+#include <string_view>
+
+#include "ui/colour.h"
+#include "ui/console.h"
+
+namespace kinfolio {
+
+inline constexpr std::string_view printerNotOnMessage =
+    "The printer is not on.  Turn it on and hit any key to continue.";
+inline constexpr std::string_view printerOutOfPaperMessage =
+    "The printer is out of paper.  Fill it with paper and hit any key to continue.";
+
+// A recoverable printer fault: its message at (row, column) in messageColours with a line end, a
+// key, then the title screen repainted (which removes the message). On return the caller repeats
+// the failed write from its start. A code that is not a recoverable printer fault is raised again
+// as a ProgramError, so that it ends on the fatal error screen.
+void handlePrinterFault(Console& console, ColourPair messageColours, int row, int column, int code);
+
+// The fatal error screen: rows 1 to 24 cleared in the colours in force, then from row 1 the
+// 15 lines naming the error code in messageColours (only the written characters take them), then
+// one key. The caller then ends the program.
+void showFatalErrorScreen(Console& console, ColourPair messageColours, int code);
+
+}  // namespace kinfolio
