@@ -268,6 +268,15 @@ struct FlowRun {
         status = runProgram(console, printer);
         return status;
     }
+    // For a test that looks at the screen where the program waits once its keys are used up.
+    bool runUntilKeysRunOut() {
+        try {
+            run();
+        } catch (const KeyScriptExhausted&) {
+            return true;
+        }
+        return false;
+    }
 };
 
 }  // namespace kinfolio::flowtest

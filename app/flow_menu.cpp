@@ -1,0 +1,42 @@
+// The menus of the flow: each is a FlowMenu table shown through the one window
+// descriptor of the run state, over the title screen.
+
+#include "app/flow_steps.h"
+#include "app/title_screen.h"
+
+namespace kinfolio {
+
+std::string paddedText(std::string_view text, size_t width) {
+    std::string padded(text);
+    if (padded.size() < width) {
+        padded.append(width - padded.size(), ' ');
+    }
+    return padded;
+}
+
+int showFlowMenu(FlowContext& flow, const FlowMenu& menu) {
+    RunState& state = flow.state;
+    state.menuTitle = std::string(menu.title);
+    state.menuWindow.topRow = menu.topRow;
+    state.menuWindow.leftColumn =
+        static_cast<int16_t>(menu.centreColumn - static_cast<int>(menu.title.size() / 2));
+    state.menuItems.lowest = 1;
+    state.menuItems.texts.clear();
+    for (const MenuEntry& entry : menu.entries) {
+        state.menuItems.texts.push_back(paddedText(entry.text, menuItemWidth));
+    }
+    showTitleScreen(flow.console);
+    state.menuWindow.choice = 1;
+    showMenuWindow(flow.console, state.menuWindow, state.menuItems, state.menuTitle,
+                   state.menuFooter);
+    return state.menuWindow.choice;
+}
+
+FlowState nextAfterChoice(const FlowMenu& menu, int choice) {
+    if (choice >= 1 && choice <= static_cast<int>(menu.entries.size())) {
+        return menu.entries[static_cast<size_t>(choice - 1)].next;
+    }
+    return menu.onEscape;
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,103 @@
+#pragma once
+// The steps of the main flow. Each state of the flow is one small function that shows its screen
+// or prompt, acts on the answer and names the state that follows; runProgram only dispatches.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "app/run_state.h"
+#include "platform/printer.h"
+#include "ui/console.h"
+
+namespace kinfolio {
+
+enum class FlowState {
+    locationMenu,
+    locationPrompt,
+    printModeMenu,
+    counts,
+    identifyMenu,
+    rinPrompt,
+    rangeMessage,
+    confirmation,
+    search,
+    noMatchMessage,
+    help,
+    deletedCheck,
+    deletedMessage,
+    outputMenu,
+    fileNamePrompt,
+    overwriteQuestion,
+    notesQuestion,
+    writing,
+    finish,
+    end,
+};
+
+// What every step works with: the screen and keyboard, the printer, the run state and the error
+// handler's printer branch (installed before the first step; it returns when the failed printer
+// write is to be carried out again).
+struct FlowContext {
+    Console& console;
+    Printer& printer;
+    RunState& state;
+    std::function<void(int code)> printerFaultHandler;
+};
+
+// One item of a menu of the flow and the state its choice leads to.
+struct MenuEntry {
+    std::string_view text;
+    FlowState next;
+};
+
+// A menu of the flow as data: its title, where the window stands and its five items. The left
+// column is centreColumn minus half the title's length; Escape leads to onEscape.
+struct FlowMenu {
+    std::string_view title;
+    int16_t topRow;
+    int16_t centreColumn;
+    std::array<MenuEntry, 5> entries;
+    FlowState onEscape;
+};
+
+// Width of the items of the location, identify and output menus.
+constexpr size_t menuItemWidth = 35;
+
+// The text padded with blanks on the right to width characters.
+std::string paddedText(std::string_view text, size_t width);
+
+// Shows the menu over the title screen, item 1 highlighted; gives the chosen item (1 to 5) or -1
+// for Escape.
+int showFlowMenu(FlowContext& flow, const FlowMenu& menu);
+// The state that a choice of the menu leads to.
+FlowState nextAfterChoice(const FlowMenu& menu, int choice);
+
+// Database location, print mode and counts.
+FlowState showLocationMenu(FlowContext& flow);
+FlowState askLocation(FlowContext& flow);
+FlowState showPrintModeMenu(FlowContext& flow);
+FlowState readCounts(FlowContext& flow);
+
+// Identification of the starting individual.
+FlowState showIdentifyMenu(FlowContext& flow);
+FlowState askRin(FlowContext& flow);
+FlowState showRangeMessage(FlowContext& flow);
+FlowState confirmIndividual(FlowContext& flow);
+FlowState searchForIndividual(FlowContext& flow);
+FlowState showNoMatchMessage(FlowContext& flow);
+FlowState showHelp(FlowContext& flow);
+FlowState checkDeleted(FlowContext& flow);
+FlowState showDeletedMessage(FlowContext& flow);
+
+// The output and the worksheet.
+FlowState showOutputMenu(FlowContext& flow);
+FlowState askFileName(FlowContext& flow);
+FlowState askOverwrite(FlowContext& flow);
+FlowState askNotes(FlowContext& flow);
+FlowState writeStartWorksheet(FlowContext& flow);
+FlowState finishWorksheet(FlowContext& flow);
+
+}  // namespace kinfolio

@@ -1,0 +1,115 @@
+// Where the database lies, whether printing is compressed, and the record
+// counts.
+
+#include "app/flow_steps.h"
+#include "app/title_screen.h"
+#include "db/database_counts.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr FlowMenu locationMenu = {
+    " Where is the PAF database located? ",
+    11,
+    38,
+    {{
+        {"1.  A:", FlowState::printModeMenu},
+        {"2.  B:", FlowState::printModeMenu},
+        {"3.  C:\\PAF\\DATA", FlowState::printModeMenu},
+        {"4.  Other", FlowState::locationPrompt},
+        {"0.  Return to System", FlowState::end},
+    }},
+    FlowState::locationPrompt,
+};
+
+// The database location of items 1 to 3. A drive alone gets no backslash: the
+// files are looked for in that drive's current directory.
+constexpr std::array<std::string_view, 3> menuLocations = {"A:", "B:", "C:\\PAF\\DATA\\"};
+
+constexpr std::string_view printModeTitle = " Output to the printer will be: ";
+constexpr std::array<std::string_view, 2> printModeTexts = {"1.  With compressed print",
+                                                            "2.  Without compressed print"};
+constexpr size_t printModeItemWidth = 33;
+
+// " <Character> ", the arrows and the Enter symbol of code page 437, " or use
+// mouse ".
+std::string menuFooterText() {
+    std::string footer = " <Character> ";
+    for (const int code : {24, 32, 25, 32, 17, 196, 217}) {
+        footer.push_back(static_cast<char>(code));
+    }
+    footer += " or use mouse ";
+    return footer;
+}
+
+// The window settings shared by all menus of the run, and the texts of the
+// menus that follow.
+void prepareMenus(RunState& state) {
+    MenuWindow& window = state.menuWindow;
+    window.kind = 2;
+    window.edgeType = 2;
+    window.topRow = 11;
+    window.frameColours = ColourPair{14, 7};
+    window.itemColours = ColourPair{0, 7};
+    window.highlightColours = ColourPair{15, 0};
+    window.titleColours = ColourPair{14, 7};
+    window.footerColours = ColourPair{14, 7};
+    window.choice = 1;
+    state.menuFooter = menuFooterText();
+    state.printModeTitle = std::string(printModeTitle);
+    state.printModeItems.lowest = 1;
+    state.printModeItems.texts.clear();
+    for (const std::string_view text : printModeTexts) {
+        state.printModeItems.texts.push_back(paddedText(text, printModeItemWidth));
+    }
+    state.normalColours = ColourPair{7, 1};
+    state.messageColours = ColourPair{14, 4};
+    state.printerMessageRow = 1;
+    state.printerMessageColumn = 1;
+}
+
+}  // namespace
+
+FlowState showLocationMenu(FlowContext& flow) {
+    prepareMenus(flow.state);
+    const int choice = showFlowMenu(flow, locationMenu);
+    if (choice >= 1 && choice <= static_cast<int>(menuLocations.size())) {
+        flow.state.databaseDir = std::string(menuLocations[static_cast<size_t>(choice - 1)]);
+    }
+    return nextAfterChoice(locationMenu, choice);
+}
+
+// The typed location, in the colours the window toolkit leaves (its highlight
+// colours). A location that does not end in "\" gets one, so an empty line
+// names the root directory.
+FlowState askLocation(FlowContext& flow) {
+    moveCursor(flow.console, 18, 25);
+    std::string location = readTypedLine(flow.console, "Location of PAF database: ");
+    if (location.empty() || location.back() != '\\') {
+        location.push_back('\\');
+    }
+    flow.state.databaseDir = location;
+    return FlowState::printModeMenu;
+}
+
+// The compressed-print menu has no way out of the program: Escape means normal
+// print.
+FlowState showPrintModeMenu(FlowContext& flow) {
+    RunState& state = flow.state;
+    showTitleScreen(flow.console);
+    state.menuWindow.choice = 1;
+    showMenuWindow(flow.console, state.menuWindow, state.printModeItems, state.printModeTitle,
+                   state.menuFooter);
+    state.compressedPrint = state.menuWindow.choice == 1;
+    return FlowState::counts;
+}
+
+// Any failure here (no INDIV2.DAT, a missing directory, a short header) ends on
+// the fatal screen.
+FlowState readCounts(FlowContext& flow) {
+    flow.state.counts = readDatabaseCounts(flow.state.databaseDir);
+    return FlowState::identifyMenu;
+}
+
+}  // namespace kinfolio

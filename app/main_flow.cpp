@@ -1,0 +1,124 @@
+#include "app/main_flow.h"
+
+#include <array>
+
+#include "app/error_handler.h"
+#include "app/flow_steps.h"
+#include "app/program_error.h"
+#include "app/run_state.h"
+#include "platform/output_file.h"
+#include "ui/menu_window.h"
+
+namespace kinfolio {
+
+namespace {
+
+// A failure raised while the error handler itself was reporting a printer
+// fault: the program ends without entering the handler again.
+struct HandlerFailure {
+    int code = 0;
+};
+
+// Closes the output file on every way out of the run, the unexpected ones
+// included.
+struct OutputFileCloser {
+    OutputFile& file;
+    ~OutputFileCloser() { closeOutputFile(file); }
+};
+
+using FlowStep = FlowState (*)(FlowContext&);
+
+// One step per state, in the order of FlowState; the end state has no step.
+constexpr std::array<FlowStep, static_cast<size_t>(FlowState::end)> flowSteps = {
+    showLocationMenu,     // locationMenu
+    askLocation,          // locationPrompt
+    showPrintModeMenu,    // printModeMenu
+    readCounts,           // counts
+    showIdentifyMenu,     // identifyMenu
+    askRin,               // rinPrompt
+    showRangeMessage,     // rangeMessage
+    confirmIndividual,    // confirmation
+    searchForIndividual,  // search
+    showNoMatchMessage,   // noMatchMessage
+    showHelp,             // help
+    checkDeleted,         // deletedCheck
+    showDeletedMessage,   // deletedMessage
+    showOutputMenu,       // outputMenu
+    askFileName,          // fileNamePrompt
+    askOverwrite,         // overwriteQuestion
+    askNotes,             // notesQuestion
+    writeStartWorksheet,  // writing
+    finishWorksheet,      // finish
+};
+
+void runSteps(FlowContext& flow) {
+    FlowState state = FlowState::locationMenu;
+    while (state != FlowState::end) {
+        state = flowSteps[static_cast<size_t>(state)](flow);
+    }
+}
+
+// The end of the program: the screen cleared in the colours in force, open
+// files closed.
+void endProgram(FlowContext& flow) {
+    clearScreen(flow.console);
+    closeOutputFile(flow.state.outputFile);
+}
+
+int interruptedStatus(const ProgramInterrupted& interruption) {
+    return 128 + interruption.signalNumber;
+}
+
+// The fatal branch of the error handler: the fatal screen with the code, a key,
+// the end.
+int endOnFatalScreen(FlowContext& flow, int code) {
+    closeOutputFile(flow.state.outputFile);
+    try {
+        showFatalErrorScreen(flow.console, flow.state.messageColours, code);
+    } catch (const ProgramError&) {
+        return 1;  // the handler is not entered a second time
+    } catch (const ProgramInterrupted& interruption) {
+        endProgram(flow);
+        return interruptedStatus(interruption);
+    }
+    endProgram(flow);
+    return 1;
+}
+
+}  // namespace
+
+int runProgram(Console& console, Printer& printer) {
+    RunState state;
+    OutputFileCloser closer{state.outputFile};
+    FlowContext flow{console, printer, state, {}};
+    // The error handler, installed before anything else runs: printer faults 24
+    // and 27 are reported here and the failed write is carried out again when
+    // this returns; every other failure reaches the catch clauses below.
+    flow.printerFaultHandler = [&flow](int code) {
+        if (!isRecoverablePrinterError(code)) {
+            raiseError(code);
+        }
+        try {
+            handlePrinterFault(flow.console, flow.state.messageColours,
+                               flow.state.printerMessageRow, flow.state.printerMessageColumn, code);
+        } catch (const ProgramError& failure) {
+            throw HandlerFailure{failure.code};
+        }
+    };
+    try {
+        runSteps(flow);
+        endProgram(flow);
+        return 0;
+    } catch (const ProgramError& error) {
+        return endOnFatalScreen(flow, error.code);
+    } catch (const HandlerFailure&) {
+        return 1;
+    } catch (const WindowError&) {
+        return 1;  // the toolkit has written its message; the program ends at once
+    } catch (const ProgramInterrupted& interruption) {
+        endProgram(flow);
+        return interruptedStatus(interruption);
+    }
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,17 @@
+#pragma once
+// The program's main line: the menus and prompts from the database location to
+// "0.  Return to System", over a console and a printer.
+
+#include "platform/printer.h"
+#include "ui/console.h"
+
+namespace kinfolio {
+
+// Runs the whole program and gives its exit status: 0 after "0.  Return to System" (or Escape
+// on the identify menu), 1 after the fatal error screen or a wrong window description, and
+// 128 + the signal number when the user interrupted it (130 for Ctrl-C). Every end clears the
+// screen in the colours in force (except after a window error, whose message stays) and closes
+// the output file.
+int runProgram(Console& console, Printer& printer);
+
+}  // namespace kinfolio

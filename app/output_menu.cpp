@@ -1,0 +1,130 @@
+// Where the worksheet goes, the output file and its overwrite question, the
+// notes question, the worksheet itself and the closing prompt.
+
+#include "app/file_exists.h"
+#include "app/flow_steps.h"
+#include "app/title_screen.h"
+#include "db/name_store.h"
+#include "platform/output_file.h"
+#include "report/worksheet.h"
+#include "ui/key_codes.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr FlowMenu outputMenu = {
+    " What is the location of the output?",
+    10,
+    38,
+    {{
+        {"1.  Screen", FlowState::notesQuestion},
+        {"2.  Printer", FlowState::notesQuestion},
+        {"3.  File", FlowState::fileNamePrompt},
+        {"4.  Cancel", FlowState::identifyMenu},
+        {"0.  Return to System", FlowState::end},
+    }},
+    FlowState::identifyMenu,
+};
+
+// The target of items 1 to 3.
+constexpr std::array<OutputTarget, 3> menuTargets = {OutputTarget::screen, OutputTarget::printer,
+                                                     OutputTarget::file};
+
+constexpr std::string_view defaultFileName = "PRINT.DAT";
+
+void blankFileRow(FlowContext& flow) {
+    setColours(flow.console, flow.state.normalColours);
+    blankAt(flow.console, 18, 1, 80);
+}
+
+}  // namespace
+
+FlowState showOutputMenu(FlowContext& flow) {
+    const int choice = showFlowMenu(flow, outputMenu);
+    if (choice >= 1 && choice <= static_cast<int>(menuTargets.size())) {
+        flow.state.outputTarget = menuTargets[static_cast<size_t>(choice - 1)];
+    }
+    return nextAfterChoice(outputMenu, choice);
+}
+
+FlowState askFileName(FlowContext& flow) {
+    RunState& state = flow.state;
+    setColours(flow.console, state.normalColours);
+    moveCursor(flow.console, 18, 15);
+    state.outputFileName = readTypedLine(flow.console, "Location and name of file: ");
+    blankFileRow(flow);
+    if (state.outputFileName.empty()) {
+        state.outputFileName = std::string(defaultFileName);
+    }
+    return fileExists(state.outputFileName) ? FlowState::overwriteQuestion
+                                            : FlowState::notesQuestion;
+}
+
+// Only Y overwrites; every other key, cursor and function keys included, means
+// no.
+FlowState askOverwrite(FlowContext& flow) {
+    RunState& state = flow.state;
+    setColours(flow.console, state.normalColours);
+    writeAt(flow.console, 18, 15, state.outputFileName + " already exists.  Overwrite it? (Y/N) ");
+    const int answer = upperKey(waitForKey(flow.console));
+    blankFileRow(flow);
+    return answer == 'Y' ? FlowState::notesQuestion : FlowState::identifyMenu;
+}
+
+// Asked over the title screen in the colours it leaves; only N leaves the notes
+// out. The key is echoed after the question when it has a character to show.
+FlowState askNotes(FlowContext& flow) {
+    Console& console = flow.console;
+    flow.state.includeNotes = true;
+    showTitleScreen(console);
+    writeAt(console, 17, 27, "Print Notes? (Y/N) <Y> ");
+    const int answer = waitForKey(console);
+    if (answer >= 32 && answer <= 255) {
+        const char echoed = static_cast<char>(answer);
+        writeText(console, std::string_view(&echoed, 1));
+    }
+    if (upperKey(answer) == 'N') {
+        flow.state.includeNotes = false;
+    }
+    return FlowState::writing;
+}
+
+// The output file is opened just before the worksheet and closed by the
+// worksheet writer when the worksheet ends; a name that cannot be opened ends
+// on the fatal screen.
+FlowState writeStartWorksheet(FlowContext& flow) {
+    Console& console = flow.console;
+    RunState& state = flow.state;
+    if (state.outputTarget == OutputTarget::file) {
+        openOutputFile(state.outputFile, state.outputFileName);
+        showTitleScreen(console);
+        setColours(console, ColourPair{14, 4});
+        writeAt(console, 12, 20, "Writing to file: " + upperCase(state.outputFileName));
+        setColours(console, ColourPair{7, 1});
+    }
+    const WorksheetRequest request{state.databaseDir, state.counts, state.startRin,
+                                   state.startIndividual, state.includeNotes};
+    WorksheetOutput output;
+    output.target = state.outputTarget;
+    output.console = &console;
+    output.printer = &flow.printer;
+    output.file = &state.outputFile;
+    output.printerControl = &state.printerControl;
+    output.compressedPrint = state.compressedPrint;
+    output.onPrinterFault = flow.printerFaultHandler;
+    writeWorksheet(request, output);
+    return FlowState::finish;
+}
+
+FlowState finishWorksheet(FlowContext& flow) {
+    Console& console = flow.console;
+    setColours(console, flow.state.messageColours);
+    writeAt(console, 24, 30, "Hit <Enter>");
+    waitForKey(console);
+    setColours(console, flow.state.normalColours);
+    clearScreen(console);
+    return FlowState::identifyMenu;
+}
+
+}  // namespace kinfolio

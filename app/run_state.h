@@ -1,0 +1,62 @@
+#pragma once
+// RunState: the one instance of the run's settings and results.
+//
+// The main flow owns it; every other part of the program receives what it needs of it as
+// arguments and keeps nothing between calls. Only the printer's page counter and line width
+// (printerControl) carry over from one printed worksheet to the next.
+
+#include <cstdint>
+#include <string>
+
+#include "db/database_counts.h"
+#include "db/individual_record.h"
+#include "platform/output_file.h"
+#include "report/worksheet.h"
+#include "ui/colour.h"
+#include "ui/menu_window.h"
+
+namespace kinfolio {
+
+struct RunState {
+    // Prefix joined directly in front of the database file names: "A:", "B:", "C:\PAF\DATA\" or
+    // the typed location, which always ends in "\".
+    std::string databaseDir;
+    // True when "1.  With compressed print" was chosen; read by the printed worksheet.
+    bool compressedPrint = false;
+    // individualCount (the highest valid RIN) and marriageCount, read after every choice of
+    // location.
+    DatabaseCounts counts;
+    // The starting individual: its RIN (1 to individualCount once confirmed) and its record.
+    int32_t startRin = 0;
+    IndividualRecord startIndividual;
+    // Where the worksheet goes: the screen, the printer or the output file.
+    OutputTarget outputTarget = OutputTarget::screen;
+    // The name typed at "Location and name of file: " ("PRINT.DAT" for an empty entry).
+    std::string outputFileName;
+    // The answer to "Print Notes? (Y/N) <Y> ".
+    bool includeNotes = true;
+    // Ordinary prompts and cleared areas: light grey on blue.
+    ColourPair normalColours{7, 1};
+    // Messages that wait for a key, questions, the error screens: yellow on red.
+    ColourPair messageColours{14, 4};
+    // Where the printer messages of the error handler are written.
+    int16_t printerMessageRow = 1;
+    int16_t printerMessageColumn = 1;
+    // The one window descriptor that all four menus share; the flow changes only topRow,
+    // leftColumn and choice once it has been filled at the location menu.
+    MenuWindow menuWindow;
+    // Title and footer handed to the window toolkit with the items.
+    std::string menuTitle;
+    std::string menuFooter;
+    // Items of the location, identify and output menus, each padded with blanks to 35 characters.
+    MenuItems menuItems;
+    // The compressed-print menu: its title and its two items, padded to 33 characters.
+    std::string printModeTitle;
+    MenuItems printModeItems;
+    // The printer's page counter and line width: they live for the whole run.
+    PrinterControl printerControl;
+    // The output file: open only while a worksheet is written to it.
+    OutputFile outputFile;
+};
+
+}  // namespace kinfolio
