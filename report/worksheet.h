@@ -19,15 +19,16 @@ enum class OutputTarget : int { screen = 1, printer = 2, file = 3 };
 // The printer's page counter and line width: they live for the whole run.
 struct PrinterControl {
     int16_t pageLineCount = 0;
-    int printerWidth = 80;  // 135 from the first compressed-print switch-on, for the rest of the run
+    int printerWidth =
+        80;  // 135 from the first compressed-print switch-on, for the rest of the run
 };
 
 // Where the worksheet goes, and what the writer needs of the run for it.
 struct WorksheetOutput {
     OutputTarget target = OutputTarget::screen;
-    Console* console = nullptr;           // the screen
-    Printer* printer = nullptr;           // the printer
-    OutputFile* file = nullptr;           // the output file, opened by the main flow
+    Console* console = nullptr;  // the screen
+    Printer* printer = nullptr;  // the printer
+    OutputFile* file = nullptr;  // the output file, opened by the main flow
     PrinterControl* printerControl = nullptr;
     bool compressedPrint = false;
     // Called with 24 or 27 when a printer write fails that way; when it returns, the failed write

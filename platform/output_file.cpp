@@ -1,0 +1,106 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/program_error.h"
+#include "platform/dos_path.h"
+
+namespace kinfolio {
+
+namespace {
+
+// A name DOS would refuse: empty, no name after the last separator, or a character that no DOS
+// name may hold.
+bool isBadDosName(std::string_view name) {
+    const size_t lastSeparator = name.find_last_of("\\/:");
+    const std::string_view lastPart =
+        lastSeparator == std::string_view::npos ? name : name.substr(lastSeparator + 1);
+    if (lastPart.empty()) {
+        return true;
+    }
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || std::string_view("*?<>|\"").find(c) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int openFailureCode(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return errorPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return errorPermissionDenied;
+        case ENAMETOOLONG:
+        case EINVAL:
+            return errorBadFileName;
+        default:
+            return errorPathFileAccess;
+    }
+}
+
+int writeFailureCode(int error) {
+    return error == ENOSPC || error == EDQUOT ? errorDiskFull : errorDeviceIo;
+}
+
+}  // namespace
+
+void openOutputFile(OutputFile& file, std::string_view dosName) {
+    if (file.handle != nullptr) {
+        raiseError(errorFileAlreadyOpen);
+    }
+    if (isBadDosName(dosName)) {
+        raiseError(errorBadFileName);
+    }
+    const std::string path = hostPath(dosName);
+    // Opened without waiting, so that a named pipe nobody reads is refused instead of hanging.
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        raiseError(openFailureCode(errno));
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    std::FILE* handle = nullptr;
+    if (flags >= 0 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+        handle = ::fdopen(descriptor, "wb");
+    }
+    if (handle == nullptr) {
+        const int error = errno;
+        ::close(descriptor);
+        raiseError(openFailureCode(error));
+    }
+    file.handle = handle;
+}
+
+void writeOutputFile(OutputFile& file, std::string_view bytes) {
+    if (file.handle == nullptr) {
+        raiseError(errorBadFileNameOrNumber);
+    }
+    // Each write reaches the system at once, so that a full disk is reported by the write that
+    // met it.
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.handle) != bytes.size() ||
+        std::fflush(file.handle) != 0) {
+        raiseError(writeFailureCode(errno));
+    }
+}
+
+void closeOutputFile(OutputFile& file) {
+    if (file.handle == nullptr) {
+        return;
+    }
+    std::FILE* handle = file.handle;
+    file.handle = nullptr;
+    if (std::fclose(handle) != 0) {
+        raiseError(writeFailureCode(errno));
+    }
+}
+
+}  // namespace kinfolio

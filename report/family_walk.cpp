@@ -1,0 +1,221 @@
+// The family walk behind writeWorksheet: parents, the individual's events, every marriage with
+// its spouse and children, each child's marriages with the child's spouse and grandchildren.
+//
+// Reading and writing alternate; only three lists are gathered ahead of their output: the
+// individual's marriages, the children of one marriage and the children of one child's marriage.
+// The lists have no fixed size, so no one in a long chain is lost, and a chain that comes back to
+// an entry already gathered ends there.
+
+#include <set>
+#include <vector>
+
+#include "db/marriage_record.h"
+#include "db/name_store.h"
+#include "db/packed_date.h"
+#include "report/notes_output.h"
+#include "report/worksheet.h"
+#include "report/worksheet_writer.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr int birthEvent = 1;
+constexpr int christeningEvent = 2;
+constexpr int deathEvent = 3;
+constexpr int burialEvent = 4;
+
+struct MarriageEntry {
+    int16_t spouseRin = 0;  // 0: no spouse, the marriage is not shown
+    int32_t firstChildRin = 0;
+    std::string dateText;
+    std::string placeText;
+};
+
+struct ChildEntry {
+    int32_t rin = 0;
+    MarriageRecNo marriageRef = 0;  // the child's first marriage; 0 when it is past the count
+    char sexChar = 0;
+};
+
+// Whose side of a marriage is walked: a man's marriages give the wife and follow the husband's
+// chain; anyone else's give the husband and follow the wife's chain.
+int16_t spouseOf(const MarriageRecord& marriage, char sexChar) {
+    return sexChar == 'M' ? marriage.wife : marriage.husband;
+}
+
+MarriageRecNo nextMarriageOf(const MarriageRecord& marriage, char sexChar) {
+    return sexChar == 'M' ? marriage.husbandNextMarriage : marriage.wifeNextMarriage;
+}
+
+// The ID as stored, without its trailing zero bytes (trailing blanks stay).
+std::string idTextOf(const IndividualRecord& record) {
+    std::string text(record.idText.begin(), record.idText.end());
+    while (!text.empty() && text.back() == '\0') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// What the walk works with: the request, the writer, and the one individual and the one marriage
+// read last (each read replaces the previous content).
+struct FamilyWalk {
+    const WorksheetRequest& request;
+    const std::string& dir;  // the database
+    WorksheetWriter& writer;
+    IndividualRecord individual;
+    MarriageRecord marriage;
+};
+
+WorksheetEntry eventOf(const FamilyWalk& walk, EntryKind kind, const IndividualRecord& record,
+                       int event) {
+    return eventEntry(kind, formatDate(eventDate(record, event)),
+                      eventPlaceText(walk.dir, record, event));
+}
+
+WorksheetEntry descendantOf(const FamilyWalk& walk, EntryKind kind,
+                            const IndividualRecord& record) {
+    return descendantEntry(kind, record.sex, fullName(walk.dir, record),
+                           formatDate(record.birthDate),
+                           eventPlaceText(walk.dir, record, birthEvent));
+}
+
+void writeParent(FamilyWalk& walk, EntryKind kind, int32_t rin) {
+    if (rin == 0) {
+        writeEntry(walk.writer, parentEntry(kind, {}, true));
+        return;
+    }
+    readIndividual(walk.dir, rin, walk.individual);
+    writeEntry(walk.writer, parentEntry(kind, fullName(walk.dir, walk.individual), false));
+}
+
+std::vector<MarriageEntry> gatherMarriages(FamilyWalk& walk, MarriageRecNo first, char sexChar) {
+    std::vector<MarriageEntry> table;
+    std::set<MarriageRecNo> gathered;
+    for (MarriageRecNo next = first; next != 0 && gathered.insert(next).second;) {
+        readMarriage(walk.dir, next, walk.marriage);
+        table.push_back({.spouseRin = spouseOf(walk.marriage, sexChar),
+                         .firstChildRin = walk.marriage.firstChild,
+                         .dateText = formatDate(walk.marriage.marriageDate),
+                         .placeText = marriagePlaceText(walk.dir, walk.marriage)});
+        next = nextMarriageOf(walk.marriage, sexChar);
+    }
+    return table;
+}
+
+std::vector<ChildEntry> gatherChildren(FamilyWalk& walk, int32_t firstChild) {
+    const int32_t marriageCount = walk.request.counts.marriageCount;
+    std::vector<ChildEntry> table;
+    std::set<int32_t> gathered;
+    for (int32_t rin = firstChild; rin != 0 && gathered.insert(rin).second;) {
+        readIndividual(walk.dir, rin, walk.individual);
+        const MarriageRecNo own = walk.individual.ownMarriage;
+        table.push_back({.rin = rin,
+                         .marriageRef = own <= marriageCount ? own : MarriageRecNo{0},
+                         .sexChar = walk.individual.sex});
+        rin = walk.individual.nextSibling;
+    }
+    return table;
+}
+
+std::vector<int32_t> gatherGrandchildren(FamilyWalk& walk, int32_t firstChild) {
+    std::vector<int32_t> table;
+    std::set<int32_t> gathered;
+    for (int32_t rin = firstChild; rin != 0 && gathered.insert(rin).second;) {
+        readIndividual(walk.dir, rin, walk.individual);
+        table.push_back(rin);
+        rin = walk.individual.nextSibling;
+    }
+    return table;
+}
+
+void writeChild(FamilyWalk& walk, const ChildEntry& child) {
+    readIndividual(walk.dir, child.rin, walk.individual);
+    writeEntry(walk.writer, descendantOf(walk, EntryKind::child, walk.individual));
+    if (child.marriageRef == 0) {
+        writeEntry(walk.writer, plainEntry(EntryKind::childNoMarriage));
+        return;
+    }
+    const bool wife = child.sexChar == 'M';
+    std::set<MarriageRecNo> shown;
+    for (MarriageRecNo ref = child.marriageRef; ref != 0 && shown.insert(ref).second;) {
+        readMarriage(walk.dir, ref, walk.marriage);
+        ref = nextMarriageOf(walk.marriage, child.sexChar);
+        const int16_t spouse = spouseOf(walk.marriage, child.sexChar);
+        const int32_t firstGrandchild = walk.marriage.firstChild;
+        std::string date = formatDate(walk.marriage.marriageDate);
+        std::string place = marriagePlaceText(walk.dir, walk.marriage);
+        if (spouse == 0) {
+            writeEntry(walk.writer,
+                       childSpouseEntry(wife, {}, true, std::move(date), std::move(place)));
+        } else {
+            readIndividual(walk.dir, spouse, walk.individual);
+            writeEntry(walk.writer, childSpouseEntry(wife, fullName(walk.dir, walk.individual),
+                                                     false, std::move(date), std::move(place)));
+        }
+        const std::vector<int32_t> grandchildren = gatherGrandchildren(walk, firstGrandchild);
+        for (auto it = grandchildren.rbegin(); it != grandchildren.rend(); ++it) {
+            readIndividual(walk.dir, *it, walk.individual);
+            writeEntry(walk.writer, descendantOf(walk, EntryKind::grandchild, walk.individual));
+        }
+    }
+}
+
+void walkFamily(FamilyWalk& walk) {
+    const IndividualRecord& start = walk.request.startIndividual;
+    const DatabaseCounts& counts = walk.request.counts;
+
+    int32_t fatherRin = 0;
+    int32_t motherRin = 0;
+    if (start.parentsMarriage != 0) {
+        readMarriage(walk.dir, start.parentsMarriage, walk.marriage);
+        if (walk.marriage.husband != 0 && walk.marriage.husband <= counts.individualCount) {
+            fatherRin = walk.marriage.husband;
+        }
+        if (walk.marriage.wife != 0 && walk.marriage.wife <= counts.individualCount) {
+            motherRin = walk.marriage.wife;
+        }
+    }
+
+    beginWorksheet(walk.writer);
+    writeEntry(walk.writer, titleEntry(fullName(walk.dir, start)));
+    writeEntry(walk.writer, rinLineEntry(walk.request.startRin, start.sex, idTextOf(start)));
+    writeEntry(walk.writer, eventOf(walk, EntryKind::birth, start, birthEvent));
+    writeParent(walk, EntryKind::father, fatherRin);
+    writeParent(walk, EntryKind::mother, motherRin);
+    writeEntry(walk.writer, eventOf(walk, EntryKind::christening, start, christeningEvent));
+    writeEntry(walk.writer, eventOf(walk, EntryKind::death, start, deathEvent));
+    writeEntry(walk.writer, eventOf(walk, EntryKind::burial, start, burialEvent));
+
+    if (start.ownMarriage == 0 || start.ownMarriage > counts.marriageCount) {
+        writeEntry(walk.writer, plainEntry(EntryKind::noMarriage));
+    } else {
+        for (const MarriageEntry& marriage : gatherMarriages(walk, start.ownMarriage, start.sex)) {
+            if (marriage.spouseRin == 0) {
+                continue;
+            }
+            readIndividual(walk.dir, marriage.spouseRin, walk.individual);
+            writeEntry(walk.writer, spouseEntry(fullName(walk.dir, walk.individual),
+                                                marriage.dateText, marriage.placeText));
+            const std::vector<ChildEntry> children = gatherChildren(walk, marriage.firstChildRin);
+            for (auto it = children.rbegin(); it != children.rend(); ++it) {
+                writeChild(walk, *it);
+            }
+        }
+    }
+
+    if (walk.request.includeNotes) {
+        printNotes(walk.writer, walk.dir, start.notesRef);
+    }
+    endWorksheet(walk.writer);
+}
+
+}  // namespace
+
+void writeWorksheet(const WorksheetRequest& request, WorksheetOutput& output) {
+    WorksheetWriter writer{output};
+    FamilyWalk walk{request, request.databaseDir, writer, {}, {}};
+    walkFamily(walk);
+}
+
+}  // namespace kinfolio

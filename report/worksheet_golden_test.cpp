@@ -1,0 +1,123 @@
+// Whole worksheets compared byte for byte with the golden files of tests/golden.
+
+#include <gtest/gtest.h>
+
+#include "platform/test_console.h"
+#include "report/worksheet.h"
+#include "tests/support/worksheet_fixtures.h"
+#include "ui/console.h"
+
+namespace kinfolio {
+namespace {
+
+using namespace worksheet_fixtures;
+
+// The example family with notes: two lines, an empty line, a line longer than the normal printer
+// width, and one more line.
+FamilyDatabase smithFamilyWithNotes() {
+    FamilyDatabase database = smithFamily();
+    database.people[smithRin - 1].notes =
+        "Came to Salem from Ohio in 1849.\x01"
+        "Cooper by trade.\x01\x01"
+        "Served as town clerk of Salem for twenty years and kept its records of births, deaths "
+        "and marriages.\x01"
+        "Buried beside his parents.";
+    return database;
+}
+
+enum class Form { file, normalPrint, compressedPrint };
+
+struct GoldenCase {
+    const char* golden;
+    Form form;
+    bool notes;
+};
+
+class SmithWorksheet : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(SmithWorksheet, MatchesGoldenFile) {
+    const GoldenCase& c = GetParam();
+    const TestDatabase database(c.notes ? smithFamilyWithNotes() : smithFamily());
+    PrinterControl control;
+    std::string bytes;
+    if (c.form == Form::file) {
+        bytes = worksheetFile(database.databaseDir, smithRin, c.notes);
+    } else {
+        bytes = worksheetPrint(database.databaseDir, smithRin, c.notes,
+                               c.form == Form::compressedPrint, control);
+    }
+    expectGolden(c.golden, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Golden, SmithWorksheet,
+    ::testing::Values(
+        GoldenCase{"worksheet_smith_example_file.txt", Form::file, false},
+        GoldenCase{"worksheet_smith_example_normal_print.bin", Form::normalPrint, false},
+        GoldenCase{"worksheet_smith_example_compressed_print.bin", Form::compressedPrint, false},
+        GoldenCase{"worksheet_smith_with_notes_file.txt", Form::file, true},
+        GoldenCase{"worksheet_smith_with_notes_normal_print.bin", Form::normalPrint, true},
+        GoldenCase{"worksheet_smith_with_notes_compressed_print.bin", Form::compressedPrint, true}),
+    [](const ::testing::TestParamInfo<GoldenCase>& param) {
+        const std::string golden = param.param.golden;
+        return golden.substr(0, golden.find('.'));
+    });
+
+// The screen shows the lines of the file, after a clear in the colours in force; the worksheet
+// scrolls with no pause, and row 25 is left alone.
+TEST(WorksheetOnScreen, ShowsTheFileLinesAfterClearingInTheColoursInForce) {
+    const TestDatabase database(smithFamilyWithNotes());
+    const std::vector<std::string> fileLines =
+        linesOf(worksheetFile(database.databaseDir, smithRin, true));
+    ASSERT_GT(fileLines.size(), 23u);
+
+    TestConsole console;
+    writeAt(console, 25, 1, "status row");
+    writeAt(console, 3, 1, "left from before");
+    setColours(console, {7, 1});
+    WorksheetOutput output;
+    output.target = OutputTarget::screen;
+    output.console = &console;
+    writeWorksheet(worksheetRequest(database.databaseDir, smithRin, true), output);
+
+    // The long note line wraps onto a second row; everything after it scrolled up by one more.
+    std::vector<std::string> rows;
+    for (const std::string& line : fileLines) {
+        rows.push_back(line.substr(0, std::min<size_t>(line.size(), 80)));
+        if (line.size() > 80)
+            rows.push_back(line.substr(80));
+    }
+    const size_t first = rows.size() - 23;
+    for (int row = 1; row <= 23; ++row) {
+        EXPECT_EQ(rowText(console.screen, row), rows[first + static_cast<size_t>(row) - 1])
+            << "row " << row;
+    }
+    EXPECT_EQ(rowText(console.screen, 24), "");
+    EXPECT_EQ(cellAt(console.screen, 24, 80).background, 1);
+    EXPECT_EQ(cellAt(console.screen, 1, 1).background, 1);
+    EXPECT_EQ(rowText(console.screen, 25), "status row");
+    EXPECT_EQ(cursorRow(console), 24);
+    EXPECT_EQ(cursorColumn(console), 1);
+    EXPECT_EQ(console.keysRead, 0);
+}
+
+TEST(WorksheetOnScreen, ShortWorksheetStartsAtTheTopRow) {
+    const TestDatabase database(smithFamily());
+    const std::vector<std::string> fileLines =
+        linesOf(worksheetFile(database.databaseDir, smithRin, false));
+    TestConsole console;
+    writeAt(console, 20, 5, "left from before");
+    WorksheetOutput output;
+    output.target = OutputTarget::screen;
+    output.console = &console;
+    writeWorksheet(worksheetRequest(database.databaseDir, smithRin, false), output);
+    for (size_t i = 0; i < fileLines.size(); ++i) {
+        EXPECT_EQ(rowText(console.screen, static_cast<int>(i) + 1), fileLines[i]);
+    }
+    for (int row = static_cast<int>(fileLines.size()) + 1; row <= 24; ++row) {
+        EXPECT_EQ(rowText(console.screen, row), "") << "row " << row;
+    }
+}
+
+}  // namespace
+}  // namespace kinfolio
