@@ -1,0 +1,208 @@
+#include "app/error_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program_error.h"
+#include "app/title_screen.h"
+#include "platform/printer.h"
+#include "platform/test_console.h"
+#include "ui/console.h"
+
+namespace kinfolio {
+namespace {
+
+constexpr ColourPair normalColours{7, 1};
+constexpr ColourPair messageColours{14, 4};
+
+// The test console that keeps the screen as it stood at each wait for a key.
+class SnapshotConsole : public TestConsole {
+  public:
+    using TestConsole::TestConsole;
+    int nextKey() override {
+        waits.push_back(screen);
+        return TestConsole::nextKey();
+    }
+    std::vector<ScreenModel> waits;
+};
+
+ScreenModel titleScreen() {
+    TestConsole console;
+    showTitleScreen(console);
+    return console.screen;
+}
+
+// The cells from (row, column) on hold these bytes in these colours.
+::testing::AssertionResult cellsAre(const ScreenModel& screen, int row, int column,
+                                    std::string_view bytes, ColourPair colours) {
+    for (size_t index = 0; index < bytes.size(); ++index) {
+        const int at = column + static_cast<int>(index);
+        const ScreenCell& cell = cellAt(screen, row, at);
+        const ScreenCell expected{static_cast<uint8_t>(bytes[index]),
+                                  static_cast<uint8_t>(colours.foreground),
+                                  static_cast<uint8_t>(colours.background)};
+        if (!(cell == expected)) {
+            return ::testing::AssertionFailure()
+                   << "row " << row << " column " << at << ": '" << cell.character << "' "
+                   << int{cell.foreground} << " on " << int{cell.background};
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool sameRows(const ScreenModel& left, const ScreenModel& right, int firstRow, int lastRow) {
+    for (int row = firstRow; row <= lastRow; ++row) {
+        if (left.cells[static_cast<size_t>(row - 1)] != right.cells[static_cast<size_t>(row - 1)]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One printer write carried out the way the worksheet writer does it: a recoverable fault is
+// reported and the same write is sent again, whole.
+void writeRetrying(Console& console, Printer& printer, std::string_view bytes) {
+    for (;;) {
+        try {
+            printer.write(bytes);
+            return;
+        } catch (const ProgramError& error) {
+            if (!isRecoverablePrinterError(error.code)) {
+                throw;
+            }
+            handlePrinterFault(console, messageColours, 1, 1, error.code);
+        }
+    }
+}
+
+TEST(PrinterFault, FailedWriteIsSentAgainWholeAfterEachMessage) {
+    SnapshotConsole console({'x', 'y'});
+    setColours(console, normalColours);
+    clearScreen(console);
+    writeAt(console, 12, 20, "Printing the worksheet");
+    const ScreenModel before = console.screen;
+    MemoryPrinter printer;
+    printer.write("Title line\r\n");
+    printer.failures = {24, 27};
+
+    const std::string line = "   Birth: 12 Mar 1850  Springfield\r\n";
+    writeRetrying(console, printer, line);
+
+    EXPECT_EQ(printer.writes, (std::vector<std::string>{"Title line\r\n", line, line, line}));
+    EXPECT_EQ(printer.stream, "Title line\r\n" + line);
+    ASSERT_EQ(console.waits.size(), 2u);
+
+    // The first fault: "not on" at row 1, column 1 in yellow on red, then a line end; the rest of
+    // the screen as it was.
+    const ScreenModel& first = console.waits[0];
+    EXPECT_TRUE(cellsAre(first, 1, 1, printerNotOnMessage, messageColours));
+    EXPECT_TRUE(cellsAre(first, 1, 64, std::string(17, ' '), normalColours));
+    EXPECT_TRUE(sameRows(first, before, 2, 25));
+    EXPECT_EQ(first.cursorRow, 2);
+    EXPECT_EQ(first.cursorColumn, 1);
+
+    // The second fault: the title screen stood again after the key, and now "out of paper"
+    // covers 77 columns of its row 1.
+    const ScreenModel title = titleScreen();
+    const ScreenModel& second = console.waits[1];
+    EXPECT_TRUE(cellsAre(second, 1, 1, printerOutOfPaperMessage, messageColours));
+    EXPECT_TRUE(cellsAre(second, 1, 78, "\xB2\xB2\xB2", {7, 0}));
+    EXPECT_TRUE(sameRows(second, title, 2, 25));
+
+    // After the second key the title screen is repainted, message gone.
+    EXPECT_TRUE(sameRows(console.screen, title, 1, 25));
+    EXPECT_TRUE(console.script.empty());
+}
+
+TEST(PrinterFault, OtherCodesAreRaisedAgainUntouched) {
+    for (int code : {20, 25, 57, 53}) {
+        SCOPED_TRACE(code);
+        TestConsole console({'x'});
+        writeAt(console, 1, 1, "kept");
+        const ScreenModel before = console.screen;
+        try {
+            handlePrinterFault(console, messageColours, 1, 1, code);
+            ADD_FAILURE() << "returned";
+        } catch (const ProgramError& error) {
+            EXPECT_EQ(error.code, code);
+        }
+        EXPECT_TRUE(sameRows(console.screen, before, 1, 25));
+        EXPECT_EQ(console.keysRead, 0);
+    }
+}
+
+TEST(FatalErrorScreen, NamesTheCodeAndWaitsForAKey) {
+    // No key in the script: the screen must be complete when the key is awaited.
+    TestConsole console;
+    setColours(console, normalColours);
+    clearScreen(console);
+    setColours(console, {15, 0});
+    writeAt(console, 25, 1, "row 25");
+    writeAt(console, 10, 10, "old text");
+    setColours(console, normalColours);
+    EXPECT_THROW(showFatalErrorScreen(console, messageColours, 53), KeyScriptExhausted);
+    const ScreenModel& screen = console.screen;
+
+    const std::vector<std::string_view> lines{
+        "Error number  53  has occurred.",
+        "The program can not recover from this error.",
+        "",
+        "Please note all conditions of your computer and printer,",
+        "as well as, where in the program you were when the error",
+        "occurred.  Then report the problem to:",
+        "",
+    };
+    for (size_t index = 0; index < lines.size(); ++index) {
+        EXPECT_EQ(rowText(screen, static_cast<int>(index) + 1), lines[index])
+            << "row " << index + 1;
+    }
+    for (int row = 8; row <= 10; ++row) {
+        const std::string contact = rowText(screen, row);
+        EXPECT_EQ(contact.substr(0, 7), "       ") << "row " << row;
+        EXPECT_GT(contact.size(), 7u) << "row " << row;
+        EXPECT_NE(contact[7], ' ') << "row " << row;
+    }
+    EXPECT_NE(rowText(screen, 8).find("Kinfolio"), std::string::npos);
+    EXPECT_EQ(rowText(screen, 11), "");
+    EXPECT_EQ(rowText(screen, 12), "Whoever first reports a problem or suggests an improvement");
+    EXPECT_EQ(rowText(screen, 13), "will receive the FIRST copy of the improved program FREE.");
+    EXPECT_EQ(rowText(screen, 14), "");
+    EXPECT_EQ(rowText(screen, 15), "Hit any key to continue");
+    for (int row = 16; row <= scrollingRows; ++row) {
+        EXPECT_EQ(rowText(screen, row), "") << "row " << row;
+    }
+
+    // Only the written characters are yellow on red; the rest keeps the colours cleared with.
+    for (int row = 1; row <= scrollingRows; ++row) {
+        const std::string text = rowText(screen, row);
+        for (int column = 1; column <= screenColumns; ++column) {
+            const ScreenCell& cell = cellAt(screen, row, column);
+            const bool written = column <= static_cast<int>(text.size());
+            const ColourPair expected = written ? messageColours : normalColours;
+            ASSERT_EQ(cell.foreground, expected.foreground) << "row " << row << " col " << column;
+            ASSERT_EQ(cell.background, expected.background) << "row " << row << " col " << column;
+        }
+    }
+    EXPECT_TRUE(cellsAre(screen, 25, 1, "row 25", {15, 0}));
+    EXPECT_EQ(currentColours(console), messageColours);
+}
+
+TEST(FatalErrorScreen, CodeStandsBetweenTwoBlanksOnEachSide) {
+    const std::vector<std::pair<int, std::string>> cases{
+        {5, "Error number  5  has occurred."},
+        {76, "Error number  76  has occurred."},
+        {-1, "Error number -1  has occurred."},
+    };
+    for (const auto& [code, expected] : cases) {
+        TestConsole console({'x'});
+        showFatalErrorScreen(console, messageColours, code);
+        EXPECT_EQ(rowText(console.screen, 1), expected);
+        EXPECT_EQ(console.keysRead, 1);
+    }
+}
+
+}  // namespace
+}  // namespace kinfolio
