@@ -196,7 +196,12 @@ void CupsPrinter::endJob() {
         startJob();  // the job was lost on the way: it is sent again whole
     }
     checkQueue();
-    const ipp_status_t status = cupsFinishDocument(job_->stream, job_->queue.c_str());
+    ipp_status_t status = cupsFinishDocument(job_->stream, job_->queue.c_str());
+    if (!isSuccess(status) && codeForStatus(status) == errorDeviceTimeout) {
+        abandonJob();  // the connection broke, as in write: once more in a new job
+        startJob();
+        status = cupsFinishDocument(job_->stream, job_->queue.c_str());
+    }
     if (!isSuccess(status)) {
         abandonJob();
         raiseError(codeForStatus(status));

@@ -1,0 +1,196 @@
+#include "platform/cups_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+
+#include "app/program_error.h"
+#include "tests/support/cups_server.h"
+
+namespace kinfolio {
+namespace {
+
+const std::string queue = "kinfolio";
+
+// A printer stream with every kind of byte a worksheet sends: the top margin, the compressed
+// print switches (15, 27 78 4 and 18 10), a form feed, line ends, code page 437 letters, and
+// every byte value once.
+std::vector<std::string> worksheetPieces() {
+    std::string everyByte(256, '\0');
+    std::iota(everyByte.begin(), everyByte.end(), '\0');
+    return {"\r\n\r\n\r\n\r\n\r\n\r\n",
+            "                    FAMILY WORKSHEET\r\n",
+            "\x0f\x1bN\x04",
+            "Birth: 12 Mar 1850  M\x81nchen, Bayern\r\n",
+            "\x12\n",
+            "Father: Johann Schm\x94lz\r\n",
+            everyByte,
+            "\x0c\r\n\r\n\r\n\r\n\r\n\r\n",
+            "Child: Anna\r\n",
+            "\x12\x0c\r\n"};
+}
+
+std::string joined(const std::vector<std::string>& pieces) {
+    return std::accumulate(pieces.begin(), pieces.end(), std::string());
+}
+
+// The code of the ProgramError the action raises, 0 when it raises none.
+int failureCode(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ProgramError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+class CupsPrinterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string whyNot;
+        server = CupsServer::start(whyNot);
+        if (!server) {
+            GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
+        }
+        ASSERT_TRUE(server->addCaptureQueue(queue, true)) << server->diagnostics();
+    }
+    void TearDown() override { server.reset(); }
+
+    // Waits for the count-th job and gives the bytes of the newest one.
+    std::string newestJob(size_t count) {
+        const std::vector<std::string> jobs = server->waitForJobs(count);
+        EXPECT_EQ(jobs.size(), count) << server->diagnostics();
+        return jobs.empty() ? std::string() : jobs.back();
+    }
+
+    std::unique_ptr<CupsServer> server;
+};
+
+TEST_F(CupsPrinterTest, EachWorksheetArrivesByteForByteAsOneJob) {
+    const std::vector<std::string> first = worksheetPieces();
+    const std::vector<std::string> second(first.rbegin(), first.rend());
+    CupsPrinter printer;
+    for (const auto& worksheet : {first, second}) {
+        for (const std::string& piece : worksheet) {
+            printer.write(piece);
+        }
+        printer.endJob();
+    }
+    const std::vector<std::string> jobs = server->waitForJobs(2);
+    ASSERT_EQ(jobs.size(), 2u) << server->diagnostics();
+    EXPECT_EQ(jobs[0], joined(first));
+    EXPECT_EQ(jobs[1], joined(second));
+}
+
+TEST_F(CupsPrinterTest, EndingAJobWithNothingWrittenPrintsNothing) {
+    CupsPrinter printer;
+    printer.endJob();
+    printer.write("one\r\n");
+    printer.endJob();
+    printer.endJob();
+    EXPECT_EQ(newestJob(1), "one\r\n");
+}
+
+struct QueueFault {
+    const char* name;
+    std::function<bool(CupsServer&)> apply;
+    int code;  // what the write that meets the fault raises; 0: the worksheet is not held up
+    std::function<bool(CupsServer&)> mend;
+};
+
+std::function<bool(CupsServer&)> tool(std::vector<std::string> arguments) {
+    return [arguments](CupsServer& server) { return server.runTool(arguments); };
+}
+
+std::function<bool(CupsServer&)> reasons(std::vector<std::string> keywords) {
+    return [keywords](CupsServer& server) { return server.setStateReasons(queue, keywords); };
+}
+
+// The fault meets the worksheet before its first write (no job exists yet), in its middle, or
+// when it is ended; the failing call is then made again with the same bytes, as the error
+// handler does once the user has mended the printer, and the worksheet is printed whole.
+TEST_F(CupsPrinterTest, FaultIsReportedAndTheRetriedWriteCompletesTheWorksheet) {
+    const std::vector<QueueFault> faults = {
+        {"stopped queue", tool({"cupsdisable", queue}), errorDeviceTimeout,
+         tool({"cupsenable", queue})},
+        {"queue refusing jobs", tool({"cupsreject", queue}), errorDeviceTimeout,
+         tool({"cupsaccept", queue})},
+        {"service stopped", [](CupsServer& s) { return s.stop(); }, errorDeviceTimeout,
+         [](CupsServer& s) { return s.restart(); }},
+        {"printer off line", reasons({"offline-report"}), errorDeviceTimeout, reasons({"none"})},
+        {"out of paper", reasons({"media-empty-error"}), errorOutOfPaper, reasons({"none"})},
+        {"paper needed", reasons({"media-needed"}), errorOutOfPaper, reasons({"none"})},
+        {"paper jam", reasons({"media-jam-error"}), errorDeviceFault, reasons({"none"})},
+        {"warnings only", reasons({"media-low-warning", "toner-low-report"}), 0, reasons({"none"})},
+    };
+    const std::vector<std::string> pieces = worksheetPieces();
+    size_t jobsPrinted = 0;
+    for (const QueueFault& fault : faults) {
+        for (size_t at : {size_t{0}, pieces.size() / 2, pieces.size()}) {
+            SCOPED_TRACE(std::string(fault.name) + ", before piece " + std::to_string(at));
+            CupsPrinter printer;
+            for (size_t i = 0; i < at; ++i) {
+                printer.write(pieces[i]);
+            }
+            ASSERT_TRUE(fault.apply(*server)) << server->diagnostics();
+            const std::function<void()> failing = [&] {
+                at < pieces.size() ? printer.write(pieces[at]) : printer.endJob();
+            };
+            EXPECT_EQ(failureCode(failing), fault.code);
+            ASSERT_TRUE(fault.mend(*server)) << server->diagnostics();
+            if (fault.code != 0) {
+                failing();
+            }
+            for (size_t i = at + 1; i < pieces.size(); ++i) {
+                printer.write(pieces[i]);
+            }
+            if (at < pieces.size()) {
+                printer.endJob();
+            }
+            EXPECT_EQ(newestJob(++jobsPrinted), joined(pieces));
+        }
+    }
+}
+
+TEST_F(CupsPrinterTest, ConnectionLostInTheMiddleSendsTheWorksheetAgainInANewJob) {
+    const std::vector<std::string> pieces = worksheetPieces();
+    CupsPrinter printer;
+    printer.write(pieces[0]);
+    printer.write(pieces[1]);
+    ASSERT_TRUE(server->restart()) << server->diagnostics();
+    for (size_t i = 2; i < pieces.size(); ++i) {
+        printer.write(pieces[i]);
+    }
+    printer.endJob();
+    const std::vector<std::string> jobs = server->waitForJobs(1);
+    ASSERT_FALSE(jobs.empty()) << server->diagnostics();
+    EXPECT_EQ(jobs.back(), joined(pieces));
+    EXPECT_EQ(jobs.size(), 1u) << "the broken job printed too";
+}
+
+TEST_F(CupsPrinterTest, NoDefaultQueueIsAPrinterNotOn) {
+    ASSERT_TRUE(server->runTool({"lpadmin", "-x", queue})) << server->diagnostics();
+    EXPECT_FALSE(hasDefaultCupsQueue());
+    CupsPrinter printer;
+    EXPECT_EQ(failureCode([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+
+    ASSERT_TRUE(server->addCaptureQueue(queue, true)) << server->diagnostics();
+    EXPECT_TRUE(hasDefaultCupsQueue());
+    printer.write("line\r\n");
+    printer.endJob();
+    EXPECT_EQ(newestJob(1), "line\r\n");
+}
+
+TEST(CupsPrinterWithoutServiceTest, UnreachableServiceIsAPrinterNotOn) {
+    const std::string missing = ::testing::TempDir() + "kinfolio-no-cups.sock";
+    const CupsClientTarget target(missing, ::testing::TempDir());
+    EXPECT_FALSE(hasDefaultCupsQueue());
+    CupsPrinter printer;
+    EXPECT_EQ(failureCode([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(failureCode([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+    printer.endJob();
+}
+
+}  // namespace
+}  // namespace kinfolio
