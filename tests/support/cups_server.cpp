@@ -2,7 +2,9 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -158,8 +160,12 @@ std::string serverFilesConfig(const fs::path& root) {
         config += "SystemGroup root\n";
     } else {
         // Without root the server runs its programs as the user who started it.
-        config += "User " + std::to_string(::getuid()) + "\nGroup " + std::to_string(::getgid()) +
-                  "\nSystemGroup " + std::to_string(::getgid()) + "\n";
+        const passwd* user = ::getpwuid(::getuid());
+        const group* own = ::getgrgid(::getgid());
+        if (user != nullptr && own != nullptr) {
+            config += std::string("User ") + user->pw_name + "\nGroup " + own->gr_name +
+                      "\nSystemGroup " + own->gr_name + "\n";
+        }
     }
     return config;
 }

@@ -1,0 +1,108 @@
+#include "platform/system_printer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/program_error.h"
+#include "tests/support/cups_server.h"
+
+namespace kinfolio {
+namespace {
+
+namespace fs = std::filesystem;
+
+int failureCode(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ProgramError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void printWorksheet(Printer& printer, const std::string& bytes) {
+    printer.write(bytes);
+    printer.endJob();
+}
+
+class SystemPrinterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "kinfolio-system-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        usbDevice = folder / "usb-lp0";
+        parallelDevice = folder / "lp0";
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::unique_ptr<Printer> open() {
+        return openSystemPrinter({usbDevice.string(), parallelDevice.string()});
+    }
+    // No print service answers: the client is pointed at a socket nobody listens on.
+    std::unique_ptr<CupsClientTarget> withoutService() {
+        return std::make_unique<CupsClientTarget>((folder / "no-cups.sock").string(),
+                                                  folder.string());
+    }
+
+    fs::path folder;
+    fs::path usbDevice;
+    fs::path parallelDevice;
+};
+
+TEST_F(SystemPrinterTest, WithoutServiceEachWorksheetGoesToTheFirstPresentDevice) {
+    const auto target = withoutService();
+    std::ofstream(parallelDevice).close();
+    const auto printer = open();
+    printWorksheet(*printer, "first\r\n\x12\x0c\r\n");
+    EXPECT_EQ(readFile(parallelDevice), "first\r\n\x12\x0c\r\n");
+
+    std::ofstream(usbDevice).close();  // a USB printer is plugged in between two worksheets
+    printWorksheet(*printer, "second\r\n");
+    EXPECT_EQ(readFile(usbDevice), "second\r\n");
+    EXPECT_EQ(readFile(parallelDevice), "first\r\n\x12\x0c\r\n");
+}
+
+TEST_F(SystemPrinterTest, WithNeitherServiceNorDeviceThePrinterIsNotOnUntilOneAppears) {
+    const auto target = withoutService();
+    const auto printer = open();
+    EXPECT_EQ(failureCode([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(failureCode([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
+    std::ofstream(parallelDevice).close();  // the user switches the printer on
+    printer->write("line\r\n");
+    printer->write("more\r\n");
+    printer->endJob();
+    EXPECT_EQ(readFile(parallelDevice), "line\r\nmore\r\n");
+}
+
+TEST_F(SystemPrinterTest, DefaultQueueComesBeforeADevice) {
+    std::string whyNot;
+    const std::unique_ptr<CupsServer> server = CupsServer::start(whyNot);
+    if (!server) {
+        GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
+    }
+    ASSERT_TRUE(server->addCaptureQueue("kinfolio", true)) << server->diagnostics();
+    std::ofstream(parallelDevice).close();
+    const auto printer = open();
+    printWorksheet(*printer, "queued\r\n");
+    const std::vector<std::string> jobs = server->waitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server->diagnostics();
+    EXPECT_EQ(jobs[0], "queued\r\n");
+    EXPECT_EQ(readFile(parallelDevice), "");
+
+    ASSERT_TRUE(server->runTool({"lpadmin", "-x", "kinfolio"})) << server->diagnostics();
+    printWorksheet(*printer, "direct\r\n");  // no default queue any more
+    EXPECT_EQ(readFile(parallelDevice), "direct\r\n");
+}
+
+}  // namespace
+}  // namespace kinfolio
