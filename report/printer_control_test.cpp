@@ -1,0 +1,312 @@
+// The printer stream: line counts, page breaks, the line width, and printer faults.
+
+#include "report/printer_control.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/program_error.h"
+#include "report/worksheet_writer.h"
+#include "tests/support/worksheet_fixtures.h"
+
+namespace kinfolio {
+namespace {
+
+using namespace worksheet_fixtures;
+
+const std::string pageBreak = "\x0c\r\n\r\n\r\n\r\n\r\n\r\n";
+
+WorksheetEntry sampleSpouse() {
+    return spouseEntry("Sarah JONES", " 12 Jun 1875", "Lynn, Essex, MA, USA");
+}
+WorksheetEntry sampleChild() {
+    return descendantEntry(EntryKind::child, 'F', "Emma SMITH", " 3 Apr 1880",
+                           "Salem, Essex, MA, USA");
+}
+WorksheetEntry sampleChildSpouse() {
+    return childSpouseEntry(true, "Lucy GRAY", false, " 5 May 1900", "Boston, Suffolk, MA, USA");
+}
+WorksheetEntry sampleGrandchild() {
+    return descendantEntry(EntryKind::grandchild, 'M', "Paul SMITH", " 7 Jul 1902",
+                           "Boston, Suffolk, MA, USA");
+}
+WorksheetEntry sampleEvent(EntryKind kind) {
+    return eventEntry(kind, " 5 Jan 1850", "Salem, Essex, MA, USA");
+}
+
+std::vector<WorksheetEntry> repeated(const WorksheetEntry& entry, int times,
+                                     std::vector<WorksheetEntry> after = {}) {
+    std::vector<WorksheetEntry> entries(static_cast<size_t>(times), entry);
+    entries.insert(entries.end(), after.begin(), after.end());
+    return entries;
+}
+
+struct PageCase {
+    const char* name;
+    bool compressed;
+    int16_t countBefore;
+    std::vector<WorksheetEntry> entries;
+    int16_t countAfter;
+    bool pageBreakAtEnd;  // the stream ends with the page break, and holds no other
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PageCounting : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageCounting, CountsAndBreaksAfterTheMarkedEntries) {
+    const PageCase& c = GetParam();
+    MemoryPrinter printer;
+    PrinterControl control{.pageLineCount = c.countBefore};
+    WorksheetOutput output;
+    output.target = OutputTarget::printer;
+    output.printer = &printer;
+    output.printerControl = &control;
+    output.compressedPrint = c.compressed;
+    WorksheetWriter writer{output};
+    for (const WorksheetEntry& entry : c.entries) {
+        writeEntry(writer, entry);
+    }
+    EXPECT_EQ(control.pageLineCount, c.countAfter);
+    EXPECT_EQ(std::count(printer.stream.begin(), printer.stream.end(), '\x0c'),
+              c.pageBreakAtEnd ? 1 : 0);
+    if (c.pageBreakAtEnd) {
+        ASSERT_GE(printer.stream.size(), pageBreak.size());
+        EXPECT_EQ(printer.stream.substr(printer.stream.size() - pageBreak.size()), pageBreak);
+        // Form feed with its line end, then each empty line: one write each.
+        ASSERT_GE(printer.writes.size(), 6u);
+        EXPECT_EQ(printer.writes[printer.writes.size() - 6], "\x0c\r\n");
+        EXPECT_EQ(printer.writes.back(), "\r\n");
+    }
+}
+
+const std::vector<PageCase> pageCases = {
+    {"SpouseAt59ReachesTheBreakAndSetsSix", false, 59, {sampleSpouse()}, 6, true},
+    {"ChildNoMarriageAt58StaysBelowSixty",
+     false,
+     58,
+     {plainEntry(EntryKind::childNoMarriage)},
+     59,
+     false},
+    {"ChildAddsOneMoreThanItPrints", false, 57, {sampleChild()}, 6, true},
+    {"CompressedChildAddsTwo", true, 40, {sampleChild()}, 42, false},
+    {"NoMarriageAt59Breaks", false, 59, {plainEntry(EntryKind::noMarriage)}, 6, true},
+    {"MotherPastSixtyIsNotChecked",
+     false,
+     59,
+     {parentEntry(EntryKind::mother, "Ann", false)},
+     61,
+     false},
+    {"CompressedChildSpouseAddsOne", true, 58, {sampleChildSpouse()}, 59, false},
+    {"GrandchildrenRunPastSixtyUnbroken", true, 55, repeated(sampleGrandchild(), 20), 75, false},
+    {"GrandchildrenRunBreaksAtTheNextChild", true, 55,
+     repeated(sampleGrandchild(), 20, {sampleChild()}), 6, true},
+    {"NormalGrandchildrenAddTwoEach", false, 30, repeated(sampleGrandchild(), 3), 36, false},
+    {"NormalEventsSetTenThenAdd",
+     false,
+     45,
+     {sampleEvent(EntryKind::birth), parentEntry(EntryKind::father, "Will", false),
+      parentEntry(EntryKind::mother, {}, true), sampleEvent(EntryKind::christening),
+      sampleEvent(EntryKind::death), sampleEvent(EntryKind::burial)},
+     20,
+     false},
+    {"CompressedEventsSetNineThenAdd",
+     true,
+     45,
+     {sampleEvent(EntryKind::birth), parentEntry(EntryKind::father, "Will", false),
+      parentEntry(EntryKind::mother, {}, true), sampleEvent(EntryKind::christening),
+      sampleEvent(EntryKind::death), sampleEvent(EntryKind::burial)},
+     16,
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Printer, PageCounting, ::testing::ValuesIn(pageCases),
+                         [](const ::testing::TestParamInfo<PageCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// A printed line longer than the width gets a line end of its own there; it is not counted.
+TEST(PrinterLineWidth, LongLineBrokenAtTheWidthAndNotCounted) {
+    const WorksheetEntry spouse = spouseEntry(
+        "Bartholomew Maximilian Alexander FITZWILLIAMSON Esquire", " 12 Jun 1875", "Lynn");
+    const std::string dateLine =
+        "Spouse: Bartholomew Maximilian Alexander FITZWILLIAMSON Esquire marriage date: 12 Jun "
+        "1875";
+    ASSERT_EQ(dateLine.size(), 90u);
+    for (const int width : {normalPrinterWidth, compressedPrinterWidth}) {
+        MemoryPrinter printer;
+        PrinterControl control{.pageLineCount = 20, .printerWidth = width};
+        WorksheetOutput output;
+        output.target = OutputTarget::printer;
+        output.printer = &printer;
+        output.printerControl = &control;
+        WorksheetWriter writer{output};
+        writeEntry(writer, spouse);
+        const std::string printed = width == normalPrinterWidth
+                                        ? dateLine.substr(0, 80) + "\r\n" + dateLine.substr(80)
+                                        : dateLine;
+        EXPECT_EQ(printer.stream, "\r\n" + printed + "\r\n at Lynn\r\n") << "width " << width;
+        EXPECT_EQ(printer.writes.size(), 3u) << "a broken line is still one write";
+        EXPECT_EQ(control.pageLineCount, 23);
+    }
+}
+
+// Two worksheets in one run: the width stays 135 after compressed print, the counter is set
+// again at Birth, and the second worksheet shows only its own marriages.
+TEST(PrinterRun, SecondWorksheetKeepsTheWidthAndShowsOnlyItsOwnMarriages) {
+    FamilyDatabase database;
+    database.people.push_back(person("Man", "Head", 'M'));
+    for (int n = 1; n <= 4; ++n) {
+        database.people.push_back(person("Wife" + std::to_string(n), "Head", 'F'));
+        database.families.push_back(family(1, n + 1, {}));
+    }
+    database.people.push_back(person("Wanda", "Wed", 'F'));
+    PersonEntry husband = person("Bartholomew", "Fitzwilliamson", 'M');
+    husband.given2 = "Maximilian";
+    husband.given3 = "Alexander";
+    husband.title = "Esquire";
+    database.people.push_back(husband);
+    database.families.push_back(family(7, 6, {}));
+    const TestDatabase files(database);
+
+    PrinterControl run;
+    const std::vector<std::string> first =
+        linesOf(worksheetPrint(files.databaseDir, 1, false, true, run));
+    EXPECT_EQ(std::count_if(first.begin(), first.end(),
+                            [](const std::string& l) { return l.rfind("Spouse:", 0) == 0; }),
+              4);
+    EXPECT_EQ(run.printerWidth, compressedPrinterWidth);
+
+    const std::string second = worksheetPrint(files.databaseDir, 6, false, false, run);
+    EXPECT_EQ(second.find('\x0f'), std::string::npos);
+    EXPECT_EQ(run.printerWidth, compressedPrinterWidth);
+    const std::string spouseLine =
+        "Spouse: Bartholomew Maximilian Alexander FITZWILLIAMSON Esquire marriage date: ___ ____ "
+        "_____";
+    std::vector<std::string> spouses;
+    for (const std::string& line : linesOf(second)) {
+        if (line.rfind("Spouse:", 0) == 0)
+            spouses.push_back(line);
+    }
+    EXPECT_EQ(spouses, std::vector<std::string>{spouseLine});
+
+    PrinterControl freshRun;
+    const std::string alone = worksheetPrint(files.databaseDir, 6, false, false, freshRun);
+    EXPECT_NE(alone.find(spouseLine.substr(0, 80) + "\r\n" + spouseLine.substr(80) + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(freshRun.printerWidth, normalPrinterWidth);
+    EXPECT_EQ(run.pageLineCount, freshRun.pageLineCount);
+}
+
+// A worksheet long enough for page breaks, with notes, printed in compressed print.
+struct FaultRun {
+    MemoryPrinter printer;
+    PrinterControl control;
+    std::vector<int> faults;
+};
+
+FamilyDatabase familyOfTwentyFive() {
+    std::vector<int32_t> children;
+    FamilyDatabase database;
+    database.people = {person("Man", "Head", 'M'), person("Wife", "Head", 'F')};
+    database.people[0].notes = "First note line\x01Second";
+    for (int n = 1; n <= 25; ++n) {
+        database.people.push_back(person("Kid" + std::to_string(n), "Head", 'F'));
+        children.push_back(n + 2);
+    }
+    database.families = {family(1, 2, children)};
+    return database;
+}
+
+void printWithFaults(const std::string& databaseDir, FaultRun& run, bool handler) {
+    WorksheetOutput output;
+    output.target = OutputTarget::printer;
+    output.printer = &run.printer;
+    output.printerControl = &run.control;
+    output.compressedPrint = true;
+    if (handler) {
+        output.onPrinterFault = [&run](int code) { run.faults.push_back(code); };
+    }
+    writeWorksheet(worksheetRequest(databaseDir, 1, true), output);
+}
+
+struct FaultCase {
+    const char* name;
+    std::function<bool(const std::string& write)> failingWrite;  // the first write that matches
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PrinterFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(PrinterFaults, FailedWriteIsSentAgainWholeAndTheWorksheetCompletes) {
+    const TestDatabase database(familyOfTwentyFive());
+    FaultRun clean;
+    printWithFaults(database.databaseDir, clean, true);
+    const std::vector<std::string>& writes = clean.printer.writes;
+    const auto failing = std::find_if(writes.begin(), writes.end(), GetParam().failingWrite);
+    ASSERT_NE(failing, writes.end());
+    const auto index = static_cast<size_t>(failing - writes.begin());
+
+    FaultRun run;
+    run.printer.failures.assign(index, 0);
+    run.printer.failures.insert(run.printer.failures.end(), {errorDeviceTimeout, errorOutOfPaper});
+    printWithFaults(database.databaseDir, run, true);
+
+    EXPECT_EQ(run.faults, (std::vector<int>{errorDeviceTimeout, errorOutOfPaper}));
+    EXPECT_EQ(run.printer.stream, clean.printer.stream);
+    ASSERT_EQ(run.printer.writes.size(), writes.size() + 2);
+    for (size_t attempt = index; attempt <= index + 2; ++attempt) {
+        EXPECT_EQ(run.printer.writes[attempt], *failing) << "attempt " << attempt - index;
+    }
+    EXPECT_EQ(run.printer.jobsEnded, 1);
+    EXPECT_EQ(run.control.pageLineCount, clean.control.pageLineCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Printer, PrinterFaults,
+    ::testing::Values(
+        FaultCase{"FirstMarginLine", [](const std::string&) { return true; }},
+        FaultCase{"RinLine", [](const std::string& w) { return w.rfind("RIN:", 0) == 0; }},
+        FaultCase{"CompressedSwitchOn",
+                  [](const std::string& w) { return w == compressedPrintOn; }},
+        FaultCase{"PageBreakFormFeed", [](const std::string& w) { return w == formFeedLine; }},
+        FaultCase{"NoteCharacter", [](const std::string& w) { return w == "S"; }},
+        FaultCase{"EndOfWorksheet", [](const std::string& w) { return w == printedWorksheetEnd; }}),
+    [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
+
+TEST(PrinterFaultsOther, DeviceFaultGoesToTheCallerAndNothingMoreIsWritten) {
+    const TestDatabase database(familyOfTwentyFive());
+    FaultRun run;
+    run.printer.failures = {0, 0, 0, errorDeviceFault};
+    try {
+        printWithFaults(database.databaseDir, run, true);
+        FAIL() << "the worksheet completed";
+    } catch (const ProgramError& error) {
+        EXPECT_EQ(error.code, errorDeviceFault);
+    }
+    EXPECT_TRUE(run.faults.empty());
+    EXPECT_EQ(run.printer.writes.size(), 4u);
+    EXPECT_EQ(run.printer.jobsEnded, 0);
+}
+
+TEST(PrinterFaultsOther, WithoutAFaultHandlerTheTimeoutGoesToTheCaller) {
+    const TestDatabase database(familyOfTwentyFive());
+    FaultRun run;
+    run.printer.failures = {errorDeviceTimeout};
+    try {
+        printWithFaults(database.databaseDir, run, false);
+        FAIL() << "the worksheet completed";
+    } catch (const ProgramError& error) {
+        EXPECT_EQ(error.code, errorDeviceTimeout);
+    }
+    EXPECT_EQ(run.printer.writes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kinfolio
