@@ -1,0 +1,182 @@
+#include "db/database_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "db/database_counts.h"
+#include "db/name_store.h"
+#include "db/notes.h"
+#include "db/test_database.h"
+
+namespace kinfolio {
+namespace {
+
+// Two generations: Erik has two marriages, Greta three, one family lacks its father.
+FamilyDatabase twoGenerations() {
+    FamilyDatabase family;
+    family.people = {
+        testPerson("Erik", "Lind"),       testPerson("Anna", "Holm", 'F'),
+        testPerson("Greta", "Sand", 'F'), testPerson("Karl", "Berg"),
+        testPerson("Lars", "Ek"),         testPerson("Olof", "Lind"),
+        testPerson("Stina", "Lind", 'F'), testPerson("Per", "Berg"),
+        testPerson("Maja", "Ek", 'F'),    testPerson("Nils", "Ek"),
+        testPerson("Ida", "Falk", 'F'),   testPerson("Bo", "Falk"),
+    };
+    PersonEntry& erik = family.people[0];
+    erik.given2 = "Johan";
+    erik.title = "Sr.";
+    erik.birth = {packDate({1850, 1, 5, qualifierNone}), {"Lund", "Malmohus", "", "Sweden"}};
+    erik.death = {packDate({1920, 0, 0, qualifierAbout}), {"Lund", "", "", ""}};
+    erik.burial.date = packDate({0, 19, 0, qualifierNone});
+    erik.idText = "ID-0000001-extra";
+    erik.notes =
+        "Farmer\x01"
+        "Church warden";
+    family.people[11].sex = 'D';
+    family.families = {
+        {1, 2, {6, 7}, packDate({1875, 6, 12, qualifierNone}, 1), {"Lund", "", "", ""}},
+        {4, 3, {8}, {}, {}},
+        {1, 3, {}, packDate({1890, 0, 0, qualifierAfter}), {}},
+        {5, 3, {9, 10}, {}, {"Ystad", "", "", ""}},
+        {0, 11, {12}, {}, {}},
+    };
+    return family;
+}
+
+// The marriages that name a person, in the order of the families.
+std::vector<int16_t> marriagesOf(const FamilyDatabase& family, int32_t rin) {
+    std::vector<int16_t> numbers;
+    for (size_t i = 0; i < family.families.size(); ++i) {
+        if (family.families[i].husband == rin || family.families[i].wife == rin) {
+            numbers.push_back(static_cast<int16_t>(i + 1));
+        }
+    }
+    return numbers;
+}
+
+TEST(DatabaseWriter, WrittenFilesHoldTheImageAndTheCounts) {
+    const FamilyDatabase family = twoGenerations();
+    const TestDatabase database(family);
+    EXPECT_EQ(database.image.individuals.size(), 13U * individualRecordLength);
+    EXPECT_EQ(database.image.marriages.size(), 6U * marriageRecordLength);
+    EXPECT_EQ(
+        std::string(database.image.individuals.begin(), database.image.individuals.begin() + 11),
+        "         12");
+    const DatabaseCounts counts = readDatabaseCounts(database.databaseDir);
+    EXPECT_EQ(counts.individualCount, 12);
+    EXPECT_EQ(counts.marriageCount, 5);
+    IndividualRecord person;
+    for (int32_t rin = 1; rin <= counts.individualCount; ++rin) {
+        readIndividual(database.databaseDir, rin, person);
+        EXPECT_EQ(person, imageIndividual(database.image, rin)) << "RIN " << rin;
+    }
+    MarriageRecord marriage;
+    for (int16_t number = 1; number <= counts.marriageCount; ++number) {
+        readMarriage(database.databaseDir, number, marriage);
+        EXPECT_EQ(marriage, imageMarriage(database.image, number)) << "marriage " << number;
+    }
+}
+
+TEST(DatabaseWriter, MarriageChainsFollowEachPersonsFamilies) {
+    const FamilyDatabase family = twoGenerations();
+    const TestDatabase database(family);
+    IndividualRecord person;
+    MarriageRecord marriage;
+    for (int32_t rin = 1; rin <= 12; ++rin) {
+        readIndividual(database.databaseDir, rin, person);
+        std::vector<int16_t> chain;
+        for (int16_t number = person.ownMarriage; number != 0 && chain.size() < 10;) {
+            chain.push_back(number);
+            readMarriage(database.databaseDir, number, marriage);
+            number = person.sex == 'M' ? marriage.husbandNextMarriage : marriage.wifeNextMarriage;
+        }
+        EXPECT_EQ(chain, marriagesOf(family, rin)) << "RIN " << rin;
+    }
+    readIndividual(database.databaseDir, 3, person);
+    EXPECT_EQ(person.ownMarriage, 2);  // Greta: 2, 3, 4
+}
+
+TEST(DatabaseWriter, ChildChainsAndParentsMarriage) {
+    const FamilyDatabase family = twoGenerations();
+    const TestDatabase database(family);
+    IndividualRecord child;
+    MarriageRecord marriage;
+    for (int16_t number = 1; number <= 5; ++number) {
+        readMarriage(database.databaseDir, number, marriage);
+        std::vector<int32_t> children;
+        for (int32_t rin = marriage.firstChild; rin != 0 && children.size() < 10;) {
+            children.push_back(rin);
+            readIndividual(database.databaseDir, rin, child);
+            EXPECT_EQ(child.parentsMarriage, number) << "RIN " << rin;
+            rin = child.nextSibling;
+        }
+        EXPECT_EQ(children, family.families[static_cast<size_t>(number - 1)].children);
+    }
+    readIndividual(database.databaseDir, 1, child);
+    EXPECT_EQ(child.parentsMarriage, 0);
+    EXPECT_EQ(child.nextSibling, 0);
+}
+
+TEST(DatabaseWriter, NamesDatesPlacesIdAndNotesReadBack) {
+    const TestDatabase database(twoGenerations());
+    IndividualRecord erik;
+    readIndividual(database.databaseDir, 1, erik);
+    EXPECT_EQ(fullName(database.databaseDir, erik), "Erik Johan LIND Sr.");
+    EXPECT_EQ(formatDate(erik.birthDate), " 5 Jan 1850");
+    EXPECT_EQ(eventPlaceText(database.databaseDir, erik, 1),
+              "Lund, Malmohus, ____________, Sweden");
+    EXPECT_EQ(formatDate(erik.christeningDate), " ___ ____ _____");
+    EXPECT_EQ(formatDate(erik.deathDate), " ABT  ___ ____ 1920");
+    EXPECT_EQ(formatDate(erik.burialDate), " STILLBORN");
+    EXPECT_EQ(std::string(erik.idText.begin(), erik.idText.end()), "ID-0000001");
+    std::string notes;
+    walkNotes(database.databaseDir, erik.notesRef,
+              {[&](std::string_view c) { notes += c; }, [&] { notes += '\n'; }});
+    EXPECT_EQ(notes, "Farmer\nChurch warden\n");
+
+    MarriageRecord first;
+    readMarriage(database.databaseDir, 1, first);
+    EXPECT_EQ(formatDate(first.marriageDate), " 12 Jun 1875/ 1876");
+    EXPECT_EQ(marriagePlaceText(database.databaseDir, first),
+              "Lund, ____________, ____________, ____________");
+
+    IndividualRecord deleted;
+    readIndividual(database.databaseDir, 12, deleted);
+    EXPECT_EQ(deleted.sex, 'D');
+    // Each text stands once in the store, for every name and place that uses it.
+    IndividualRecord olof;
+    readIndividual(database.databaseDir, 6, olof);
+    EXPECT_EQ(olof.surname, erik.surname);
+    EXPECT_EQ(erik.birthPlace[0], first.marriagePlace[0]);
+    EXPECT_EQ(erik.birthPlace[0], erik.deathPlace[0]);
+}
+
+TEST(DatabaseWriter, FamiliesThatCannotBeChainedAreRefused) {
+    struct Row {
+        const char* what;
+        FamilyEntry family;
+    };
+    const std::vector<Row> rows = {
+        {"unknown husband", {13, 2, {}, {}, {}}},
+        {"negative wife", {1, -2, {}, {}, {}}},
+        {"child 0", {1, 2, {0}, {}, {}}},
+        {"child twice", {1, 2, {6, 6}, {}, {}}},
+        {"child of two families", {4, 2, {7}, {}, {}}},
+        {"husband is the wife", {5, 5, {}, {}, {}}},
+    };
+    for (const Row& row : rows) {
+        FamilyDatabase family = twoGenerations();
+        family.families.push_back(row.family);
+        EXPECT_EQ(errorCodeOf([&] { buildDatabaseImage(family); }), errorInvalidArgument)
+            << row.what;
+    }
+}
+
+TEST(DatabaseWriter, MissingDirectoryIsAFileError) {
+    const TemporaryDirectory directory;
+    EXPECT_EQ(errorCodeOf(
+                  [&] { writeDatabaseFiles(directory.path + "/missing", buildDatabaseImage({})); }),
+              errorPathNotFound);
+}
+
+}  // namespace
+}  // namespace kinfolio

@@ -1,0 +1,130 @@
+#include "db/individual_record.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "db/test_database.h"
+
+namespace kinfolio {
+namespace {
+
+using IndividualBytes = std::array<uint8_t, individualRecordLength>;
+
+// The layout itself: each word field, by offset, reads the bytes 52, 18 as 4660.
+TEST(IndividualRecord, WordFieldsAtTheirOffsets) {
+    struct Field {
+        size_t offset;
+        int16_t IndividualRecord::*word;
+    };
+    const std::vector<Field> fields = {
+        {0, &IndividualRecord::surname},
+        {2, &IndividualRecord::given1},
+        {4, &IndividualRecord::given2},
+        {6, &IndividualRecord::given3},
+        {8, &IndividualRecord::title},
+        {62, &IndividualRecord::auxWord1},
+        {67, &IndividualRecord::auxWord2},
+        {72, &IndividualRecord::auxWord3},
+        {74, &IndividualRecord::nextSibling},
+        {76, &IndividualRecord::ownMarriage},
+        {78, &IndividualRecord::parentsMarriage},
+        {90, &IndividualRecord::notesRef},
+    };
+    for (const Field& field : fields) {
+        IndividualBytes bytes{};
+        bytes[field.offset] = 52;
+        bytes[field.offset + 1] = 18;
+        EXPECT_EQ(decodeIndividual(bytes).*field.word, 4660) << "offset " << field.offset;
+        bytes[field.offset] = 255;
+        bytes[field.offset + 1] = 255;
+        EXPECT_EQ(decodeIndividual(bytes).*field.word, -1) << "offset " << field.offset;
+    }
+}
+
+TEST(IndividualRecord, ByteFieldsAndPlacesAtTheirOffsets) {
+    IndividualBytes bytes{};
+    std::iota(bytes.begin(), bytes.end(), uint8_t{100});  // byte k holds 100 + k
+    const IndividualRecord record = decodeIndividual(bytes);
+    EXPECT_EQ(record.sex, static_cast<char>(110));
+    // Event k has its date at 11 + 12 (k - 1) and its four place levels right after it.
+    for (int event = 1; event <= 4; ++event) {
+        const size_t offset = 11 + 12 * static_cast<size_t>(event - 1);
+        const PackedDate& date = eventDate(record, event);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(date[i], 100 + offset + i) << "event " << event;
+        const PlaceRefs& place = eventPlace(record, event);
+        for (size_t level = 0; level < 4; ++level) {
+            const size_t at = offset + 4 + 2 * level;
+            EXPECT_EQ(place[level], static_cast<int16_t>((100 + at) | (101 + at) << 8))
+                << "event " << event << " level " << level + 1;
+        }
+    }
+    EXPECT_EQ(record.auxBytes1, (std::array<uint8_t, 3>{159, 160, 161}));
+    EXPECT_EQ(record.idText[0], 180);
+    EXPECT_EQ(record.idText[9], 189);
+    // Nothing is lost: the decoded record maps one to one onto the 92 bytes.
+    EXPECT_EQ(encodeIndividual(record), bytes);
+}
+
+TEST(IndividualRecord, ZeroRecordDecodesToNothing) {
+    const IndividualRecord record = decodeIndividual(IndividualBytes{});
+    EXPECT_EQ(record, IndividualRecord{});
+    EXPECT_EQ(record.sex, '\0');
+    for (int event = 1; event <= 4; ++event) {
+        EXPECT_EQ(formatDate(eventDate(record, event)), " ___ ____ _____");
+    }
+}
+
+TEST(IndividualRecord, ReadsRecordRinPlusOne) {
+    FamilyDatabase family;
+    family.people = {testPerson("Ada", "Voss", 'F'), testPerson("Ben", "Voss")};
+    family.people[1].idText = "12345";
+    const TestDatabase database(family);
+
+    IndividualRecord record;
+    readIndividual(database.databaseDir, 2, record);
+    EXPECT_EQ(record.sex, 'M');
+    EXPECT_EQ(std::string(record.idText.begin(), record.idText.end()),
+              std::string("12345\0\0\0\0\0", 10));
+
+    // RIN 0 is the header record, decoded like any individual: byte 11 of " 2" is the sex place.
+    readIndividual(database.databaseDir, 0, record);
+    EXPECT_EQ(record.sex, '2');
+
+    // Past the end of the file: zero bytes, so every link ends its chain.
+    readIndividual(database.databaseDir, 500, record);
+    EXPECT_EQ(record, IndividualRecord{});
+}
+
+TEST(IndividualRecord, RecordNumbersOfZeroOrLessAreRefused) {
+    FamilyDatabase family;
+    family.people = {testPerson("Ada", "Voss", 'F')};
+    TestDatabase database(family);
+    IndividualRecord sibling = imageIndividual(database.image, 1);
+    sibling.nextSibling = -1;
+    storeIndividual(database.image, 1, sibling);
+    writeDatabaseFiles(database.directory.path, database.image);
+    database.written["INDIV2.DAT"] = database.image.individuals;
+
+    IndividualRecord record;
+    readIndividual(database.databaseDir, 1, record);
+    EXPECT_EQ(record.nextSibling, -1);
+    const int32_t widened = record.nextSibling;  // a stored RIN is widened with its sign
+    for (int32_t rin : {widened, -5, INT32_MAX}) {
+        EXPECT_EQ(errorCodeOf([&] { readIndividual(database.databaseDir, rin, record); }),
+                  errorBadRecordNumber)
+            << "RIN " << rin;
+    }
+}
+
+TEST(IndividualRecord, MissingFileIsFileNotFound) {
+    TestDatabase database(FamilyDatabase{});
+    database.removeFile("INDIV2.DAT");
+    IndividualRecord record;
+    EXPECT_EQ(errorCodeOf([&] { readIndividual(database.databaseDir, 1, record); }),
+              errorFileNotFound);
+}
+
+}  // namespace
+}  // namespace kinfolio
