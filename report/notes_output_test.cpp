@@ -1,0 +1,114 @@
+// The notes section at the end of a worksheet, in the file and on the printer.
+
+#include "report/notes_output.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/worksheet_fixtures.h"
+
+namespace kinfolio {
+namespace {
+
+using namespace worksheet_fixtures;
+
+// One person without parents or marriages, whose worksheet ends with "  No marriage".
+FamilyDatabase lonePersonWithNotes(std::string notes) {
+    FamilyDatabase database;
+    database.people = {person("Ada", "Lone", 'F')};
+    database.people[0].notes = std::move(notes);
+    return database;
+}
+
+std::vector<std::string> linesAfterTheFamily(const std::vector<std::string>& lines) {
+    const auto end = std::find(lines.begin(), lines.end(), "  No marriage");
+    return end == lines.end() ? lines : std::vector<std::string>(end + 1, lines.end());
+}
+
+struct NotesCase {
+    const char* name;
+    std::string notes;
+    std::vector<std::string> lines;  // the lines after the family part
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NotesInTheFile : public ::testing::TestWithParam<NotesCase> {};
+
+TEST_P(NotesInTheFile, EndTheWorksheet) {
+    const NotesCase& c = GetParam();
+    const TestDatabase database(lonePersonWithNotes(c.notes));
+    const std::string bytes = worksheetFile(database.databaseDir, 1, true);
+    EXPECT_EQ(linesAfterTheFamily(linesOf(bytes)), c.lines);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, NotesInTheFile,
+    ::testing::Values(NotesCase{"NoNotesLeaveTheHeadingAlone", "", {"", "NOTES:"}},
+                      NotesCase{"LineBreakByteAndFirstZeroByteEndLines",
+                                "Born in Ohio\x01"
+                                "Farmer",
+                                {"", "NOTES:", "Born in Ohio", "Farmer"}},
+                      NotesCase{"TwoLineBreakBytesLeaveAnEmptyLine",
+                                "Smith\x01\x01Jones",
+                                {"", "NOTES:", "Smith", "", "Jones"}},
+                      NotesCase{"FullBlockContinuesOnTheSameLine",
+                                std::string(254, 'x') + "tail",
+                                {"", "NOTES:", std::string(254, 'x') + "tail"}},
+                      NotesCase{"DatabaseBytesWrittenUnconverted",
+                                "Caf\x82 \x8e\xe1\x1b\x7f",
+                                {"", "NOTES:", "Caf\x82 \x8e\xe1\x1b\x7f"}}),
+    [](const ::testing::TestParamInfo<NotesCase>& param) { return std::string(param.param.name); });
+
+std::string noteOfLines(int count) {
+    std::string notes;
+    for (int n = 1; n <= count; ++n) {
+        notes += "L" + std::to_string(n) + (n < count ? "\x01" : "");
+    }
+    return notes;
+}
+
+const std::string pageBreak = "\x0c\r\n\r\n\r\n\r\n\r\n\r\n";
+
+// The family part of the lone person counts 21 lines in normal print; the heading adds 2, each
+// note line 1, each followed by the page check.
+TEST(NotesOnThePrinter, ThreeLinesAddTwoForTheHeadingAndOneEach) {
+    const TestDatabase database(lonePersonWithNotes(noteOfLines(3)));
+    PrinterControl control;
+    const std::string stream = worksheetPrint(database.databaseDir, 1, true, false, control);
+    EXPECT_EQ(control.pageLineCount, 26);
+    EXPECT_EQ(stream.find('\x0c'), stream.rfind('\x0c')) << "only the end sequence feeds a page";
+    EXPECT_NE(stream.find("  No marriage\r\n\r\nNOTES:\r\nL1\r\nL2\r\nL3\r\n\x12\x0c\r\n"),
+              std::string::npos);
+}
+
+TEST(NotesOnThePrinter, PageBreakFallsInsideTheNotes) {
+    const TestDatabase database(lonePersonWithNotes(noteOfLines(40)));
+    PrinterControl control;
+    const std::string stream = worksheetPrint(database.databaseDir, 1, true, false, control);
+    // 21 + 2 + 37 reaches 60 after the 37th line.
+    EXPECT_NE(stream.find("L37\r\n" + pageBreak + "L38\r\n"), std::string::npos);
+    EXPECT_EQ(control.pageLineCount, 9);
+}
+
+TEST(NotesOnThePrinter, CharactersGoOutOneWriteEach) {
+    const TestDatabase database(
+        lonePersonWithNotes("Ab\x01"
+                            "C"));
+    MemoryPrinter printer;
+    PrinterControl control;
+    WorksheetOutput output;
+    output.target = OutputTarget::printer;
+    output.printer = &printer;
+    output.printerControl = &control;
+    WorksheetWriter writer{output};
+    printNotes(writer, database.databaseDir,
+               worksheetRequest(database.databaseDir, 1, true).startIndividual.notesRef);
+    EXPECT_EQ(printer.writes,
+              (std::vector<std::string>{"\r\n", "NOTES:\r\n", "A", "b", "\r\n", "C", "\r\n"}));
+}
+
+}  // namespace
+}  // namespace kinfolio
