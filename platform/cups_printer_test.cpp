@@ -6,7 +6,9 @@
 #include <numeric>
 
 #include "app/program_error.h"
+#include "report/worksheet.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
 namespace {
@@ -81,6 +83,74 @@ TEST_F(CupsPrinterTest, EachWorksheetArrivesByteForByteAsOneJob) {
     ASSERT_EQ(jobs.size(), 2u) << server->diagnostics();
     EXPECT_EQ(jobs[0], joined(first));
     EXPECT_EQ(jobs[1], joined(second));
+}
+
+// Stops the queue just before one of the writes of a worksheet, as a user switching the printer
+// off in the middle of it.
+class QueueStoppingPrinter : public Printer {
+  public:
+    QueueStoppingPrinter(Printer& printer, CupsServer& server, size_t stopBefore)
+        : printer_(printer), server_(server), stopBefore_(stopBefore) {}
+    void write(std::string_view bytes) override {
+        if (++writes_ == stopBefore_) {
+            EXPECT_TRUE(server_.runTool({"cupsdisable", queue})) << server_.diagnostics();
+        }
+        printer_.write(bytes);
+    }
+    void endJob() override { printer_.endJob(); }
+
+  private:
+    Printer& printer_;
+    CupsServer& server_;
+    size_t stopBefore_;
+    size_t writes_ = 0;
+};
+
+WorksheetOutput printerOutput(Printer& printer, PrinterControl& control, bool compressedPrint) {
+    WorksheetOutput output;
+    output.target = OutputTarget::printer;
+    output.printer = &printer;
+    output.printerControl = &control;
+    output.compressedPrint = compressedPrint;
+    return output;
+}
+
+// Whole worksheets, normal and compressed, with notes, printed through the print service: the
+// job carries exactly the stream of the memory printer. The queue is stopped in the middle of
+// the second one; the write that meets it fails with 24, and once the handler has started the
+// queue again the worksheet is printed whole.
+TEST_F(CupsPrinterTest, WorksheetPrintsAsItsPrinterStreamAlsoAfterTheQueueWasStopped) {
+    using namespace worksheet_fixtures;
+    FamilyDatabase family = smithFamily();
+    family.people[smithRin - 1].notes =
+        "Came to Salem from Ohio in 1849.\x01Cooper by trade.\x01\x01Buried beside his parents.";
+    const TestDatabase database(family);
+    const WorksheetRequest request = worksheetRequest(database.databaseDir, smithRin, true);
+
+    size_t jobsPrinted = 0;
+    for (const bool compressedPrint : {false, true}) {
+        SCOPED_TRACE(compressedPrint ? "compressed print" : "normal print");
+        MemoryPrinter memory;
+        PrinterControl memoryControl;
+        WorksheetOutput expected = printerOutput(memory, memoryControl, compressedPrint);
+        writeWorksheet(request, expected);
+        ASSERT_GT(memory.writes.size(), 10u);
+
+        CupsPrinter cups;
+        const size_t stopBefore = compressedPrint ? memory.writes.size() / 2 : 0;
+        QueueStoppingPrinter printer(cups, *server, stopBefore);
+        PrinterControl control;
+        WorksheetOutput output = printerOutput(printer, control, compressedPrint);
+        std::vector<int> faults;
+        output.onPrinterFault = [&](int code) {
+            faults.push_back(code);
+            EXPECT_TRUE(server->runTool({"cupsenable", queue})) << server->diagnostics();
+        };
+        writeWorksheet(request, output);
+
+        EXPECT_EQ(faults, (stopBefore == 0 ? std::vector<int>{} : std::vector<int>{24}));
+        EXPECT_EQ(newestJob(++jobsPrinted), memory.stream);
+    }
 }
 
 TEST_F(CupsPrinterTest, EndingAJobWithNothingWrittenPrintsNothing) {
