@@ -1,0 +1,144 @@
+#include "platform/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/program_error.h"
+#include "tests/support/worksheet_fixtures.h"
+
+namespace kinfolio {
+namespace {
+
+using worksheet_fixtures::ScratchDirectory;
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int errorCodeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ProgramError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+TEST(OutputFile, WritesEveryByteAsItIsAndEmptiesAnOldFile) {
+    ScratchDirectory dir;
+    const std::string path = dir.path + "PRINT.DAT";
+    std::ofstream(path) << "an older and much longer content than what follows";
+    std::string bytes;
+    for (int value = 0; value < 256; ++value) {
+        bytes.push_back(static_cast<char>(value));
+    }
+    OutputFile file;
+    openOutputFile(file, path);
+    writeOutputFile(file, bytes);
+    writeOutputFile(file, "\r\n");
+    closeOutputFile(file);
+    EXPECT_EQ(file.handle, nullptr);
+    EXPECT_EQ(contentsOf(path), bytes + "\r\n");
+    closeOutputFile(file);  // closing again does nothing
+}
+
+TEST(OutputFile, DosNameWithDriveBackslashesAndOtherCaseFindsTheDirectory) {
+    ScratchDirectory dir;
+    std::filesystem::create_directory(dir.path + "reports");
+    OutputFile file;
+    openOutputFile(file, "C:" + dir.path + "REPORTS\\Print.dat");
+    writeOutputFile(file, "line\r\n");
+    closeOutputFile(file);
+    EXPECT_EQ(contentsOf(dir.path + "reports/Print.dat"), "line\r\n");
+}
+
+struct OpenFailure {
+    const char* name;
+    std::string fileName;  // joined to a scratch directory that holds the directory "sub"
+    int code;
+};
+
+void PrintTo(const OpenFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutputFileOpenFailure : public ::testing::TestWithParam<OpenFailure> {};
+
+TEST_P(OutputFileOpenFailure, RaisesItsCode) {
+    const OpenFailure& c = GetParam();
+    ScratchDirectory dir;
+    std::filesystem::create_directory(dir.path + "sub");
+    const std::string name = c.fileName.empty() ? std::string() : dir.path + c.fileName;
+    OutputFile file;
+    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, name); }), c.code);
+    EXPECT_EQ(file.handle, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Open, OutputFileOpenFailure,
+    ::testing::Values(OpenFailure{"MissingDirectory", "nowhere\\PRINT.DAT", errorPathNotFound},
+                      OpenFailure{"EmptyName", "", errorBadFileName},
+                      OpenFailure{"NameEndingInASeparator", "sub\\", errorBadFileName},
+                      OpenFailure{"WildcardInTheName", "PRINT*.DAT", errorBadFileName},
+                      OpenFailure{"ControlCharacterInTheName", "PR\x07NT.DAT", errorBadFileName},
+                      OpenFailure{"NameOfADirectory", "sub", errorPathFileAccess}),
+    [](const ::testing::TestParamInfo<OpenFailure>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST(OutputFile, NoPermissionRaises70) {
+    OutputFile file;
+    if (::geteuid() == 0) {
+        // Directory permissions do not stop root; a kernel file that refuses writers does.
+        const std::string refusing = "/sys/kernel/notes";
+        if (!std::filesystem::exists(refusing)) {
+            GTEST_SKIP() << "running as root without " << refusing;
+        }
+        EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, refusing); }), errorPermissionDenied);
+        return;
+    }
+    ScratchDirectory dir;
+    const std::string locked = dir.path + "locked";
+    std::filesystem::create_directory(locked);
+    ::chmod(locked.c_str(), 0500);
+    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, locked + "/PRINT.DAT"); }),
+              errorPermissionDenied);
+    ::chmod(locked.c_str(), 0700);
+}
+
+TEST(OutputFile, FullDiskRaises61AtTheWriteThatMeetsIt) {
+    if (::access("/dev/full", W_OK) != 0) {
+        GTEST_SKIP() << "this system has no /dev/full";
+    }
+    OutputFile file;
+    openOutputFile(file, "/dev/full");
+    EXPECT_EQ(errorCodeOf([&] { writeOutputFile(file, "Worksheet\r\n"); }), errorDiskFull);
+    EXPECT_EQ(errorCodeOf([&] { closeOutputFile(file); }), 0);
+    EXPECT_EQ(file.handle, nullptr);
+}
+
+TEST(OutputFile, MisuseRaisesInternalCodes) {
+    ScratchDirectory dir;
+    OutputFile file;
+    EXPECT_EQ(errorCodeOf([&] { writeOutputFile(file, "x"); }), errorBadFileNameOrNumber);
+    openOutputFile(file, dir.path + "A.TXT");
+    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, dir.path + "B.TXT"); }), errorFileAlreadyOpen);
+    closeOutputFile(file);
+}
+
+TEST(OutputFile, NamedPipeWithoutAReaderIsRefusedInsteadOfWaiting) {
+    ScratchDirectory dir;
+    const std::string pipe = dir.path + "PIPE";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    OutputFile file;
+    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, pipe); }), errorPathFileAccess);
+}
+
+}  // namespace
+}  // namespace kinfolio
