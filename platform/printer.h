@@ -4,7 +4,9 @@
 // write() sends the bytes whole or raises a ProgramError: 24 (the printer does not answer),
 // 25 (device fault) or 27 (out of paper). A failed write can be carried out again from its start;
 // bytes of it that reached the printer before the failure are then sent a second time.
-// endJob() marks the end of one printed worksheet (the spooler then prints the job).
+// endJob() marks the end of one printed worksheet (the spooler then prints the job); it can fail
+// with 24 or 27 as a write can, and may then be called again. A printer device that the user may
+// not open raises 70, which switching the printer on cannot mend.
 
 #include <string>
 #include <string_view>
