@@ -87,7 +87,7 @@ int endOnFatalScreen(FlowContext& flow, int code) {
 
 }  // namespace
 
-int runProgram(Console& console, Printer& printer) {
+int runProgram(Console& console, Printer& printer, std::string* lastMessage) {
     RunState state;
     OutputFileCloser closer{state.outputFile};
     FlowContext flow{console, printer, state, {}};
@@ -113,8 +113,12 @@ int runProgram(Console& console, Printer& printer) {
         return endOnFatalScreen(flow, error.code);
     } catch (const HandlerFailure&) {
         return 1;
-    } catch (const WindowError&) {
-        return 1;  // the toolkit has written its message; the program ends at once
+    } catch (const WindowError& error) {
+        // The toolkit has written its message at the cursor; the program ends at once.
+        if (lastMessage != nullptr) {
+            *lastMessage = error.what();
+        }
+        return 1;
     } catch (const ProgramInterrupted& interruption) {
         endProgram(flow);
         return interruptedStatus(interruption);

@@ -2,6 +2,8 @@
 // The program's main line: the menus and prompts from the database location to
 // "0.  Return to System", over a console and a printer.
 
+#include <string>
+
 #include "platform/printer.h"
 #include "ui/console.h"
 
@@ -11,7 +13,8 @@ namespace kinfolio {
 // on the identify menu), 1 after the fatal error screen or a wrong window description, and
 // 128 + the signal number when the user interrupted it (130 for Ctrl-C). Every end clears the
 // screen in the colours in force (except after a window error, whose message stays) and closes
-// the output file.
-int runProgram(Console& console, Printer& printer);
+// the output file. A window error's message, which stays on the screen, is also given in
+// lastMessage when one is passed, for a terminal that loses the screen when the program ends.
+int runProgram(Console& console, Printer& printer, std::string* lastMessage = nullptr);
 
 }  // namespace kinfolio
