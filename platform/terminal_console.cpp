@@ -1,0 +1,237 @@
+#include "platform/terminal_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include "platform/terminal_keys.h"
+#include "platform/terminal_session.h"
+#include "ui/code_page_437.h"
+
+namespace kinfolio {
+
+namespace {
+
+// How long one wait for input lasts before the key wait looks again for a signal.
+constexpr int keyWaitStepMilliseconds = 100;
+
+constexpr int ctrlC = 3;
+
+bool sameScreen(const ScreenModel& left, const ScreenModel& right) {
+    return left.cells == right.cells && left.cursorRow == right.cursorRow &&
+           left.cursorColumn == right.cursorColumn && left.cursorVisible == right.cursorVisible &&
+           left.cursorShape == right.cursorShape;
+}
+
+bool terminalTooSmall() {
+    return getmaxy(stdscr) < screenRows || getmaxx(stdscr) < screenColumns;
+}
+
+void throwIfInterrupted() {
+    if (const int signalNumber = pendingInterruption(); signalNumber != 0) {
+        throw ProgramInterrupted{signalNumber};
+    }
+}
+
+// A terminal whose other side has gone (its window closed) gives no more keys, whether or not
+// SIGHUP came: the program ends as if it had.
+void throwIfHungUp() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        recordInterruption(SIGHUP);
+        throw ProgramInterrupted{SIGHUP};
+    }
+}
+
+void drawCell(ColourMode mode, int row, int column, const ScreenCell& cell) {
+    const CellStyle style = cellStyle(mode, cell.foreground, cell.background);
+    attr_t attributes = A_NORMAL;
+    if (style.bold) {
+        attributes |= A_BOLD;
+    }
+    if (style.reverse) {
+        attributes |= A_REVERSE;
+    }
+    const wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.character)), L'\0'};
+    cchar_t glyph{};
+    setcchar(&glyph, text, attributes, style.pair, nullptr);
+    // Curses reports an error for the bottom-right cell (the cursor cannot move on past the
+    // screen's end), but draws it.
+    mvwadd_wch(stdscr, row - 1, column - 1, &glyph);
+}
+
+void placeTerminalCursor(const ScreenModel& screen) {
+    wmove(stdscr, screen.cursorRow - 1, screen.cursorColumn - 1);
+    wrefresh(stdscr);
+    if (!screen.cursorVisible) {
+        curs_set(0);
+    } else {
+        curs_set(screen.cursorShape == CursorShape::block ? 2 : 1);
+    }
+}
+
+// The words of a text in lines of at most width characters (a longer word stands alone).
+std::vector<std::string> wrapWords(const std::string& text, size_t width) {
+    std::vector<std::string> lines;
+    std::istringstream words(text);
+    std::string line;
+    std::string word;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole() {
+    startTerminalSession();
+    colourMode = startColours();
+}
+
+TerminalConsole::~TerminalConsole() {
+    restoreTerminal();
+}
+
+void TerminalConsole::restoreTerminal() {
+    endTerminalSession();
+}
+
+void TerminalConsole::present() {
+    render();
+}
+
+void TerminalConsole::beep() {
+    if (terminalSessionActive()) {
+        ::beep();
+    }
+}
+
+int TerminalConsole::pollKey() {
+    if (!terminalSessionActive()) {
+        return 0;
+    }
+    for (;;) {
+        render();
+        const std::optional<int> key = takeKey(0);
+        if (!key) {
+            return 0;
+        }
+        if (*key != 0) {
+            return *key;
+        }
+    }
+}
+
+int TerminalConsole::nextKey() {
+    if (!terminalSessionActive()) {
+        throw std::logic_error("a key was awaited after the terminal was given back");
+    }
+    for (;;) {
+        render();
+        const std::optional<int> key = takeKey(keyWaitStepMilliseconds);
+        if (key && *key != 0) {
+            return *key;
+        }
+    }
+}
+
+std::optional<int> TerminalConsole::takeKey(int waitMilliseconds) {
+    throwIfInterrupted();
+    wtimeout(stdscr, waitMilliseconds);
+    wint_t input = 0;
+    const int kind = wget_wch(stdscr, &input);
+    throwIfInterrupted();
+    if (kind == ERR) {
+        throwIfHungUp();
+        return std::nullopt;
+    }
+    int key = 0;
+    if (kind == KEY_CODE_YES) {
+        if (input == KEY_RESIZE) {
+            shownIsCurrent = false;
+            sizeMessageShown = false;
+            return 0;
+        }
+        key = keyCodeForNamedKey(static_cast<int>(input));
+    } else if (input == ctrlC) {
+        recordInterruption(SIGINT);
+        throw ProgramInterrupted{SIGINT};
+    } else {
+        key = keyCodeForCharacter(static_cast<char32_t>(input));
+    }
+    return terminalTooSmall() ? 0 : key;
+}
+
+void TerminalConsole::render() {
+    if (!terminalSessionActive()) {
+        return;
+    }
+    if (terminalTooSmall()) {
+        if (!sizeMessageShown) {
+            renderSizeMessage(getmaxx(stdscr), getmaxy(stdscr));
+            sizeMessageShown = true;
+            shownIsCurrent = false;
+        }
+        return;
+    }
+    if (shownIsCurrent && sameScreen(shown, screen)) {
+        return;
+    }
+    if (!shownIsCurrent) {
+        wclear(stdscr);  // the whole terminal is painted anew, also beyond 80 x 25
+    }
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const ScreenCell& cell = cellAt(screen, row, column);
+            if (!shownIsCurrent || cell != cellAt(shown, row, column)) {
+                drawCell(colourMode, row, column, cell);
+            }
+        }
+    }
+    placeTerminalCursor(screen);
+    shown = screen;
+    shownIsCurrent = true;
+    sizeMessageShown = false;
+}
+
+void TerminalConsole::renderSizeMessage(int width, int height) {
+    const std::string need = "Kinfolio needs a terminal of at least " +
+                             std::to_string(screenColumns) + " x " + std::to_string(screenRows) +
+                             ";";
+    const std::string have =
+        "this one is " + std::to_string(width) + " x " + std::to_string(height) + ". Enlarge it.";
+    const size_t lineWidth = width > 0 ? static_cast<size_t>(width) : 1;
+    std::vector<std::string> lines = wrapWords(need, lineWidth);
+    for (std::string& line : wrapWords(have, lineWidth)) {
+        lines.push_back(std::move(line));
+    }
+    wattrset(stdscr, A_NORMAL);
+    wclear(stdscr);
+    const int top = std::max(0, (height - static_cast<int>(lines.size())) / 2);
+    for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < height; ++i) {
+        const int length = static_cast<int>(lines[i].size());
+        mvwaddnstr(stdscr, top + static_cast<int>(i), std::max(0, (width - length) / 2),
+                   lines[i].c_str(), width);
+    }
+    wrefresh(stdscr);
+    curs_set(0);
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,81 @@
+#pragma once
+// The console on a real terminal, through ncursesw.
+//
+// The program draws into the screen model (`screen`); the terminal shows the model whenever the
+// program waits for a key (nextKey, pollKey) or calls present(). Every cell byte goes through the
+// code page 437 table, so no screen or database byte ever reaches the terminal raw. DOS colour
+// numbers are mapped to the terminal's: true bright colours 8 to 15 where the terminal has 16
+// or more colours, bold where it has 8, bold and reverse video where it has none.
+//
+// Keys become the program's key codes (ui/key_codes.h); typed Unicode characters become their
+// code page 437 bytes, and characters that code page 437 has no byte for are dropped. Extended
+// keys without a code of their own in the program (F4 to F12 with their Shift, Ctrl and Alt
+// forms) keep their PC codes, so the program beeps at them as it did on the PC; keys the PC had
+// no code for (mouse, Alt and Ctrl arrows) are dropped.
+//
+// A terminal smaller than 80 x 25 shows a message asking for a larger one until it is enlarged;
+// keys typed meanwhile are dropped, since the user cannot see what they would act on. A larger
+// terminal shows the model in its top-left corner.
+//
+// Ending: Ctrl-C (a key, in raw mode) and SIGINT, SIGTERM and SIGHUP (from the system) make the
+// key wait throw ProgramInterrupted with the signal's number, so the main flow ends the program
+// through its normal end path; once interrupted, every later key wait throws again. A second
+// such signal while the first is still unanswered (the program is not waiting for a key) gives
+// the terminal back at once and ends the process with 128 + the signal number. The terminal is
+// restored by the destructor, by restoreTerminal(), at std::exit (an atexit hook) and when an
+// exception escapes main (a std::terminate hook).
+//
+// Only one TerminalConsole can exist at a time: curses and the signal handlers belong to the
+// whole process.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/terminal_colours.h"
+#include "ui/console.h"
+
+namespace kinfolio {
+
+// The program cannot run here: standard input or output is not a terminal, the terminal type is
+// unknown to curses, or a terminal console is already in use. The text says which, for the
+// user; nothing has been drawn and the terminal is as it was.
+struct TerminalUnavailable : std::runtime_error {
+    explicit TerminalUnavailable(const std::string& why) : std::runtime_error(why) {}
+};
+
+class TerminalConsole : public Console {
+  public:
+    // Starts curses (C.UTF-8 is set for the process where the locale is not UTF-8). Throws
+    // TerminalUnavailable.
+    TerminalConsole();
+    // Restores the terminal.
+    ~TerminalConsole() override;
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+    int pollKey() override;
+    int nextKey() override;
+    void beep() override;
+    void present() override;
+
+    // Gives the terminal back as it was before the constructor: leaves the program's screen,
+    // shows the cursor, ends raw mode, puts back the signal handlers. Safe to call more than
+    // once. Afterwards present() and pollKey() do nothing (pollKey gives 0) and nextKey() throws
+    // std::logic_error, since no key can come any more.
+    void restoreTerminal();
+
+  private:
+    // One step of the key wait: the key code, 0 for input that gave no key (a dropped key, a
+    // resize), or nothing when no input came within waitMilliseconds.
+    std::optional<int> takeKey(int waitMilliseconds);
+    void render();
+    void renderSizeMessage(int width, int height);
+
+    ColourMode colourMode = ColourMode::none;
+    ScreenModel shown;            // what the terminal shows now, when shownIsCurrent
+    bool shownIsCurrent = false;  // false: repaint every cell at the next render
+    bool sizeMessageShown = false;
+};
+
+}  // namespace kinfolio

@@ -1,0 +1,132 @@
+#include "platform/terminal_keys.h"
+
+#include <array>
+#include <utility>
+
+#define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include "ui/code_page_437.h"
+#include "ui/key_codes.h"
+
+namespace kinfolio {
+
+namespace {
+
+// Keys curses names, with the PC code of the same key. The keypad's own keys (A1 top left,
+// C3 bottom right, ...) count as the keys printed on them with Num Lock off.
+constexpr std::array<std::pair<int, int>, 20> namedKeys = {{
+    {KEY_UP, keyUp},
+    {KEY_DOWN, keyDown},
+    {KEY_LEFT, keyLeft},
+    {KEY_RIGHT, keyRight},
+    {KEY_HOME, keyHome},
+    {KEY_A1, keyHome},
+    {KEY_END, keyEnd},
+    {KEY_C1, keyEnd},
+    {KEY_PPAGE, keyPageUp},
+    {KEY_A3, keyPageUp},
+    {KEY_NPAGE, keyPageDown},
+    {KEY_C3, keyPageDown},
+    {KEY_IC, keyInsert},
+    {KEY_DC, keyDelete},
+    {KEY_BTAB, keyShiftTab},
+    {KEY_ENTER, keyEnter},
+    {KEY_BACKSPACE, keyBackspace},
+    {KEY_B2, 0},  // keypad 5: no code on the PC
+    {KEY_RESIZE, 0},
+    {KEY_MOUSE, 0},
+}};
+
+// PC scan codes of F1 to F12, plain and with Shift, Ctrl and Alt. Curses numbers these forms
+// KEY_F(1) to KEY_F(12), KEY_F(13) to KEY_F(24), KEY_F(25) to KEY_F(36) and KEY_F(49) to
+// KEY_F(60) (KEY_F(37) to KEY_F(48) are Ctrl-Shift, which the PC did not tell apart from Ctrl).
+struct FunctionKeyBlock {
+    int firstCursesNumber;
+    std::array<int, 12> scanCodes;
+};
+constexpr std::array<FunctionKeyBlock, 5> functionKeyBlocks = {{
+    {1, {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134}},
+    {13, {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136}},
+    {25, {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138}},
+    {37, {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138}},
+    {49, {104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140}},
+}};
+
+// The application-mode keypad: the sequence each key sends and the key code it stands for.
+struct KeypadKey {
+    const char* sequence;
+    int code;
+};
+constexpr std::array<KeypadKey, 18> keypadKeys = {{
+    {"\033Op", '0'},
+    {"\033Oq", '1'},
+    {"\033Or", '2'},
+    {"\033Os", '3'},
+    {"\033Ot", '4'},
+    {"\033Ou", '5'},
+    {"\033Ov", '6'},
+    {"\033Ow", '7'},
+    {"\033Ox", '8'},
+    {"\033Oy", '9'},
+    {"\033Oj", '*'},
+    {"\033Ok", '+'},
+    {"\033Ol", ','},
+    {"\033Om", '-'},
+    {"\033On", '.'},
+    {"\033Oo", '/'},
+    {"\033OX", '='},
+    {"\033OM", keyEnter},
+}};
+
+// Curses key numbers of the keypad keys defined here, above all of its own.
+constexpr int firstKeypadKey = KEY_MAX + 1;
+
+}  // namespace
+
+void defineKeypadKeys() {
+    for (size_t i = 0; i < keypadKeys.size(); ++i) {
+        if (key_defined(keypadKeys[i].sequence) == 0) {
+            define_key(keypadKeys[i].sequence, firstKeypadKey + static_cast<int>(i));
+        }
+    }
+}
+
+int keyCodeForNamedKey(int cursesKey) {
+    const int keypadIndex = cursesKey - firstKeypadKey;
+    if (keypadIndex >= 0 && keypadIndex < static_cast<int>(keypadKeys.size())) {
+        return keypadKeys[static_cast<size_t>(keypadIndex)].code;
+    }
+    for (const auto& [name, code] : namedKeys) {
+        if (name == cursesKey) {
+            return code;
+        }
+    }
+    for (const FunctionKeyBlock& block : functionKeyBlocks) {
+        const int index = cursesKey - KEY_F(block.firstCursesNumber);
+        if (index >= 0 && index < 12) {
+            return 256 * block.scanCodes[static_cast<size_t>(index)];
+        }
+    }
+    return 0;
+}
+
+int keyCodeForCharacter(char32_t character) {
+    if (character == 0) {
+        return 0;  // Ctrl-Space: the PC gave it no character
+    }
+    if (character == '\n') {
+        return keyEnter;
+    }
+    if (character == 127) {
+        return keyBackspace;
+    }
+    if (character < 127) {
+        return static_cast<int>(character);
+    }
+    const int byte = unicodeToCp437(character);
+    return byte < 0 ? 0 : byte;
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,25 @@
+#pragma once
+// Terminal keys as the program's key codes: the character code (1 to 255) of an ordinary key,
+// or 256 times the PC scan code of an extended key (ui/key_codes.h).
+
+namespace kinfolio {
+
+// Teaches curses the keys of the numeric keypad in the terminal's application mode (which the
+// keypad keys are switched to together with the cursor keys): ESC O and a letter, which most
+// terminal descriptions leave out, so a number typed on the keypad would come as Escape and two
+// letters. They become the characters printed on the keys, and keypad Enter becomes Enter.
+// Needs a running curses screen.
+void defineKeypadKeys();
+
+// The key code of a key that curses reports by name (KEY_UP, KEY_F(1), ...); 0 for keys the PC
+// keyboard had no code for, which the console drops. F4 to F12 and the Shift, Ctrl and Alt
+// forms of F1 to F12 keep their PC codes although the program binds none of them.
+int keyCodeForNamedKey(int cursesKey);
+
+// The key code of a typed character: code page 437 for the characters it holds (é is 130),
+// Delete (127) as Backspace, a line feed as Enter, other control characters as themselves; 0
+// for characters code page 437 has no byte for (dropped). Ctrl-C (3) is not a key: the console
+// takes it as an interruption before asking this.
+int keyCodeForCharacter(char32_t character);
+
+}  // namespace kinfolio

@@ -1,0 +1,238 @@
+#include "platform/terminal_session.h"
+
+#include <langinfo.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>  // after curses.h: it names every capability as a macro
+
+#include "platform/terminal_console.h"
+#include "platform/terminal_keys.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr std::array<int, 3> endSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The short escape delay: a lone Escape arrives after about 30 ms, while the keys that send
+// escape sequences still arrive whole.
+constexpr int escapeDelayMilliseconds = 25;
+
+// The state a signal handler and the exit hooks reach. Written only by the functions of this
+// file; the handler reads resetBytes and shellModes, which are set before it is installed.
+struct ProcessTerminal {
+    SCREEN* screen = nullptr;
+    volatile std::sig_atomic_t active = 0;
+    volatile std::sig_atomic_t pendingSignal = 0;
+    std::array<struct sigaction, endSignals.size()> previousHandlers{};
+    struct termios shellModes {};
+    bool shellModesKnown = false;
+    // The terminal's own sequences that leave the program's screen, reset the colours and show
+    // the cursor: what the handler of a second signal writes, since it cannot call curses.
+    std::array<char, 256> resetBytes{};
+    size_t resetLength = 0;
+    bool hooksInstalled = false;
+    std::terminate_handler previousTerminate = nullptr;
+};
+
+constinit ProcessTerminal terminal{};
+
+void restoreWithoutCurses() {
+    if (terminal.resetLength > 0) {
+        const ssize_t written =
+            write(STDOUT_FILENO, terminal.resetBytes.data(), terminal.resetLength);
+        static_cast<void>(written);
+    }
+    if (terminal.shellModesKnown) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &terminal.shellModes);
+    }
+}
+
+// Records the signal for the next key wait. A second signal while the first is still unanswered
+// means the program is not waiting for keys (or is stuck): the terminal is given back here with
+// async-signal-safe calls only, and the process ends.
+extern "C" void recordEndSignal(int signalNumber) {
+    if (terminal.active != 0 && terminal.pendingSignal != 0) {
+        restoreWithoutCurses();
+        _exit(128 + signalNumber);
+    }
+    terminal.pendingSignal = signalNumber;
+}
+
+void installSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = recordEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked read ends with EINTR
+    for (size_t i = 0; i < endSignals.size(); ++i) {
+        sigaction(endSignals[i], &action, &terminal.previousHandlers[i]);
+    }
+}
+
+void restoreSignalHandlers() {
+    for (size_t i = 0; i < endSignals.size(); ++i) {
+        sigaction(endSignals[i], &terminal.previousHandlers[i], nullptr);
+    }
+}
+
+void endAtExit() {
+    endTerminalSession();
+}
+
+[[noreturn]] void endAtTerminate() {
+    endTerminalSession();
+    if (terminal.previousTerminate != nullptr) {
+        terminal.previousTerminate();
+    }
+    std::abort();
+}
+
+void installExitHooksOnce() {
+    if (terminal.hooksInstalled) {
+        return;
+    }
+    terminal.hooksInstalled = true;
+    std::atexit(endAtExit);
+    terminal.previousTerminate = std::set_terminate(endAtTerminate);
+}
+
+bool localeIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// Curses writes the code page 437 glyphs as UTF-8 only under a UTF-8 locale. Where the
+// environment's is another one, the process takes C.UTF-8, and says so in its environment.
+void useUtf8Locale() {
+    if (std::setlocale(LC_CTYPE, "") != nullptr && localeIsUtf8()) {
+        return;
+    }
+    for (const char* name : {"C.UTF-8", "C.utf8"}) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            setenv("LC_ALL", name, 1);
+            return;
+        }
+    }
+}
+
+// A capability string of the terminal, empty where it has none.
+std::string capability(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
+        return {};
+    }
+    return value;
+}
+
+void rememberResetBytes() {
+    std::string bytes;
+    for (const char* name : {"rmcup", "sgr0", "cnorm", "rmkx"}) {
+        bytes += capability(name);
+    }
+    terminal.resetLength = std::min(bytes.size(), terminal.resetBytes.size());
+    std::memcpy(terminal.resetBytes.data(), bytes.data(), terminal.resetLength);
+}
+
+std::string terminalName() {
+    const char* name = std::getenv("TERM");
+    return name == nullptr || *name == '\0' ? "not set" : name;
+}
+
+// Refuses a terminal type that curses does not know or that cannot place the cursor, before
+// anything is sent to the terminal.
+void checkTerminalType() {
+    int setupError = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &setupError) != OK) {
+        throw TerminalUnavailable("Kinfolio does not know this terminal (TERM is " +
+                                  terminalName() + ").");
+    }
+    const bool placesCursor = !capability("cup").empty();
+    del_curterm(cur_term);
+    if (!placesCursor) {
+        throw TerminalUnavailable("Kinfolio cannot place the cursor on this terminal (TERM is " +
+                                  terminalName() + ").");
+    }
+}
+
+}  // namespace
+
+void startTerminalSession() {
+    if (terminal.screen != nullptr) {
+        throw TerminalUnavailable("Kinfolio already uses this terminal.");
+    }
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        throw TerminalUnavailable(
+            "Kinfolio runs in a terminal: its standard input and output must be a terminal.");
+    }
+    useUtf8Locale();
+    terminal.shellModesKnown = tcgetattr(STDIN_FILENO, &terminal.shellModes) == 0;
+    installExitHooksOnce();
+    checkTerminalType();
+    // Before curses starts: curses installs handlers of its own for signals still at their
+    // default, and those would end the process without the main flow's end path.
+    installSignalHandlers();
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) {
+        restoreSignalHandlers();
+        throw TerminalUnavailable("Kinfolio cannot start this terminal (TERM is " + terminalName() +
+                                  ").");
+    }
+    set_term(screen);
+    terminal.screen = screen;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    set_escdelay(escapeDelayMilliseconds);
+    defineKeypadKeys();
+    rememberResetBytes();
+    terminal.active = 1;
+}
+
+void endTerminalSession() {
+    if (terminal.screen == nullptr) {
+        return;
+    }
+    terminal.active = 0;
+    endwin();
+    delscreen(terminal.screen);
+    terminal.screen = nullptr;
+    if (terminal.shellModesKnown) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &terminal.shellModes);
+    }
+    restoreSignalHandlers();
+    std::fflush(stdout);
+}
+
+bool terminalSessionActive() {
+    return terminal.screen != nullptr;
+}
+
+int pendingInterruption() {
+    return terminal.pendingSignal;
+}
+
+void recordInterruption(int signalNumber) {
+    if (terminal.pendingSignal == 0) {
+        terminal.pendingSignal = signalNumber;
+    }
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,70 @@
+// kinfolio-keytest: checks the terminal console on a real terminal.
+//
+// Draws the terminal check screen (a framed box, the code page 437 chart in every colour) and
+// shows the key code of every key pressed until q. It ends with status 0 after q, and with
+// 128 + the signal number after Ctrl-C, SIGINT, SIGTERM or SIGHUP, each time on the terminal as
+// it was before, with one line saying how it ended.
+//
+//   kinfolio-keytest              q ends normally
+//   kinfolio-keytest --quit=exit  q calls std::exit(3) while the console is open
+//   kinfolio-keytest --quit=throw q throws an exception that nothing catches
+// The last two show that those ways out give the terminal back as well.
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/terminal_check_screen.h"
+#include "platform/terminal_console.h"
+
+namespace {
+
+enum class QuitWay { normal, exit, exception };
+
+int runCheck(QuitWay quitWay) {
+    try {
+        kinfolio::TerminalConsole console;
+        kinfolio::drawTerminalCheckScreen(console);
+        int keysRead = 0;
+        for (;;) {
+            const int key = kinfolio::waitForKey(console);
+            if (key == 'q') {
+                if (quitWay == QuitWay::exit) {
+                    std::exit(3);
+                }
+                if (quitWay == QuitWay::exception) {
+                    throw std::runtime_error("the check ended with an exception, as asked");
+                }
+                break;
+            }
+            kinfolio::showCheckedKey(console, key, ++keysRead);
+        }
+    } catch (const kinfolio::ProgramInterrupted& interruption) {
+        std::printf("kinfolio-keytest: interrupted by signal %d\n", interruption.signalNumber);
+        return 128 + interruption.signalNumber;
+    } catch (const kinfolio::TerminalUnavailable& unavailable) {
+        std::fprintf(stderr, "kinfolio-keytest: %s\n", unavailable.what());
+        return 1;
+    }
+    std::printf("kinfolio-keytest: ended\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QuitWay quitWay = QuitWay::normal;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--quit=exit") {
+            quitWay = QuitWay::exit;
+        } else if (argument == "--quit=throw") {
+            quitWay = QuitWay::exception;
+        } else {
+            std::fprintf(stderr, "usage: kinfolio-keytest [--quit=exit|--quit=throw]\n");
+            return 2;
+        }
+    }
+    return runCheck(quitWay);
+}
