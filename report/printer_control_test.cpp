@@ -280,6 +280,36 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"EndOfWorksheet", [](const std::string& w) { return w == printedWorksheetEnd; }}),
     [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 
+// A spooler that refuses the end of the job once, as a print queue that was stopped does.
+class EndRefusingPrinter : public MemoryPrinter {
+  public:
+    void endJob() override {
+        ++endAttempts;
+        if (endAttempts == 1) {
+            raiseError(errorDeviceTimeout);
+        }
+        MemoryPrinter::endJob();
+    }
+    int endAttempts = 0;
+};
+
+TEST(PrinterFaultsOther, RefusedEndOfJobIsTriedAgainAfterTheFault) {
+    EndRefusingPrinter printer;
+    PrinterControl control;
+    std::vector<int> faults;
+    WorksheetOutput output;
+    output.target = OutputTarget::printer;
+    output.printer = &printer;
+    output.printerControl = &control;
+    output.onPrinterFault = [&faults](int code) { faults.push_back(code); };
+    WorksheetWriter writer{output};
+    endWorksheet(writer);
+    EXPECT_EQ(printer.stream, printedWorksheetEnd);
+    EXPECT_EQ(printer.endAttempts, 2);
+    EXPECT_EQ(printer.jobsEnded, 1);
+    EXPECT_EQ(faults, std::vector<int>{errorDeviceTimeout});
+}
+
 TEST(PrinterFaultsOther, DeviceFaultGoesToTheCallerAndNothingMoreIsWritten) {
     const TestDatabase database(familyOfTwentyFive());
     FaultRun run;
