@@ -1,0 +1,243 @@
+#include "db/gedcom_import.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "db/name_store.h"
+#include "db/notes.h"
+#include "db/record_coding.h"
+#include "db/test_database.h"
+#include "ui/code_page_437.h"
+
+namespace kinfolio {
+namespace {
+
+std::string sampleText() {
+    std::ifstream in(std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> noteLines(const std::string& databaseDir, NoteRef ref) {
+    std::vector<std::string> lines(1);
+    walkNotes(databaseDir, ref,
+              {[&](std::string_view c) { lines.back() += c; }, [&] { lines.emplace_back(); }});
+    lines.pop_back();  // the line after the last line end
+    return lines;
+}
+
+struct SampleDatabase : ::testing::Test {
+    static void SetUpTestSuite() {
+        const GedcomImport imported = importGedcom(sampleText());
+        ASSERT_TRUE(imported.errors.empty()) << imported.errors.front();
+        EXPECT_TRUE(imported.warnings.empty()) << imported.warnings.front();
+        database = new TestDatabase(imported.database);
+        family = new FamilyDatabase(imported.database);
+    }
+    static void TearDownTestSuite() {
+        delete database;
+        delete family;
+    }
+
+    void SetUp() override { ASSERT_NE(database, nullptr); }
+
+    IndividualRecord person(int32_t rin) const {
+        IndividualRecord record;
+        readIndividual(database->databaseDir, rin, record);
+        return record;
+    }
+    std::string dir() const { return database->databaseDir; }
+
+    static TestDatabase* database;
+    static FamilyDatabase* family;
+};
+
+TestDatabase* SampleDatabase::database = nullptr;
+FamilyDatabase* SampleDatabase::family = nullptr;
+
+TEST_F(SampleDatabase, NamesDatesAndPlacesOfAFewPeople) {
+    struct Row {
+        int32_t rin;
+        std::string name;  // UTF-8; the database holds code page 437
+        int event;
+        std::string date;
+        std::string place;
+    };
+    const std::vector<Row> rows = {
+        {1, "Johann Friedrich ALBRECHT", 1, " 12 Feb 1780/ 1781",
+         "Tübingen, Tübingen, Württemberg, Germany"},
+        {2, "Marie Élise DURAND", 1, " ABT  ___ ____ 1785", "Strasbourg, Bas-Rhin, Alsace, France"},
+        {3, "Katharina WEIß", 3, " AFT  ___ ____ 1860",
+         "____________, ____________, ____________, ____________"},
+        {5, "Louise ALBRECHT", 3, " INFANT",
+         "____________, ____________, ____________, ____________"},
+        {7, "Karl ALBRECHT", 4, " SEE NOTES",
+         "____________, ____________, ____________, ____________"},
+        {14, "Johann Georg ALBRECHT", 2, " SUBMITTED",
+         "____________, ____________, ____________, ____________"},
+        {16, "________________ ALBRECHT", 1, " STILLBORN",
+         "Reutlingen, Reutlingen, Württemberg, Germany"},
+        {19, "Peter HAAS Jr.", 1, " 1 Aug 1834", "Ulm, Ulm, Württemberg, Germany"},
+        {22, "Emily ALBRIGHT", 1, " ___ Mar 1845", "Boston, Suffolk, Massachusetts, USA"},
+        {27, "Karl Friedrich ALBRECHT Dr.", 3, " 9 May 1930",
+         "Stuttgart, Stuttgart, Württemberg, Germany"},
+        {40, "Otto ALBRECHT", 3, " 11 Nov 1952",
+         "Stuttgart, Stuttgart, Baden-Württemberg, Germany"},
+    };
+    for (const Row& row : rows) {
+        const IndividualRecord record = person(row.rin);
+        EXPECT_EQ(fullName(dir(), record), utf8ToCp437(row.name)) << "RIN " << row.rin;
+        EXPECT_EQ(formatDate(eventDate(record, row.event)), row.date) << "RIN " << row.rin;
+        EXPECT_EQ(eventPlaceText(dir(), record, row.event), utf8ToCp437(row.place))
+            << "RIN " << row.rin;
+    }
+    const IndividualRecord doctor = person(27);
+    EXPECT_EQ(std::string(doctor.idText.begin(), doctor.idText.end()),
+              std::string("1853-27\0\0\0", 10));
+    EXPECT_EQ(person(48).sex, 'D');
+}
+
+TEST_F(SampleDatabase, NoteLines) {
+    const std::vector<std::string> johann = noteLines(dir(), person(1).notesRef);
+    ASSERT_EQ(johann.size(), 5U);
+    EXPECT_EQ(johann[0], utf8ToCp437("Johann Friedrich was a weaver in Tübingen and later a cloth "
+                                     "merchant in Reutlingen, where he kept a shop near the market "
+                                     "square from 1806 until his death."));
+    EXPECT_EQ(johann[2], "");
+    EXPECT_TRUE(johann[4].ends_with(
+        utf8ToCp437("(Straße der Weber, house 14) for his trade and his death.")));
+    const size_t firstBlock = static_cast<size_t>(person(1).notesRef) * noteBlockLength;
+    EXPECT_NE(decodeWord(database->image.notes, firstBlock), 0);  // the note has several blocks
+
+    const std::vector<std::string> marie = noteLines(dir(), person(2).notesRef);  // a shared note
+    ASSERT_EQ(marie.size(), 2U);
+    EXPECT_EQ(marie[0], utf8ToCp437("Marie Élise came from a family of bakers in Strasbourg; her "
+                                    "father's shop stood in the Rue des Frères."));
+    EXPECT_EQ(noteLines(dir(), person(6).notesRef).size(), 3U);
+    EXPECT_TRUE(noteLines(dir(), person(4).notesRef).empty());
+}
+
+TEST_F(SampleDatabase, MarriagesChildrenAndAMissingParent) {
+    // Each person's marriages in their chain, and the marriage's date and place.
+    std::vector<int16_t> margarethe;
+    MarriageRecord marriage;
+    for (int16_t number = person(6).ownMarriage; number != 0 && margarethe.size() < 5;) {
+        margarethe.push_back(number);
+        readMarriage(dir(), number, marriage);
+        number = marriage.wifeNextMarriage;
+    }
+    EXPECT_EQ(margarethe, (std::vector<int16_t>{4, 5, 6}));
+    readMarriage(dir(), person(1).ownMarriage, marriage);
+    EXPECT_EQ(marriage.husbandNextMarriage, 2);
+    EXPECT_EQ(formatDate(marriage.marriageDate), " 14 Jun 1804");
+
+    readMarriage(dir(), 9, marriage);
+    EXPECT_EQ(formatDate(marriage.marriageDate), " ___ ____ _____");
+    EXPECT_EQ(marriagePlaceText(dir(), marriage),
+              utf8ToCp437("Esslingen, Esslingen, Württemberg, Germany"));
+    readMarriage(dir(), 10, marriage);
+    EXPECT_EQ(marriagePlaceText(dir(), marriage),
+              "____________, ____________, ____________, ____________");
+
+    readMarriage(dir(), person(36).parentsMarriage, marriage);
+    EXPECT_EQ(marriage.husband, 0);
+    EXPECT_EQ(marriage.wife, 37);
+    readMarriage(dir(), person(6).parentsMarriage, marriage);
+    EXPECT_EQ(marriage.firstChild, 4);
+    EXPECT_EQ(person(4).nextSibling, 5);
+}
+
+TEST_F(SampleDatabase, FortyToEightyPeopleOverFourOrFiveGenerations) {
+    const size_t people = family->people.size();
+    EXPECT_GE(people, 40U);
+    EXPECT_LE(people, 80U);
+    int deepest = 0;
+    for (int32_t rin = 1; rin <= static_cast<int32_t>(people); ++rin) {
+        int generations = 1;
+        MarriageRecord parents;
+        for (IndividualRecord record = person(rin); record.parentsMarriage != 0 && generations < 10;
+             ++generations) {
+            readMarriage(dir(), record.parentsMarriage, parents);
+            record = person(parents.husband != 0 ? parents.husband : parents.wife);
+        }
+        deepest = std::max(deepest, generations);
+    }
+    EXPECT_GE(deepest, 4);
+    EXPECT_LE(deepest, 5);
+}
+
+TEST(GedcomImport, BadFilesGiveAnErrorWithItsLine) {
+    const std::string head = "0 HEAD\n1 CHAR UTF-8\n";
+    const std::string two = "0 @I1@ INDI\n1 NAME A /B/\n0 @I2@ INDI\n1 NAME C /D/\n";
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"", "line 1: the file is empty"},
+        {"PK\x03\x04 binary", "line 1: a line must begin with a level number and a blank"},
+        {"0 INDI\n0 TRLR\n", "line 1: a family file begins with 0 HEAD"},
+        {"0 HEAD\n1 CHAR ANSEL\n0 TRLR\n", "line 2: the file must be in UTF-8, not ANSEL"},
+        {head + "0 INDI\n0 TRLR\n", "line 3: a INDI record needs a cross-reference"},
+        {head + "0 @I1@ INDI\n2 DATE 1850\n", "line 4: level 2 follows level 0"},
+        {head + "0 @I1@ INDI\n1 NAME X\n0 @I1@ INDI\n", "line 5: @I1@ is given twice"},
+        {head + two + "0 @F1@ FAM\n1 HUSB @I9@\n", "line 8: @I9@ is not an individual of the file"},
+        {head + two + "0 @F1@ FAM\n1 CHIL @I2@\n0 @F2@ FAM\n1 CHIL @I2@\n",
+         "line 10: @I2@ is already a child of @F1@"},
+        {head + two + "0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I2@\n",
+         "line 9: the family @F1@ has a second HUSB"},
+        {head + two + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n",
+         "line 7: the family @F1@ has the same husband and wife"},
+        {head + "0 @I40000@ INDI\n", "line 3: @I40000@: RIN numbers run from 1 to 32767"},
+        {head + "0 @I1@ INDI\n0 @P1@ INDI\n", "line 4: @P1@ and @I1@ would both be RIN 1"},
+        {head + "0 @I1@ INDI\n1 NAME @bad\n0 @",
+         "line 5: a cross-reference must be @NAME@ followed by a blank"},
+    };
+    for (const auto& [text, error] : rows) {
+        const GedcomImport imported = importGedcom(text);
+        ASSERT_FALSE(imported.errors.empty()) << text;
+        EXPECT_EQ(imported.errors.front(), error) << text;
+    }
+}
+
+TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "0 HEAD\r\n"
+        "0 @I1@ INDI\r\n"
+        "1 NAME Anna Maria Sofia Lovisa /Berg/\r\n"
+        "1 SEX X\r\n"
+        "1 REFN 12345678901\r\n"
+        "1 BIRT\r\n"
+        "2 DATE BET 1800 AND 1810\r\n"
+        "2 PLAC Kristinehamns landsförsamling, a, b, c, d\r\n"
+        "1 NOTE one@@two\r\n"
+        "2 CONT\r\n"
+        "1 NOTE @N9@\r\n"
+        "0 @I3@ INDI\r\n"
+        "0 @X@ INDI\r\n"
+        "0 TRLR\r\n";
+    const GedcomImport imported = importGedcom(text);
+    ASSERT_TRUE(imported.errors.empty()) << imported.errors.front();
+    const std::vector<std::string> warnings = {
+        "line 4: SEX \"X\" is stored as X",
+        "line 5: the ID is cut to 10 characters",
+        "line 7: the date \"BET 1800 AND 1810\" is not read; it is left empty",
+        "line 8: only the first four levels of the place are kept",
+        "line 8: \"Kristinehamns landsförsamling\" is cut to 17 characters",
+        "line 13: @X@ becomes RIN 4",
+        "line 11: the note @N9@ is not in the file",
+        "RIN 2 is in no INDI record; it is written as a deleted record",
+    };
+    EXPECT_EQ(imported.warnings, warnings);
+    const PersonEntry& anna = imported.database.people.at(0);
+    EXPECT_EQ(anna.given3, "Sofia Lovisa");
+    EXPECT_EQ(anna.idText, "1234567890");
+    EXPECT_EQ(anna.birth.date, PackedDate{});
+    EXPECT_EQ(anna.birth.place[0], "Kristinehamns lan");
+    EXPECT_EQ(anna.birth.place[3], "c");
+    EXPECT_EQ(anna.notes, "one@two\x01");
+    ASSERT_EQ(imported.database.people.size(), 4U);
+    EXPECT_EQ(imported.database.people[1].sex, 'D');
+    EXPECT_EQ(imported.database.people[3].sex, 'U');
+}
+
+}  // namespace
+}  // namespace kinfolio

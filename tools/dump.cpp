@@ -1,0 +1,209 @@
+// kinfolio-dump DIR: the four database files of a directory as readable text, for diagnosis.
+//
+// Every record is shown as it is stored, damaged ones too: links are printed as numbers and
+// followed nowhere, texts are shown in UTF-8 with control bytes marked.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/program_error.h"
+#include "db/database_counts.h"
+#include "db/individual_record.h"
+#include "db/marriage_record.h"
+#include "db/name_store.h"
+#include "db/notes.h"
+#include "db/packed_date.h"
+#include "db/record_coding.h"
+#include "platform/dos_path.h"
+#include "ui/code_page_437.h"
+
+namespace {
+
+using namespace kinfolio;
+
+struct DumpFile {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    bool present = false;
+};
+
+DumpFile loadFile(const std::string& directory, const std::string& name) {
+    DumpFile file{name, {}, false};
+    std::ifstream in(hostPath(directory + name), std::ios::binary);
+    if (!in)
+        return file;
+    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    file.present = true;
+    return file;
+}
+
+// Record number k (from 1) of a file, zero bytes where the file has none.
+template <size_t length>
+std::array<uint8_t, length> recordOf(const DumpFile& file, int64_t number) {
+    std::array<uint8_t, length> record{};
+    if (number < 1)
+        return record;
+    const auto offset = static_cast<size_t>(number - 1) * length;
+    for (size_t i = 0; i < length && offset + i < file.bytes.size(); ++i) {
+        record[i] = file.bytes[offset + i];
+    }
+    return record;
+}
+
+size_t recordCount(const DumpFile& file, size_t length) {
+    return (file.bytes.size() + length - 1) / length;
+}
+
+// A database text shown safely: code page 437 as UTF-8, control bytes as [n].
+std::string shown(std::string_view bytes) {
+    std::string text;
+    for (char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte < 32 || byte == 127) {
+            text += "[" + std::to_string(byte) + "]";
+        } else {
+            text += cp437ToUtf8(std::string_view(&c, 1));
+        }
+    }
+    return text;
+}
+
+std::string nameOf(const DumpFile& names, NameRef ref) {
+    if (ref == 0)
+        return "-";
+    const int32_t number = wordRecordNumber(ref);
+    if (number <= 0)
+        return std::to_string(ref) + " (no record)";
+    const auto node = recordOf<nameNodeLength>(names, number);
+    return std::to_string(ref) + " \"" + shown(nodeText(node)) + "\"";
+}
+
+std::string placeOf(const DumpFile& names, const PlaceRefs& place) {
+    std::string text;
+    for (size_t level = 0; level < place.size(); ++level) {
+        text += (level == 0 ? "" : ", ") + nameOf(names, place[level]);
+    }
+    return text;
+}
+
+void dumpHeader(const DumpFile& file, size_t length) {
+    if (!file.present) {
+        std::cout << file.name << ": missing\n";
+        return;
+    }
+    std::cout << file.name << ": " << file.bytes.size() << " bytes, " << recordCount(file, length)
+              << " records of " << length;
+    if (file.bytes.size() % length != 0)
+        std::cout << " (the last one cut short)";
+    if (file.name == "INDIV2.DAT" || file.name == "MARR2.DAT") {
+        const std::string header(
+            file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(
+                                                         file.bytes.size(), databaseHeaderLength)));
+        std::cout << "; header \"" << shown(header) << "\"";
+        if (header.size() < static_cast<size_t>(databaseHeaderLength)) {
+            std::cout << ", shorter than a header";
+        } else {
+            // The one failure a dump can meet: a count beyond 32 bits.
+            try {
+                std::cout << ", count " << headerCount(header);
+            } catch (const ProgramError& error) {
+                std::cout << ", count not readable (error " << error.code << ")";
+            }
+        }
+    }
+    std::cout << "\n";
+}
+
+void dumpIndividuals(const DumpFile& individuals, const DumpFile& names) {
+    const char* events[] = {"birth", "christening", "death", "burial"};
+    for (size_t number = 2; number <= recordCount(individuals, individualRecordLength); ++number) {
+        const IndividualRecord person = decodeIndividual(
+            recordOf<individualRecordLength>(individuals, static_cast<int64_t>(number)));
+        std::string id(person.idText.begin(), person.idText.end());
+        while (!id.empty() && id.back() == '\0')
+            id.pop_back();
+        std::cout << "\nIndividual " << number - 1 << "  sex " << shown(std::string(1, person.sex))
+                  << "  ID \"" << shown(id) << "\"\n";
+        std::cout << "  surname " << nameOf(names, person.surname) << "  given "
+                  << nameOf(names, person.given1) << " / " << nameOf(names, person.given2) << " / "
+                  << nameOf(names, person.given3) << "  title " << nameOf(names, person.title)
+                  << "\n";
+        for (int event = 1; event <= 4; ++event) {
+            std::cout << "  " << events[event - 1] << ":" << formatDate(eventDate(person, event))
+                      << "  " << placeOf(names, eventPlace(person, event)) << "\n";
+        }
+        std::cout << "  nextSibling " << person.nextSibling << "  ownMarriage "
+                  << person.ownMarriage << "  parentsMarriage " << person.parentsMarriage
+                  << "  notesRef " << person.notesRef << "\n";
+    }
+}
+
+void dumpMarriages(const DumpFile& marriages, const DumpFile& names) {
+    for (size_t number = 2; number <= recordCount(marriages, marriageRecordLength); ++number) {
+        const MarriageRecord marriage =
+            decodeMarriage(recordOf<marriageRecordLength>(marriages, static_cast<int64_t>(number)));
+        std::cout << "\nMarriage " << number - 1 << "  husband " << marriage.husband << "  wife "
+                  << marriage.wife << "  firstChild " << marriage.firstChild << "\n  date"
+                  << formatDate(marriage.marriageDate) << "  place "
+                  << placeOf(names, marriage.marriagePlace) << "\n  husbandNextMarriage "
+                  << marriage.husbandNextMarriage << "  wifeNextMarriage "
+                  << marriage.wifeNextMarriage << "\n";
+    }
+}
+
+void dumpNames(const DumpFile& names) {
+    std::cout << "\n";
+    for (size_t number = 1; number <= recordCount(names, nameNodeLength); ++number) {
+        const auto bytes = recordOf<nameNodeLength>(names, static_cast<int64_t>(number));
+        const NameNode node = decodeNameNode(bytes);
+        std::cout << (number == 1 ? "Record 1 (no node)"
+                                  : "Name node " + std::to_string(number - 1))
+                  << "  left " << node.leftLink << "  right " << node.rightLink << "  \""
+                  << shown(nodeText(bytes)) << "\"\n";
+    }
+}
+
+void dumpNotes(const DumpFile& notes) {
+    std::cout << "\n";
+    for (size_t number = 2; number <= recordCount(notes, noteBlockLength); ++number) {
+        const auto block = recordOf<noteBlockLength>(notes, static_cast<int64_t>(number));
+        std::string text(block.begin() + 2, block.end());
+        while (!text.empty() && text.back() == '\0')
+            text.pop_back();
+        std::cout << "Note block " << number - 1 << "  next " << decodeWord(block, 0) << "  \""
+                  << shown(text) << "\"\n";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: kinfolio-dump DIR\n";
+        return 2;
+    }
+    std::string directory = argv[1];
+    if (directory.back() != '/' && directory.back() != '\\' && directory.back() != ':') {
+        directory += '/';
+    }
+    const DumpFile individuals = loadFile(directory, "INDIV2.DAT");
+    const DumpFile marriages = loadFile(directory, "MARR2.DAT");
+    const DumpFile names = loadFile(directory, "NAME2.DAT");
+    const DumpFile notes = loadFile(directory, "NOTES2.DAT");
+    if (!individuals.present && !marriages.present && !names.present && !notes.present) {
+        std::cerr << "kinfolio-dump: no database files in " << argv[1] << "\n";
+        return 1;
+    }
+    dumpHeader(individuals, individualRecordLength);
+    dumpHeader(marriages, marriageRecordLength);
+    dumpHeader(names, nameNodeLength);
+    dumpHeader(notes, noteBlockLength);
+    dumpIndividuals(individuals, names);
+    dumpMarriages(marriages, names);
+    dumpNames(names);
+    dumpNotes(notes);
+    return 0;
+}
