@@ -24,7 +24,8 @@ void walkNotes(const std::string& databaseDir, NoteRef notesRef, const NoteSink&
     while (link != 0) {
         const int32_t recordNumber = noteRecordNumber(link);
         // A chain that comes back to a block already written ends there.
-        if (!visited.insert(recordNumber).second) break;
+        if (!visited.insert(recordNumber).second)
+            break;
         const std::vector<uint8_t> block = readRecordBytes(*file, recordNumber);
         link = decodeWord(block, 0);
         for (size_t i = 2; i < block.size(); ++i) {
