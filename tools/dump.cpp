@@ -2,9 +2,9 @@
 //
 // Every record is shown as it is stored, damaged ones too: links are printed as numbers and
 // followed nowhere, texts are shown in UTF-8 with control bytes marked.
-#include <fstream>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,11 +32,20 @@ struct DumpFile {
 
 DumpFile loadFile(const std::string& directory, const std::string& name) {
     DumpFile file{name, {}, false};
-    std::ifstream in(hostPath(directory + name), std::ios::binary);
-    if (!in)
+    const std::string path = hostPath(directory + name);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
         return file;
-    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    file.present = true;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr)
+        return file;
+    uint8_t buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        file.bytes.insert(file.bytes.end(), buffer, buffer + got);
+    }
+    file.present = std::ferror(in) == 0;
+    std::fclose(in);
     return file;
 }
 
@@ -91,7 +100,7 @@ std::string placeOf(const DumpFile& names, const PlaceRefs& place) {
 
 void dumpHeader(const DumpFile& file, size_t length) {
     if (!file.present) {
-        std::cout << file.name << ": missing\n";
+        std::cout << file.name << ": missing or not readable\n";
         return;
     }
     std::cout << file.name << ": " << file.bytes.size() << " bytes, " << recordCount(file, length)
@@ -107,11 +116,13 @@ void dumpHeader(const DumpFile& file, size_t length) {
             std::cout << ", shorter than a header";
         } else {
             // The one failure a dump can meet: a count beyond 32 bits.
+            std::string count;
             try {
-                std::cout << ", count " << headerCount(header);
+                count = std::to_string(headerCount(header));
             } catch (const ProgramError& error) {
-                std::cout << ", count not readable (error " << error.code << ")";
+                count = "not readable (error " + std::to_string(error.code) + ")";
             }
+            std::cout << ", count " << count;
         }
     }
     std::cout << "\n";

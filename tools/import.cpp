@@ -1,13 +1,33 @@
 // kinfolio-import INPUT.ged OUTPUT_DIR: builds the four database files from a family file.
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "app/program_error.h"
 #include "db/database_writer.h"
 #include "db/gedcom_import.h"
+
+namespace {
+
+// The bytes of an ordinary file; false when it is none or cannot be read.
+bool readWholeFile(const std::string& path, std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -16,12 +36,11 @@ int main(int argc, char** argv) {
     }
     const std::string input = argv[1];
     const std::string output = argv[2];
-    std::ifstream in(input, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(input, text)) {
         std::cerr << "kinfolio-import: cannot read " << input << "\n";
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const kinfolio::GedcomImport result = kinfolio::importGedcom(text);
     for (const std::string& warning : result.warnings) {
         std::cerr << input << ": warning: " << warning << "\n";
