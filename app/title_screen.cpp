@@ -23,8 +23,8 @@ constexpr std::array<PlacedText, 6> titleTexts{{
     {8, 25, " Personal Ancestral File (tm) "},
     // The trademark notice: lines of 57, 38 and 47 characters.
     {20, 12, "Personal Ancestral File and PAF are registered trademarks"},
-    {21, 21, "of Intellectual Reserve, Inc., and are"},
-    {22, 16, "used here to name the databases Kinfolio reads."},
+    {21, 21, "of their respective owner and are used"},
+    {22, 16, "here only to name the databases Kinfolio reads."},
 }};
 
 static_assert(titleTexts[3].text.size() == 57 && titleTexts[4].text.size() == 38 &&
@@ -53,7 +53,7 @@ constexpr std::array<std::string_view, 22> helpLines{{
     "",
     // The trademark notice: lines of 76 and 68 characters.
     "The names Personal Ancestral File and PAF are registered trademarks owned by",
-    "Intellectual Reserve, Inc.  Kinfolio is not a product of that owner.",
+    "their respective owner.  Kinfolio is not made or sold by that owner.",
 }};
 
 static_assert(helpLines[20].size() == 76 && helpLines[21].size() == 68);
