@@ -4,6 +4,7 @@
 
 #include <numeric>
 
+#include "db/name_store.h"
 #include "db/test_database.h"
 
 namespace kinfolio {
@@ -95,6 +96,23 @@ TEST(IndividualRecord, ReadsRecordRinPlusOne) {
     // Past the end of the file: zero bytes, so every link ends its chain.
     readIndividual(database.databaseDir, 500, record);
     EXPECT_EQ(record, IndividualRecord{});
+}
+
+TEST(IndividualRecord, FileCutInsideARecordReadsTheRestAsZeroBytes) {
+    FamilyDatabase family;
+    family.people = {testPerson("Ada", "Voss", 'F'), testPerson("Ben", "Voss")};
+    family.families = {{2, 1, {}, {}, {}}};
+    DatabaseImage image = buildDatabaseImage(family);
+    image.individuals.resize(2 * individualRecordLength + 40);  // RIN 2 keeps its first 40 bytes
+    const TestDatabase database(image);
+
+    IndividualRecord record;
+    readIndividual(database.databaseDir, 2, record);
+    EXPECT_EQ(fullName(database.databaseDir, record), "Ben VOSS");
+    EXPECT_EQ(record.sex, 'M');
+    EXPECT_EQ(record.ownMarriage, 0);  // the cut link ends the chain
+    readIndividual(database.databaseDir, 1, record);
+    EXPECT_EQ(record.ownMarriage, 1);
 }
 
 TEST(IndividualRecord, RecordNumbersOfZeroOrLessAreRefused) {
