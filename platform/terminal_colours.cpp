@@ -16,10 +16,20 @@ constexpr std::array<short, 8> terminalBaseColour = {
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
-// Pairs are numbered from 1 (pair 0 is the terminal's default): foreground first, then
-// background, over the foregrounds the mode draws in colour (16, or 8 with bold for bright).
-short pairNumber(int foregroundCount, int foreground, int background) {
-    return static_cast<short>(1 + foreground + foregroundCount * background);
+int foregroundsInColour(ColourMode mode) {
+    return mode == ColourMode::sixteen ? 16 : 8;
+}
+
+// Combination n is the foreground plus the number of foregrounds the mode draws in colour (16,
+// or 8 with bold for the bright ones) times the background. It is shown by pair n + 1, since
+// pair 0 is the terminal's default pair; where the terminal has no pair to spare, light grey on
+// black (combination 7) takes pair 0 and the combinations before it keep their numbers + 1.
+short pairNumber(ColourMode mode, int foreground, int background) {
+    const int combination = foreground + foregroundsInColour(mode) * background;
+    if (mode == ColourMode::eightOnDefaultPair && combination >= 7) {
+        return static_cast<short>(combination == 7 ? 0 : combination);
+    }
+    return static_cast<short>(combination + 1);
 }
 
 }  // namespace
@@ -38,15 +48,19 @@ ColourMode startColours() {
         mode = ColourMode::sixteen;
     } else if (COLORS >= 8 && COLOR_PAIRS > 8 * 8) {
         mode = ColourMode::eight;
+    } else if (COLORS >= 8 && COLOR_PAIRS == 8 * 8) {
+        mode = ColourMode::eightOnDefaultPair;
     } else {
         return ColourMode::none;
     }
-    const int foregroundCount = mode == ColourMode::sixteen ? 16 : 8;
+    const int foregroundCount = foregroundsInColour(mode);
     for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < foregroundCount; ++foreground) {
-            init_pair(pairNumber(foregroundCount, foreground, background),
-                      static_cast<short>(terminalColourNumber(foreground)),
-                      static_cast<short>(terminalColourNumber(background)));
+            const short pair = pairNumber(mode, foreground, background);
+            if (pair != 0) {
+                init_pair(pair, static_cast<short>(terminalColourNumber(foreground)),
+                          static_cast<short>(terminalColourNumber(background)));
+            }
         }
     }
     return mode;
@@ -57,9 +71,10 @@ CellStyle cellStyle(ColourMode mode, int foreground, int background) {
     const int bg = background & 7;
     switch (mode) {
         case ColourMode::sixteen:
-            return CellStyle{pairNumber(16, fg, bg), false, false};
+            return CellStyle{pairNumber(mode, fg, bg), false, false};
         case ColourMode::eight:
-            return CellStyle{pairNumber(8, fg & 7, bg), fg >= 8, false};
+        case ColourMode::eightOnDefaultPair:
+            return CellStyle{pairNumber(mode, fg & 7, bg), fg >= 8, false};
         case ColourMode::none:
             break;
     }

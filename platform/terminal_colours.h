@@ -9,8 +9,12 @@
 namespace kinfolio {
 
 enum class ColourMode {
-    none,     // no colours: bold for bright foregrounds, reverse video for a coloured background
-    eight,    // 8 colours: bright foregrounds 8 to 15 are the colours 0 to 7 in bold
+    none,   // no colours: bold for bright foregrounds, reverse video for a coloured background
+    eight,  // 8 colours: bright foregrounds 8 to 15 are the colours 0 to 7 in bold
+    // As eight, on a terminal with only the 64 colour pairs that needs: one of them must be the
+    // terminal's default pair (pair 0), so light grey on black is shown in the terminal's
+    // default colours, as it is on most terminals anyway.
+    eightOnDefaultPair,
     sixteen,  // 16 or more colours: bright foregrounds are the terminal's colours 8 to 15
 };
 

@@ -195,7 +195,10 @@ void TerminalConsole::render() {
         return;
     }
     if (!shownIsCurrent) {
-        wclear(stdscr);  // the whole terminal is painted anew, also beyond 80 x 25
+        // The whole terminal is painted anew, also beyond 80 x 25, in black.
+        wattr_set(stdscr, A_NORMAL, cellStyle(colourMode, 7, 0).pair, nullptr);
+        wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(cellStyle(colourMode, 7, 0).pair)));
+        wclear(stdscr);
     }
     for (int row = 1; row <= screenRows; ++row) {
         for (int column = 1; column <= screenColumns; ++column) {
@@ -222,7 +225,9 @@ void TerminalConsole::renderSizeMessage(int width, int height) {
     for (std::string& line : wrapWords(have, lineWidth)) {
         lines.push_back(std::move(line));
     }
-    wattrset(stdscr, A_NORMAL);
+    const CellStyle style = cellStyle(colourMode, 7, 0);
+    wattr_set(stdscr, style.bold ? A_BOLD : A_NORMAL, style.pair, nullptr);
+    wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(style.pair)));
     wclear(stdscr);
     const int top = std::max(0, (height - static_cast<int>(lines.size())) / 2);
     for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < height; ++i) {

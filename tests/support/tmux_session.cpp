@@ -1,0 +1,610 @@
+#include "tests/support/tmux_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "ui/code_page_437.h"
+
+extern char** environ;
+
+namespace kinfolio {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds commandTimeout{8000};
+constexpr std::chrono::milliseconds pollInterval{20};
+constexpr const char* sessionName = "kinfolio";
+
+// The program's wrapper: records its pid (the inner sh execs the program), its exit status and
+// the terminal modes around it, then keeps the pane open. $1 is the state directory.
+constexpr const char* wrapperScript = R"(state=$1; shift
+stty -g > "$state/modes-before" 2>/dev/null
+sh -c 'echo $$ > "$0.new" && mv "$0.new" "$0" && exec "$@"' "$state/pid" "$@"
+status=$?
+stty -g > "$state/modes-after" 2>/dev/null
+echo $status > "$state/status.new" && mv "$state/status.new" "$state/status"
+exec sleep 86400
+)";
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path == nullptr ? "/usr/bin:/bin" : path);
+    std::string directory;
+    while (std::getline(directories, directory, ':')) {
+        if (!directory.empty() && access((directory + "/" + name).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The environment of the tmux commands, and so of the server and its panes: the test's own
+// without the variables of an enclosing tmux, in a UTF-8 locale.
+std::vector<std::string> tmuxEnvironment() {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable = *entry;
+        if (variable.starts_with("TMUX=") || variable.starts_with("TMUX_PANE=") ||
+            variable.starts_with("LC_ALL=")) {
+            continue;
+        }
+        result.emplace_back(variable);
+    }
+    result.emplace_back("LC_ALL=C.UTF-8");
+    return result;
+}
+
+struct CommandResult {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+// Runs a command without a shell and waits at most the timeout for it.
+CommandResult runCommand(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) {
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    }
+    envp.push_back(nullptr);
+
+    std::array<int, 2> pipeEnds{};
+    if (pipe2(pipeEnds.data(), O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make a pipe: " + std::string(std::strerror(errno)));
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        throw std::runtime_error("cannot start " + arguments[0]);
+    }
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    CommandResult result;
+    const auto deadline = Clock::now() + commandTimeout;
+    bool timedOut = false;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd output{pipeEnds[0], POLLIN, 0};
+        if (poll(&output, 1, static_cast<int>(left.count())) <= 0) {
+            continue;
+        }
+        std::array<char, 4096> buffer{};
+        const ssize_t got = read(pipeEnds[0], buffer.data(), buffer.size());
+        if (got <= 0) {
+            break;
+        }
+        result.output.append(buffer.data(), static_cast<size_t>(got));
+    }
+    close(pipeEnds[0]);
+    if (timedOut) {
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (timedOut) {
+        throw std::runtime_error(arguments[0] + " " + arguments.back() + " did not end within " +
+                                 std::to_string(commandTimeout.count()) + " ms");
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The terminal's colour 0 to 15 as a DOS colour: the terminal swaps blue with red and cyan with
+// brown.
+int dosColourOf(int terminalColour) {
+    constexpr std::array<int, 8> dosBase = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (terminalColour < 0 || terminalColour > 15) {
+        return -1;
+    }
+    return dosBase[static_cast<size_t>(terminalColour & 7)] + (terminalColour & 8);
+}
+
+// The SGR state while a capture is read: terminal colour numbers, -1 for the default, -2 for a
+// colour that is not one of the 16.
+struct SgrState {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool reverse = false;
+};
+
+// The colour of 38;5;n / 48;5;n (one of the first 16, else -2) or 38;2;r;g;b; i moves past it.
+int extendedColour(const std::vector<int>& codes, size_t& i) {
+    if (i + 2 < codes.size() && codes[i + 1] == 5) {
+        i += 2;
+        return codes[i] < 16 ? codes[i] : -2;
+    }
+    if (i + 1 < codes.size() && codes[i + 1] == 2) {
+        i += 4;
+    }
+    return -2;
+}
+
+void applySgr(SgrState& state, std::string_view parameters) {
+    std::vector<int> codes;
+    std::string number;
+    for (char c : std::string(parameters) + ";") {
+        if (c == ';' || c == ':') {
+            codes.push_back(number.empty() ? 0 : std::stoi(number));
+            number.clear();
+        } else {
+            number.push_back(c);
+        }
+    }
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const int code = codes[i];
+        if (code == 0) {
+            state = SgrState{};
+        } else if (code == 1) {
+            state.bold = true;
+        } else if (code == 22) {
+            state.bold = false;
+        } else if (code == 7) {
+            state.reverse = true;
+        } else if (code == 27) {
+            state.reverse = false;
+        } else if (code >= 30 && code <= 37) {
+            state.foreground = code - 30;
+        } else if (code == 38) {
+            state.foreground = extendedColour(codes, i);
+        } else if (code == 39) {
+            state.foreground = -1;
+        } else if (code >= 40 && code <= 47) {
+            state.background = code - 40;
+        } else if (code == 48) {
+            state.background = extendedColour(codes, i);
+        } else if (code == 49) {
+            state.background = -1;
+        } else if (code >= 90 && code <= 97) {
+            state.foreground = code - 90 + 8;
+        } else if (code >= 100 && code <= 107) {
+            state.background = code - 100 + 8;
+        }
+    }
+}
+
+TmuxCell cellIn(const SgrState& state, char32_t character) {
+    int foreground = state.foreground == -1 ? 7 : dosColourOf(state.foreground);
+    const int background = state.background == -1 ? 0 : dosColourOf(state.background);
+    if (state.bold && foreground >= 0 && foreground < 8) {
+        foreground += 8;
+    }
+    if (state.reverse) {
+        return TmuxCell{character, background, foreground};
+    }
+    return TmuxCell{character, foreground, background};
+}
+
+// One UTF-8 character from text at i (i moves past it); U+FFFD for a malformed one.
+char32_t nextCharacter(std::string_view text, size_t& i) {
+    const auto byte = static_cast<unsigned char>(text[i++]);
+    int extra = 0;
+    char32_t character = byte;
+    if (byte >= 0xF0) {
+        extra = 3;
+        character = byte & 0x07;
+    } else if (byte >= 0xE0) {
+        extra = 2;
+        character = byte & 0x0F;
+    } else if (byte >= 0xC0) {
+        extra = 1;
+        character = byte & 0x1F;
+    } else if (byte >= 0x80) {
+        return U'\uFFFD';
+    }
+    for (; extra > 0; --extra) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            return U'\uFFFD';
+        }
+        character = (character << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    }
+    return character;
+}
+
+// Skips an escape sequence at i (on the ESC); applies it when it is SGR.
+void readEscape(std::string_view text, size_t& i, SgrState& state) {
+    ++i;
+    if (i >= text.size()) {
+        return;
+    }
+    if (text[i] == '[') {
+        const size_t start = ++i;
+        while (i < text.size() && (text[i] < 0x40 || text[i] > 0x7E)) {
+            ++i;
+        }
+        if (i < text.size() && text[i] == 'm') {
+            applySgr(state, text.substr(start, i - start));
+        }
+        ++i;
+    } else if (text[i] == ']') {  // an operating system command, up to BEL or ESC backslash
+        while (i < text.size() && text[i] != '\a' && text[i] != '\x1b') {
+            ++i;
+        }
+        i += (i < text.size() && text[i] == '\x1b') ? 2 : 1;
+    } else {
+        i += (text[i] == '(' || text[i] == ')') ? 2 : 1;
+    }
+}
+
+std::string describeCell(const TmuxCell& cell) {
+    std::string text = "'";
+    appendUtf8(text, cell.character);
+    return text + "' " + std::to_string(cell.foreground) + " on " + std::to_string(cell.background);
+}
+
+}  // namespace
+
+TmuxCell TmuxScreen::at(int row, int column) const {
+    if (row < 1 || row > rowCount() || column < 1 ||
+        column > static_cast<int>(cells[static_cast<size_t>(row - 1)].size())) {
+        return TmuxCell{};
+    }
+    return cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+}
+
+std::string TmuxScreen::rowText(int row) const {
+    std::string text;
+    if (row < 1 || row > rowCount()) {
+        return text;
+    }
+    for (const TmuxCell& cell : cells[static_cast<size_t>(row - 1)]) {
+        appendUtf8(text, cell.character);
+    }
+    return trimmed(text);
+}
+
+std::string TmuxScreen::text() const {
+    std::string all;
+    for (int row = 1; row <= rowCount(); ++row) {
+        all += rowText(row) + "\n";
+    }
+    return all;
+}
+
+TmuxScreen parseCapture(std::string_view capture, int columns, int rows) {
+    TmuxScreen screen;
+    SgrState state;
+    size_t i = 0;
+    for (int row = 0; row < rows; ++row) {
+        std::vector<TmuxCell> line;
+        while (i < capture.size() && capture[i] != '\n') {
+            if (capture[i] == '\x1b') {
+                readEscape(capture, i, state);
+            } else {
+                line.push_back(cellIn(state, nextCharacter(capture, i)));
+            }
+        }
+        ++i;  // the line end
+        line.resize(static_cast<size_t>(std::max(columns, static_cast<int>(line.size()))),
+                    TmuxCell{});
+        screen.cells.push_back(std::move(line));
+    }
+    return screen;
+}
+
+std::string screenDifferences(const TmuxScreen& shown, const ScreenModel& expected) {
+    std::string differences;
+    int count = 0;
+    for (int row = 1; row <= screenRows; ++row) {
+        for (int column = 1; column <= screenColumns; ++column) {
+            const ScreenCell& model = cellAt(expected, row, column);
+            const TmuxCell want{cp437ToUnicode(model.character), model.foreground,
+                                model.background};
+            const TmuxCell got = shown.at(row, column);
+            if (got == want) {
+                continue;
+            }
+            if (++count <= 12) {
+                differences += "row " + std::to_string(row) + ", column " + std::to_string(column) +
+                               ": shows " + describeCell(got) + ", expected " + describeCell(want) +
+                               "\n";
+            }
+        }
+    }
+    if (count > 12) {
+        differences += "... " + std::to_string(count - 12) + " more cells differ\n";
+    }
+    return differences;
+}
+
+TmuxSession::TmuxSession(TmuxProgram program) {
+    if (!onPath("tmux")) {
+        throw std::runtime_error(
+            "tmux is not installed: the terminal tests need it (scripts/install-deps.sh "
+            "installs it)");
+    }
+    if (program.command.empty()) {
+        throw std::runtime_error("TmuxSession: no program given");
+    }
+    if (program.command[0].find('/') != std::string::npos &&
+        access(program.command[0].c_str(), X_OK) != 0) {
+        throw std::runtime_error(program.command[0] +
+                                 " does not exist or cannot be run: is it built?");
+    }
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kinfolio-tmux-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary directory for tmux");
+    }
+    stateDirectory = pattern;
+    socketPath = stateDirectory + "/socket";
+
+    std::vector<std::string> start = {"start-server",
+                                      ";",
+                                      "set-option",
+                                      "-g",
+                                      "default-terminal",
+                                      program.terminalType,
+                                      ";",
+                                      "set-option",
+                                      "-g",
+                                      "status",
+                                      "off",
+                                      ";",
+                                      "new-session",
+                                      "-d",
+                                      "-s",
+                                      sessionName,
+                                      "-x",
+                                      std::to_string(program.columns),
+                                      "-y",
+                                      std::to_string(program.rows)};
+    if (!program.workingDirectory.empty()) {
+        start.insert(start.end(), {"-c", program.workingDirectory});
+    }
+    for (const auto& [name, value] : program.environment) {
+        start.insert(start.end(), {"-e", name + "=" + value});
+    }
+    start.insert(start.end(), {"/bin/sh", "-c", wrapperScript, "sh", stateDirectory});
+    start.insert(start.end(), program.command.begin(), program.command.end());
+    serverStarted = true;
+    try {
+        tmux(start);
+    } catch (const std::runtime_error&) {
+        tearDown();
+        throw;
+    }
+}
+
+TmuxSession::~TmuxSession() {
+    tearDown();
+}
+
+void TmuxSession::tearDown() {
+    std::optional<int> pid;
+    if (const auto text = readWholeFile(stateDirectory + "/pid")) {
+        pid = std::atoi(text->c_str());
+    }
+    if (serverStarted) {
+        serverStarted = false;
+        try {
+            tmux({"kill-server"});
+        } catch (const std::runtime_error&) {
+            // The server is gone already or does not answer; the program is ended below.
+        }
+    }
+    // The server's end hangs up the program's terminal; one that outlives it is killed.
+    if (pid && *pid > 0 && !readWholeFile(stateDirectory + "/status")) {
+        for (int i = 0; i < 50 && kill(*pid, 0) == 0; ++i) {
+            std::this_thread::sleep_for(pollInterval);
+        }
+        if (kill(*pid, 0) == 0) {
+            kill(*pid, SIGKILL);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(stateDirectory, ignored);
+}
+
+std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"tmux", "-S", socketPath, "-f", "/dev/null"});
+    const CommandResult result = runCommand(arguments, tmuxEnvironment());
+    if (result.status != 0) {
+        std::string command;
+        for (size_t i = 5; i < arguments.size() && i < 8; ++i) {
+            command += " " + arguments[i];
+        }
+        throw std::runtime_error("tmux" + command + " failed (" + std::to_string(result.status) +
+                                 "): " + result.output);
+    }
+    return result.output;
+}
+
+void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
+    std::vector<std::string> arguments = {"send-keys", "-t", sessionName};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    tmux(arguments);
+}
+
+void TmuxSession::typeText(std::string_view text) {
+    tmux({"send-keys", "-t", sessionName, "-l", std::string(text)});
+}
+
+TmuxScreen TmuxSession::capture() const {
+    const std::string output =
+        tmux({"display-message", "-p", "-t", sessionName, "#{pane_width} #{pane_height}", ";",
+              "capture-pane", "-p", "-e", "-N", "-t", sessionName});
+    const size_t firstLineEnd = output.find('\n');
+    int columns = 0;
+    int rows = 0;
+    std::istringstream(output.substr(0, firstLineEnd)) >> columns >> rows;
+    return parseCapture(std::string_view(output).substr(firstLineEnd + 1), columns, rows);
+}
+
+testing::AssertionResult TmuxSession::waitUntil(
+    const std::function<bool(const TmuxScreen&)>& condition, std::string_view what,
+    std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const TmuxScreen screen = capture();
+        if (condition(screen)) {
+            return testing::AssertionSuccess();
+        }
+        if (Clock::now() >= deadline) {
+            return testing::AssertionFailure() << "waited " << timeout.count() << " ms for " << what
+                                               << "; the terminal shows:\n"
+                                               << screen.text();
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
+testing::AssertionResult TmuxSession::waitForText(int row, std::string_view text,
+                                                  std::chrono::milliseconds timeout) {
+    const std::string wanted(text);
+    return waitUntil(
+        [&](const TmuxScreen& screen) {
+            return screen.rowText(row).find(wanted) != std::string::npos;
+        },
+        "\"" + wanted + "\" on row " + std::to_string(row), timeout);
+}
+
+testing::AssertionResult TmuxSession::waitForTextAnywhere(std::string_view text,
+                                                          std::chrono::milliseconds timeout) {
+    const std::string wanted(text);
+    return waitUntil(
+        [&](const TmuxScreen& screen) { return screen.text().find(wanted) != std::string::npos; },
+        "\"" + wanted + "\" on the screen", timeout);
+}
+
+testing::AssertionResult TmuxSession::waitForScreen(const ScreenModel& expected,
+                                                    std::chrono::milliseconds timeout) {
+    std::string differences;
+    testing::AssertionResult shown = waitUntil(
+        [&](const TmuxScreen& screen) {
+            differences = screenDifferences(screen, expected);
+            return differences.empty();
+        },
+        "the screen of the model", timeout);
+    if (!shown) {
+        shown << "cells that differ:\n" << differences;
+    }
+    return shown;
+}
+
+void TmuxSession::resize(int columns, int rows) {
+    tmux({"resize-window", "-t", sessionName, "-x", std::to_string(columns), "-y",
+          std::to_string(rows)});
+}
+
+int TmuxSession::programPid(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (const auto text = readWholeFile(stateDirectory + "/pid")) {
+            return std::atoi(text->c_str());
+        }
+        if (Clock::now() >= deadline) {
+            throw std::runtime_error("the program did not start within " +
+                                     std::to_string(timeout.count()) + " ms");
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
+void TmuxSession::sendSignal(int signalNumber) {
+    if (kill(programPid(), signalNumber) != 0) {
+        throw std::runtime_error("cannot send signal " + std::to_string(signalNumber) +
+                                 " to the program: " + std::strerror(errno));
+    }
+}
+
+std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (const auto text = readWholeFile(stateDirectory + "/status")) {
+            return std::atoi(text->c_str());
+        }
+        if (Clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
+testing::AssertionResult TmuxSession::terminalModesRestored() const {
+    const auto before = readWholeFile(stateDirectory + "/modes-before");
+    const auto after = readWholeFile(stateDirectory + "/modes-after");
+    if (!before || !after) {
+        return testing::AssertionFailure() << "the terminal modes were not recorded (has the "
+                                              "program ended?)";
+    }
+    if (*before != *after) {
+        return testing::AssertionFailure() << "terminal modes before: " << trimmed(*before)
+                                           << "\nterminal modes after:  " << trimmed(*after);
+    }
+    return testing::AssertionSuccess();
+}
+
+std::string TmuxSession::paneFormat(std::string_view format) const {
+    return trimmed(tmux({"display-message", "-p", "-t", sessionName, std::string(format)}));
+}
+
+}  // namespace kinfolio
