@@ -44,10 +44,11 @@
 
 namespace kinfolio {
 
+// Every field has a default, so designated initialisers may leave any of them out.
 struct TmuxProgram {
-    std::vector<std::string> command;                              // the program and its arguments
-    std::string workingDirectory;                                  // empty: the test's own
-    std::vector<std::pair<std::string, std::string>> environment;  // set for the program
+    std::vector<std::string> command{};  // the program and its arguments
+    std::string workingDirectory{};      // empty: the test's own
+    std::vector<std::pair<std::string, std::string>> environment{};  // set for the program
     std::string terminalType = "tmux-256color";
     int columns = 80;
     int rows = 25;
