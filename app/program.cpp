@@ -1,7 +1,34 @@
 #include "app/program.h"
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/main_flow.h"
+#include "platform/system_printer.h"
+#include "platform/terminal_console.h"
+
 namespace kinfolio {
 
-int runOnTerminal() { return 0; }
+int runOnTerminal() {
+    const std::unique_ptr<Printer> printer = openSystemPrinter();
+    std::unique_ptr<TerminalConsole> console;
+    try {
+        console = std::make_unique<TerminalConsole>();
+    } catch (const TerminalUnavailable& unavailable) {
+        std::fprintf(stderr, "kinfolio: %s\n", unavailable.what());
+        return 1;
+    }
+    std::string lastMessage;
+    const int status = runProgram(*console, *printer, &lastMessage);
+    // The terminal is given back before anything more is written to it; a message the program
+    // ended with (a wrong window description) would vanish with the program's screen, so it is
+    // repeated on the restored terminal.
+    console.reset();
+    if (!lastMessage.empty()) {
+        std::fprintf(stderr, "%s\n", lastMessage.c_str());
+    }
+    return status;
+}
 
 }  // namespace kinfolio

@@ -1,0 +1,268 @@
+// The road of one worksheet end to end: the output menu, the output file and its overwrite
+// question, the notes question, the worksheet on the screen, in a file and on the printer, the
+// closing prompt, printer faults and failures to open the file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/flow_test_fixture.h"
+#include "app/main_flow.h"
+
+namespace kinfolio {
+namespace {
+
+using namespace flowtest;
+
+constexpr const char* notesText = "Farmer and miller.";
+
+class OutputFlow : public ::testing::Test {
+  protected:
+    void SetUp() override { writeFamilyDatabase(folder.path()); }
+
+    // Opens the family database (print mode '1' or '2'), confirms John (RIN 1) and chooses the
+    // output item.
+    void startWorksheet(FlowRun& run, int outputItem, int printMode = '2') {
+        openDatabaseKeys(run.console, folder.path(), printMode);
+        chooseRinKeys(run.console, rinJohn);
+        run.console.addKeys({outputItem});
+    }
+
+    // The worksheet of John to a file: the name, the notes answer, the closing key.
+    void worksheetToFile(FlowRun& run, const std::string& name, int notesAnswer) {
+        chooseRinKeys(run.console, rinJohn);
+        run.console.addKeys({'3'});
+        run.console.addKeys(typed(name));
+        run.console.addKeys({notesAnswer, keyEnter});
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(OutputFlow, WorksheetOnTheScreenEndsWithHitEnter) {
+    FlowRun run;
+    startWorksheet(run, '1');
+    run.console.addKeys({keyEnter, keyEnter, '0'});
+    EXPECT_EQ(run.run(), 0);
+    const ScreenModel* notes = waitShowing(run.console, 17, "Print Notes? (Y/N) <Y> ");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(textAt(*notes, 17, 27, 23), "Print Notes? (Y/N) <Y> ");
+    EXPECT_EQ(coloursAt(*notes, 17, 27), (ColourPair{7, 0}));
+    ASSERT_GE(run.console.waits.size(), 2u);
+    const ScreenModel& finish = run.console.waits[run.console.waits.size() - 2];
+    EXPECT_EQ(rowText(finish, 1), std::string(25, ' ') + "Worksheet for John Henry SMITH");
+    EXPECT_EQ(rowText(finish, 2).substr(0, 9), "RIN:  1  ");
+    EXPECT_EQ(textAt(finish, 24, 30, 11), "Hit <Enter>");
+    EXPECT_EQ(coloursAt(finish, 24, 30), (ColourPair{14, 4}));
+    bool notesShown = false;
+    for (int row = 1; row <= 24; ++row) {
+        notesShown = notesShown || rowText(finish, row).find(notesText) != std::string::npos;
+    }
+    EXPECT_TRUE(notesShown);
+    EXPECT_NE(rowText(run.console.waits.back(), 10).find("Identify Starting Individual"),
+              std::string::npos);
+}
+
+// The file holds exactly the worksheet; only N (or n) leaves the notes out.
+TEST_F(OutputFlow, WorksheetInAFileWithAndWithoutNotes) {
+    const struct {
+        int answer;
+        const char* golden;  // nullptr: only whether the notes are there is checked
+        bool withNotes;
+    } cases[] = {
+        {keyEnter, "flow_worksheet_notes.txt", true},
+        {'n', "flow_worksheet_without_notes.txt", false},
+        {'N', nullptr, false},
+        {'y', nullptr, true},
+        {'x', nullptr, true},
+        {keyF1, nullptr, true},
+    };
+    const CurrentDirectory inFolder(folder.path());
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.answer);
+        std::filesystem::remove(folder.file("family.txt"));
+        FlowRun run;
+        openDatabaseKeys(run.console, folder.path());
+        worksheetToFile(run, "family.txt", test.answer);
+        run.console.addKeys({'0'});
+        EXPECT_EQ(run.run(), 0);
+        const std::string written = readWholeFile(folder.file("family.txt"));
+        if (test.golden != nullptr) {
+            expectGolden(test.golden, written);
+        }
+        EXPECT_EQ(written.find(notesText) != std::string::npos, test.withNotes);
+        const ScreenModel& finish = run.console.waits[run.console.waits.size() - 2];
+        EXPECT_EQ(textAt(finish, 12, 20, 27), "Writing to file: FAMILY.TXT");
+        EXPECT_EQ(coloursAt(finish, 12, 20), (ColourPair{14, 4}));
+        EXPECT_EQ(textAt(finish, 24, 30, 11), "Hit <Enter>");
+        const ScreenModel& notes = run.console.waits[run.console.waits.size() - 3];
+        EXPECT_EQ(textAt(notes, 17, 27, 23), "Print Notes? (Y/N) <Y> ");
+    }
+}
+
+TEST_F(OutputFlow, EmptyFileNameWritesPrintDat) {
+    const CurrentDirectory inFolder(folder.path());
+    FlowRun run;
+    openDatabaseKeys(run.console, folder.path());
+    worksheetToFile(run, "", keyEnter);
+    run.console.addKeys({'0'});
+    EXPECT_EQ(run.run(), 0);
+    expectGolden("flow_worksheet_notes.txt", readWholeFile(folder.file("PRINT.DAT")));
+    const ScreenModel* prompt = waitShowing(run.console, 18, "Location and name of file: ");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(textAt(*prompt, 18, 15, 27), "Location and name of file: ");
+    EXPECT_EQ(coloursAt(*prompt, 18, 15), (ColourPair{7, 1}));
+    EXPECT_NE(waitShowing(run.console, 12, "Writing to file: PRINT.DAT"), nullptr);
+}
+
+// Only Y overwrites; N, Enter and the cursor keys leave the file alone and go back to the
+// identify menu.
+TEST_F(OutputFlow, ExistingFileIsOverwrittenOnlyAfterY) {
+    const CurrentDirectory inFolder(folder.path());
+    const struct {
+        int answer;
+        bool overwritten;
+    } cases[] = {{'Y', true}, {'y', true}, {'N', false}, {keyUp, false}, {keyEnter, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.answer);
+        writeWholeFile(folder.file("PRINT.DAT"), "old worksheet");
+        FlowRun run;
+        openDatabaseKeys(run.console, folder.path());
+        chooseRinKeys(run.console, rinJohn);
+        run.console.addKeys({'3', keyEnter, test.answer});
+        if (test.overwritten) {
+            run.console.addKeys({keyEnter, keyEnter});
+        }
+        run.console.addKeys({'0'});
+        EXPECT_EQ(run.run(), 0);
+        const ScreenModel* question = waitShowing(run.console, 18, "already exists.");
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(textAt(*question, 18, 1, 61),
+                  "              PRINT.DAT already exists.  Overwrite it? (Y/N) ");
+        EXPECT_EQ(coloursAt(*question, 18, 15), (ColourPair{7, 1}));
+        const std::string content = readWholeFile(folder.file("PRINT.DAT"));
+        if (test.overwritten) {
+            expectGolden("flow_worksheet_notes.txt", content);
+        } else {
+            EXPECT_EQ(content, "old worksheet");
+            EXPECT_EQ(waitsShowing(run.console, 17, "Print Notes?"), 0);
+            EXPECT_NE(rowText(run.console.waits.back(), 10).find("Identify Starting Individual"),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST_F(OutputFlow, FileInAMissingDirectoryEndsOnTheFatalScreen) {
+    FlowRun run;
+    startWorksheet(run, '3');
+    run.console.addKeys(typed(folder.path() + "/NOSUCH/OUT.TXT"));
+    run.console.addKeys({keyEnter, 'x'});
+    EXPECT_EQ(run.run(), 1);
+    EXPECT_EQ(rowText(run.console.waits.back(), 1), "Error number  76  has occurred.");
+    EXPECT_TRUE(run.console.script.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.file("NOSUCH")));
+}
+
+// The printer stream of a worksheet in normal print with notes and in compressed print without;
+// Escape on the print-mode menu means normal print. The title screen stays behind the closing
+// prompt, with the answer to the notes question echoed when it is a character.
+TEST_F(OutputFlow, WorksheetOnThePrinter) {
+    const struct {
+        int printMode;
+        int notesAnswer;
+        const char* golden;
+        const char* echo;  // the shade pattern when nothing is echoed
+    } cases[] = {
+        {'2', keyEnter, "flow_printer_normal_notes.prn", "\xb2"},
+        {'1', 'n', "flow_printer_compressed.prn", "n"},
+        {keyEscape, keyEnter, "flow_printer_normal_notes.prn", "\xb2"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.golden);
+        FlowRun run;
+        startWorksheet(run, '2', test.printMode);
+        run.console.addKeys({test.notesAnswer, keyEnter, '0'});
+        EXPECT_EQ(run.run(), 0);
+        expectGolden(test.golden, run.printer.stream);
+        EXPECT_EQ(run.printer.jobsEnded, 1);
+        const ScreenModel& finish = run.console.waits[run.console.waits.size() - 2];
+        EXPECT_EQ(textAt(finish, 24, 30, 11), "Hit <Enter>");
+        EXPECT_EQ(textAt(finish, 17, 27, 24), std::string("Print Notes? (Y/N) <Y> ") + test.echo);
+    }
+}
+
+// A printer that does not answer or has no paper: the message at row 1, a key, the title screen,
+// and the failed write again; the worksheet prints in full. Any other printer fault ends on the
+// fatal screen.
+TEST_F(OutputFlow, PrinterFaultsAreReportedAndTheWriteRepeated) {
+    const struct {
+        std::vector<int> failures;
+        const char* message;
+        int status;
+    } cases[] = {
+        {{24}, "The printer is not on.  Turn it on and hit any key to continue.", 0},
+        {{0, 0, 0, 27, 27},
+         "The printer is out of paper.  Fill it with paper and hit any key to continue.",
+         0},
+        {{0, 25}, "Error number  25  has occurred.", 1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.message);
+        FlowRun run;
+        run.printer.failures = test.failures;
+        startWorksheet(run, '2');
+        run.console.addKeys({keyEnter});
+        const auto faults = std::count_if(test.failures.begin(), test.failures.end(),
+                                          [](int code) { return code != 0; });
+        const size_t firstFailed =
+            static_cast<size_t>(std::find_if(test.failures.begin(), test.failures.end(),
+                                             [](int code) { return code != 0; }) -
+                                test.failures.begin());
+        if (test.status == 0) {
+            for (long i = 0; i < faults; ++i)
+                run.console.addKeys({'k'});
+            run.console.addKeys({keyEnter, '0'});
+        } else {
+            run.console.addKeys({'k'});
+        }
+        EXPECT_EQ(run.run(), test.status);
+        EXPECT_TRUE(run.console.script.empty());
+        const ScreenModel* message = waitShowing(run.console, 1, test.message);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(textAt(*message, 1, 1, std::string_view(test.message).size()), test.message);
+        EXPECT_EQ(coloursAt(*message, 1, 1), (ColourPair{14, 4}));
+        if (test.status == 0) {
+            expectGolden("flow_printer_normal_notes.prn", run.printer.stream);
+            ASSERT_GT(run.printer.writes.size(), firstFailed + static_cast<size_t>(faults));
+            for (long i = 1; i <= faults; ++i) {
+                EXPECT_EQ(run.printer.writes[firstFailed],
+                          run.printer.writes[firstFailed + static_cast<size_t>(i)]);
+            }
+            // After the key the title screen is back behind the closing prompt.
+            const ScreenModel& finish = run.console.waits[run.console.waits.size() - 2];
+            EXPECT_NE(rowText(finish, 6).find(" * Kinfolio * "), std::string::npos);
+            EXPECT_EQ(rowText(finish, 1).find("The printer"), std::string::npos);
+        }
+    }
+}
+
+// Printer, file and printer again in one run: each worksheet is complete and the same.
+TEST_F(OutputFlow, SeveralWorksheetsInOneRun) {
+    const CurrentDirectory inFolder(folder.path());
+    FlowRun run;
+    startWorksheet(run, '2');
+    run.console.addKeys({keyEnter, keyEnter});
+    worksheetToFile(run, "family.txt", keyEnter);
+    chooseRinKeys(run.console, rinJohn);
+    run.console.addKeys({'2', keyEnter, keyEnter, '0'});
+    EXPECT_EQ(run.run(), 0);
+    expectGolden("flow_worksheet_notes.txt", readWholeFile(folder.file("family.txt")));
+    const std::string golden = readWholeFile(std::string(KINFOLIO_SOURCE_DIR) +
+                                             "/tests/golden/flow_printer_normal_notes.prn");
+    EXPECT_EQ(run.printer.stream, golden + golden);
+    EXPECT_EQ(run.printer.jobsEnded, 2);
+    EXPECT_EQ(waitsShowing(run.console, 24, "Hit <Enter>"), 3);
+}
+
+}  // namespace
+}  // namespace kinfolio
