@@ -1,7 +1,10 @@
 #include "db/gedcom_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -237,6 +240,61 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
     ASSERT_EQ(imported.database.people.size(), 4U);
     EXPECT_EQ(imported.database.people[1].sex, 'D');
     EXPECT_EQ(imported.database.people[3].sex, 'U');
+}
+
+}  // namespace
+}  // namespace kinfolio
+
+namespace kinfolio {
+namespace {
+
+// The importer program as a user runs it: status, message and the files it writes.
+struct ImporterRun {
+    int status = -1;
+    std::string messages;
+};
+
+ImporterRun runImporter(const std::string& arguments, const std::string& directory) {
+    const std::string program = std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import";
+    const std::string messages = directory + "/messages.txt";
+    const int result = std::system((program + " " + arguments + " >" + messages + " 2>&1").c_str());
+    ImporterRun run;
+    run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    const std::vector<uint8_t> bytes = fileBytes(messages);
+    run.messages.assign(bytes.begin(), bytes.end());
+    return run;
+}
+
+TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
+    const std::string program = std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import";
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << program << " is not built";
+    const TemporaryDirectory directory;
+    const std::string sample = std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged";
+
+    const ImporterRun good = runImporter(sample + " " + directory.path + "/db", directory.path);
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.messages,
+              "Wrote 48 individuals and 17 marriages to " + directory.path + "/db\n");
+    const DatabaseImage expected = buildDatabaseImage(importGedcom(sampleText()).database);
+    EXPECT_EQ(fileBytes(directory.path + "/db/INDIV2.DAT"), expected.individuals);
+    EXPECT_EQ(fileBytes(directory.path + "/db/MARR2.DAT"), expected.marriages);
+    EXPECT_EQ(fileBytes(directory.path + "/db/NAME2.DAT"), expected.names);
+    EXPECT_EQ(fileBytes(directory.path + "/db/NOTES2.DAT"), expected.notes);
+
+    const std::string badText = "0 HEAD\n1X\n0 TRLR\n";
+    writeBytes(directory.path + "/bad.ged", std::vector<uint8_t>(badText.begin(), badText.end()));
+    const ImporterRun bad =
+        runImporter(directory.path + "/bad.ged " + directory.path + "/out", directory.path);
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.messages, directory.path +
+                                "/bad.ged: line 2: a line must begin with a level number and a "
+                                "blank\nkinfolio-import: no database written\n");
+    EXPECT_FALSE(std::filesystem::exists(directory.path + "/out"));
+
+    EXPECT_EQ(runImporter(directory.path + " " + directory.path + "/out", directory.path).status,
+              1);
+    EXPECT_EQ(runImporter(sample, directory.path).status, 2);
 }
 
 }  // namespace
