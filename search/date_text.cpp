@@ -148,20 +148,30 @@ bool readOpenDate(const std::string& text, DateParts& parts) {
             day = numbers[0];
             year = numbers[1];
         }
-    } else if (numbers.size() == 1 || numbers[0] > highestDay) {
-        year = numbers[0];  // a year alone, or the first of a double year
+    } else if (numbers.size() == 1) {
+        year = numbers[0];
     } else if (numbers.size() == 2) {
-        if (!fits(numbers[0], 1, highestMonth) || numbers[1] <= highestDay) {
+        if (numbers[0] > highestDay) {
+            year = numbers[0];  // a double year: the first year
+        } else if (fits(numbers[0], 1, highestMonth) && numbers[1] > highestDay) {
+            month = numbers[0];
+            year = numbers[1];
+        } else {
             return false;
         }
-        month = numbers[0];
-        year = numbers[1];
+    } else if (numbers[0] > highestDay) {
+        if (!fits(numbers[1], 1, highestMonth)) {
+            return false;
+        }
+        year = numbers[0];  // year, month and day
+        month = numbers[1];
+        day = numbers[2];
     } else if (fits(numbers[1], 1, highestMonth)) {
         day = numbers[0];
         month = numbers[1];
         year = numbers[2];
     } else if (fits(numbers[0], 1, highestMonth) && fits(numbers[1], 1, highestDay)) {
-        month = numbers[0];
+        month = numbers[0];  // the second number cannot be a month: month, day and year
         day = numbers[1];
         year = numbers[2];
     } else {

@@ -15,6 +15,7 @@
 //   "3/1850"                     a month number and a year
 //   "12-1-1900", "12/1/1900"     day, month and year, the order the program shows; when the
 //   "1/13/1900"                  second number cannot be a month, month, day and year
+//   "1900-01-12"                 a first number above 31: year, month and day
 //   "SEE NOTE", "JAN"            the month word (or note marker) alone
 // Such a text is not understood when it holds no day, month or year ("ABT", "XYZ") or when a
 // number does not fit where it stands ("JAN 5000", "40/40/1900"): the search then keeps the user

@@ -1,0 +1,157 @@
+#pragma once
+// Test support for the search: a console that keeps the screen as it stood at every key the
+// program waited for, whole screens compared with golden files, and a run of the search.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "db/packed_date.h"
+#include "db/test_database.h"
+#include "platform/test_console.h"
+#include "search/individual_search.h"
+#include "ui/code_page_437.h"
+
+namespace kinfolio {
+
+inline constexpr ColourPair normalTestColours{7, 1};
+inline constexpr ColourPair messageTestColours{14, 4};
+
+// The screen as the user saw it while the program waited for each key.
+class WatchedConsole : public TestConsole {
+  public:
+    int nextKey() override {
+        seen.push_back(screen);
+        return TestConsole::nextKey();
+    }
+
+    // Row 23 (where the prompts and messages stand) at every key wait.
+    std::vector<std::string> promptRows() const {
+        std::vector<std::string> rows;
+        for (const ScreenModel& model : seen) {
+            rows.push_back(rowText(model, 23));
+        }
+        return rows;
+    }
+
+    // The RINs offered by "Is this the match? (Y/N)", in order.
+    std::vector<int> offeredRins() const {
+        std::vector<int> rins;
+        for (const std::string& row : promptRows()) {
+            if (row.rfind("RIN =", 0) == 0 && row.find("Is this the match?") != std::string::npos) {
+                rins.push_back(std::stoi(row.substr(5)));
+            }
+        }
+        return rins;
+    }
+
+    std::vector<ScreenModel> seen;
+};
+
+// A key script: key codes, and texts typed as ordinary keys.
+inline std::vector<int> keyScript(
+    std::initializer_list<std::variant<int, std::string_view>> parts) {
+    std::vector<int> keys;
+    for (const auto& part : parts) {
+        if (const int* key = std::get_if<int>(&part)) {
+            keys.push_back(*key);
+        } else {
+            for (char c : std::get<std::string_view>(part)) {
+                keys.push_back(static_cast<unsigned char>(c));
+            }
+        }
+    }
+    return keys;
+}
+
+inline PackedDate testDate(int day, int month, int year, int qualifier = qualifierNone) {
+    return packDate(DateFields{year, month, day, qualifier});
+}
+
+// Eight people: RIN 1 deleted, three Smiths (2, 4 and 7), an accented surname (5) and two
+// surnames that differ only by a blank (6 and 8).
+inline FamilyDatabase searchPeople() {
+    FamilyDatabase database;
+    database.people = {
+        testPerson("Karin", "Olsen", 'D'),       testPerson("John", "Smith", 'M'),
+        testPerson("Mary", "Jones", 'F'),        testPerson("Mary", "Smith", 'F'),
+        testPerson("J\x94rg", "M\x81ller", 'M'), testPerson("Peter", "Van Dyke", 'M'),
+        testPerson("Anna", "Smith", 'F'),        testPerson("Hans", "VanDyke", 'M'),
+    };
+    database.people[1].birth.date = testDate(12, 1, 1900);
+    database.people[1].birth.place = {"Springfield", "Sangamon", "Illinois", "USA"};
+    database.people[3].birth.date = testDate(0, 0, 1902, qualifierAbout);
+    database.people[3].birth.place = {"Quincy", "Adams", "Illinois", "USA"};
+    return database;
+}
+
+// The result of a whole search, which must end before the key script runs out.
+inline int32_t runSearch(WatchedConsole& console, const std::string& databaseDir,
+                         IndividualRecord& record) {
+    int32_t result = 0;
+    searchIndividual(console, databaseDir, result, normalTestColours, messageTestColours, record);
+    EXPECT_TRUE(console.script.empty()) << console.script.size() << " keys left unread";
+    return result;
+}
+
+// A screen as text: the 25 rows of characters in UTF-8 between bars, then a colour map with one
+// letter per cell and the legend of the letters.
+inline std::string screenPicture(const ScreenModel& screen) {
+    std::map<std::pair<int, int>, char> letters;
+    std::ostringstream characters;
+    std::ostringstream colours;
+    for (int row = 1; row <= screenRows; ++row) {
+        characters << '|' << cp437ToUtf8(rowBytes(screen, row)) << "|\n";
+        for (int column = 1; column <= screenColumns; ++column) {
+            const ScreenCell& cell = cellAt(screen, row, column);
+            const auto pair = std::make_pair(int{cell.foreground}, int{cell.background});
+            if (!letters.contains(pair)) {
+                letters[pair] = static_cast<char>('a' + letters.size());
+            }
+            colours << letters[pair];
+        }
+        colours << '\n';
+    }
+    std::ostringstream picture;
+    picture << "characters:\n" << characters.str() << "colours (letter foreground background):\n";
+    for (const auto& [pair, letter] : letters) {
+        picture << letter << ' ' << pair.first << ' ' << pair.second << '\n';
+    }
+    picture << "colour map:\n" << colours.str();
+    picture << "cursor: row " << screen.cursorRow << " column " << screen.cursorColumn << '\n';
+    return picture.str();
+}
+
+// Compares a screen with tests/golden/NAME; KINFOLIO_UPDATE_GOLDEN=1 rewrites the file. A
+// difference is reported by the first line that differs.
+inline void expectGoldenScreen(const std::string& name, const ScreenModel& screen) {
+    const std::string path = std::string(KINFOLIO_SOURCE_DIR) + "/tests/golden/" + name;
+    const std::string actual = screenPicture(screen);
+    if (const char* update = std::getenv("KINFOLIO_UPDATE_GOLDEN"); update && *update == '1') {
+        std::ofstream(path, std::ios::binary) << actual;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "missing golden file " << path;
+    std::stringstream expected;
+    expected << in.rdbuf();
+    std::istringstream expectedLines(expected.str());
+    std::istringstream actualLines(actual);
+    std::string expectedLine;
+    std::string actualLine;
+    for (int line = 1; std::getline(expectedLines, expectedLine); ++line) {
+        std::getline(actualLines, actualLine);
+        ASSERT_EQ(actualLine, expectedLine) << name << ", line " << line;
+    }
+    EXPECT_EQ(actual, expected.str()) << name;
+}
+
+}  // namespace kinfolio
