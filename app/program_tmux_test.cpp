@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -97,6 +98,38 @@ TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
     EXPECT_EQ(session.waitForExit(), 0);
     EXPECT_TRUE(session.terminalModesRestored());
     EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+}
+
+// Ctrl-C typed at a prompt, and the signals that ask a program to end: the end of the program as
+// always (the screen given back, the terminal restored), with 128 + the signal number.
+TEST(ProgramOnTerminal, InterruptionEndsTheProgramAndRestoresTheTerminal) {
+    TempFolder database;
+    ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path()));
+    const struct {
+        const char* name;
+        int signalNumber;  // 0: Ctrl-C typed
+        int status;
+    } cases[] = {{"Ctrl-C", 0, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TmuxProgram program;
+        program.command = {std::string(KINFOLIO_BINARY_DIR) + "/kinfolio"};
+        program.workingDirectory = database.path();
+        TmuxSession session(program);
+        ASSERT_TRUE(session.waitForText(11, "Where is the PAF database located?"));
+        session.typeText("12");
+        ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
+        session.typeText("1");
+        ASSERT_TRUE(session.waitForText(17, "Which RIN? "));
+        if (test.signalNumber == 0) {
+            session.sendKeys({"C-c"});
+        } else {
+            session.sendSignal(test.signalNumber);
+        }
+        EXPECT_EQ(session.waitForExit(), test.status);
+        EXPECT_TRUE(session.terminalModesRestored());
+        EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+    }
 }
 
 }  // namespace
