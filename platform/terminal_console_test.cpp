@@ -119,47 +119,16 @@ TEST(TerminalConsole, TerminalWithoutColoursShowsEveryGlyph) {
     EXPECT_EQ(screen.at(Layout::frameTop, Layout::frameLeft), (TmuxCell{U'╔', 0, 15}));
 }
 
-TEST(TerminalConsole, KeysTypedOnTheTerminalArriveAsTheirKeyCodes) {
-    struct Key {
-        std::string tmuxName;  // a tmux key name, or text typed literally
-        bool literal;
-        int code;  // 0: the key is dropped
-    };
-    const std::vector<Key> keys = {
-        {"Up", false, keyUp},
-        {"Down", false, keyDown},
-        {"Left", false, keyLeft},
-        {"Right", false, keyRight},
-        {"Home", false, keyHome},
-        {"End", false, keyEnd},
-        {"IC", false, keyInsert},
-        {"DC", false, keyDelete},
-        {"PPage", false, keyPageUp},
-        {"NPage", false, keyPageDown},
-        {"F1", false, keyF1},
-        {"F2", false, keyF2},
-        {"F3", false, keyF3},
-        {"BTab", false, keyShiftTab},
-        {"Enter", false, keyEnter},
-        {"Escape", false, keyEscape},
-        {"Tab", false, keyTab},
-        {"BSpace", false, keyBackspace},
-        {"C-h", false, keyBackspace},
-        {"KPEnter", false, keyEnter},
-        {"KP7", false, '7'},
-        {"F4", false, 15872},    // no code of the program: the PC's, which it beeps at
-        {"S-F1", false, 21504},  // Shift-F1
-        {"a", true, 'a'},
-        {"é", true, 130},
-        {"ü", true, 129},
-        {"░", true, 176},
-        {"€", true, 0},  // no byte in code page 437
-        {"Z", true, 'Z'},
-    };
-    TmuxSession session(keytest());
-    ASSERT_TRUE(session.waitForScreen(checkScreen()));
+struct TypedKey {
+    std::string tmuxName;  // a tmux key name, or text typed literally
+    bool literal;
+    int code;  // 0: the key is dropped
+};
+
+// Types the keys one by one; each must show its code with the count of keys read so far.
+void expectKeyCodes(TmuxSession& session, const std::vector<TypedKey>& keys) {
     int keysRead = 0;
-    for (const Key& key : keys) {
+    for (const TypedKey& key : keys) {
         SCOPED_TRACE(key.tmuxName);
         if (key.literal) {
             session.typeText(key.tmuxName);
@@ -179,6 +148,65 @@ TEST(TerminalConsole, KeysTypedOnTheTerminalArriveAsTheirKeyCodes) {
             },
             "\"" + codeText + "\" after " + std::to_string(keysRead) + " keys"));
     }
+}
+
+TEST(TerminalConsole, KeysTypedOnTheTerminalArriveAsTheirKeyCodes) {
+    TmuxSession session(keytest());
+    ASSERT_TRUE(session.waitForScreen(checkScreen()));
+    expectKeyCodes(session, {
+                                {"Up", false, keyUp},
+                                {"Down", false, keyDown},
+                                {"Left", false, keyLeft},
+                                {"Right", false, keyRight},
+                                {"Home", false, keyHome},
+                                {"End", false, keyEnd},
+                                {"IC", false, keyInsert},
+                                {"DC", false, keyDelete},
+                                {"PPage", false, keyPageUp},
+                                {"NPage", false, keyPageDown},
+                                {"F1", false, keyF1},
+                                {"F2", false, keyF2},
+                                {"F3", false, keyF3},
+                                {"BTab", false, keyShiftTab},
+                                {"Enter", false, keyEnter},
+                                {"Escape", false, keyEscape},
+                                {"Tab", false, keyTab},
+                                {"BSpace", false, keyBackspace},
+                                {"C-h", false, keyBackspace},
+                                {"KPEnter", false, keyEnter},
+                                {"KP7", false, '7'},
+                                {"F4", false, 15872},    // no code of the program: the PC's
+                                {"S-F1", false, 21504},  // Shift-F1
+                                {"a", true, 'a'},
+                                {"é", true, 130},
+                                {"ü", true, 129},
+                                {"░", true, 176},
+                                {"€", true, 0},  // no byte in code page 437
+                                {"Z", true, 'Z'},
+                            });
+}
+
+TEST(TerminalConsole, CursorKeysArriveAlsoUnderAnotherTerminalsName) {
+    TmuxProgram program = keytest();
+    program.terminalType = "xterm-256color";  // tmux sends Home and End in its own way
+    TmuxSession session(program);
+    ASSERT_TRUE(session.waitForText(Layout::countRow, "keys read: 0"));
+    expectKeyCodes(session, {{"Home", false, keyHome},
+                             {"End", false, keyEnd},
+                             {"Up", false, keyUp},
+                             {"DC", false, keyDelete},
+                             {"KPEnter", false, keyEnter}});
+}
+
+TEST(TerminalConsole, TheToneRingsTheTerminalBell) {
+    TmuxSession session(keytest());
+    ASSERT_TRUE(session.waitForScreen(checkScreen()));
+    session.typeText("a");
+    ASSERT_TRUE(session.waitForScreen(checkScreen('a', 1)));
+    EXPECT_EQ(session.paneFormat("#{window_bell_flag}"), "0");
+    session.sendKeys({"C-g"});  // the check rings the tone for Ctrl-G
+    ASSERT_TRUE(session.waitForScreen(checkScreen(7, 2)));
+    EXPECT_EQ(session.paneFormat("#{window_bell_flag}"), "1");
 }
 
 TEST(TerminalConsole, SmallTerminalAsksToBeEnlargedAndAResizeRedraws) {

@@ -54,49 +54,47 @@ constexpr std::array<FunctionKeyBlock, 5> functionKeyBlocks = {{
     {49, {104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140}},
 }};
 
-// The application-mode keypad: the sequence each key sends and the key code it stands for.
-struct KeypadKey {
+// Sequences that terminals send and their descriptions often leave out or give otherwise, with
+// the key code each stands for: the numeric keypad in application mode (which curses switches
+// on together with the cursor keys), and the cursor keys as the common terminals send them in
+// either mode (inside tmux under another terminal's name, Home and End would come raw).
+struct KnownSequence {
     const char* sequence;
     int code;
 };
-constexpr std::array<KeypadKey, 18> keypadKeys = {{
-    {"\033Op", '0'},
-    {"\033Oq", '1'},
-    {"\033Or", '2'},
-    {"\033Os", '3'},
-    {"\033Ot", '4'},
-    {"\033Ou", '5'},
-    {"\033Ov", '6'},
-    {"\033Ow", '7'},
-    {"\033Ox", '8'},
-    {"\033Oy", '9'},
-    {"\033Oj", '*'},
-    {"\033Ok", '+'},
-    {"\033Ol", ','},
-    {"\033Om", '-'},
-    {"\033On", '.'},
-    {"\033Oo", '/'},
-    {"\033OX", '='},
-    {"\033OM", keyEnter},
+constexpr std::array<KnownSequence, 38> knownSequences = {{
+    {"\033Op", '0'},        {"\033Oq", '1'},          {"\033Or", '2'},
+    {"\033Os", '3'},        {"\033Ot", '4'},          {"\033Ou", '5'},
+    {"\033Ov", '6'},        {"\033Ow", '7'},          {"\033Ox", '8'},
+    {"\033Oy", '9'},        {"\033Oj", '*'},          {"\033Ok", '+'},
+    {"\033Ol", ','},        {"\033Om", '-'},          {"\033On", '.'},
+    {"\033Oo", '/'},        {"\033OX", '='},          {"\033OM", keyEnter},
+    {"\033[A", keyUp},      {"\033OA", keyUp},        {"\033[B", keyDown},
+    {"\033OB", keyDown},    {"\033[C", keyRight},     {"\033OC", keyRight},
+    {"\033[D", keyLeft},    {"\033OD", keyLeft},      {"\033[H", keyHome},
+    {"\033OH", keyHome},    {"\033[1~", keyHome},     {"\033[7~", keyHome},
+    {"\033[F", keyEnd},     {"\033OF", keyEnd},       {"\033[4~", keyEnd},
+    {"\033[8~", keyEnd},    {"\033[2~", keyInsert},   {"\033[3~", keyDelete},
+    {"\033[5~", keyPageUp}, {"\033[6~", keyPageDown},
 }};
 
-// Curses key numbers of the keypad keys defined here, above all of its own.
-constexpr int firstKeypadKey = KEY_MAX + 1;
+// Curses key numbers of the sequences defined here, above all of its own.
+constexpr int firstDefinedKey = KEY_MAX + 1;
 
 }  // namespace
 
-void defineKeypadKeys() {
-    for (size_t i = 0; i < keypadKeys.size(); ++i) {
-        if (key_defined(keypadKeys[i].sequence) == 0) {
-            define_key(keypadKeys[i].sequence, firstKeypadKey + static_cast<int>(i));
+void defineKnownSequences() {
+    for (size_t i = 0; i < knownSequences.size(); ++i) {
+        if (key_defined(knownSequences[i].sequence) == 0) {
+            define_key(knownSequences[i].sequence, firstDefinedKey + static_cast<int>(i));
         }
     }
 }
 
 int keyCodeForNamedKey(int cursesKey) {
-    const int keypadIndex = cursesKey - firstKeypadKey;
-    if (keypadIndex >= 0 && keypadIndex < static_cast<int>(keypadKeys.size())) {
-        return keypadKeys[static_cast<size_t>(keypadIndex)].code;
+    const int definedIndex = cursesKey - firstDefinedKey;
+    if (definedIndex >= 0 && definedIndex < static_cast<int>(knownSequences.size())) {
+        return knownSequences[static_cast<size_t>(definedIndex)].code;
     }
     for (const auto& [name, code] : namedKeys) {
         if (name == cursesKey) {

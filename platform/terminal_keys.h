@@ -4,12 +4,13 @@
 
 namespace kinfolio {
 
-// Teaches curses the keys of the numeric keypad in the terminal's application mode (which the
-// keypad keys are switched to together with the cursor keys): ESC O and a letter, which most
-// terminal descriptions leave out, so a number typed on the keypad would come as Escape and two
-// letters. They become the characters printed on the keys, and keypad Enter becomes Enter.
-// Needs a running curses screen.
-void defineKeypadKeys();
+// Teaches curses the key sequences that terminal descriptions often leave out or give
+// otherwise: the numeric keypad in application mode (ESC O and a letter; else a number typed on
+// the keypad would come as Escape and two letters), which becomes the characters printed on its
+// keys and Enter, and the cursor, Home, End, Ins, Del, PgUp and PgDn keys as the common
+// terminals send them. Sequences the terminal's description has keep their meaning. Needs a
+// running curses screen.
+void defineKnownSequences();
 
 // The key code of a key that curses reports by name (KEY_UP, KEY_F(1), ...); 0 for keys the PC
 // keyboard had no code for, which the console drops. F4 to F12 and the Shift, Ctrl and Alt

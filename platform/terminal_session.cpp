@@ -201,7 +201,7 @@ void startTerminalSession() {
     intrflush(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     set_escdelay(escapeDelayMilliseconds);
-    defineKeypadKeys();
+    defineKnownSequences();
     rememberResetBytes();
     terminal.active = 1;
 }

@@ -1,9 +1,9 @@
 // kinfolio-keytest: checks the terminal console on a real terminal.
 //
 // Draws the terminal check screen (a framed box, the code page 437 chart in every colour) and
-// shows the key code of every key pressed until q. It ends with status 0 after q, and with
-// 128 + the signal number after Ctrl-C, SIGINT, SIGTERM or SIGHUP, each time on the terminal as
-// it was before, with one line saying how it ended.
+// shows the key code of every key pressed until q; Ctrl-G sounds the tone as well. It ends with
+// status 0 after q, and with 128 + the signal number after Ctrl-C, SIGINT, SIGTERM or SIGHUP, each
+// time on the terminal as it was before, with one line saying how it ended.
 //
 //   kinfolio-keytest              q ends normally
 //   kinfolio-keytest --quit=exit  q calls std::exit(3) while the console is open
@@ -22,6 +22,8 @@ namespace {
 
 enum class QuitWay { normal, exit, exception };
 
+constexpr int ctrlG = 7;  // the bell character: rings the tone
+
 int runCheck(QuitWay quitWay) {
     try {
         kinfolio::TerminalConsole console;
@@ -37,6 +39,9 @@ int runCheck(QuitWay quitWay) {
                     throw std::runtime_error("the check ended with an exception, as asked");
                 }
                 break;
+            }
+            if (key == ctrlG) {
+                kinfolio::beep(console);
             }
             kinfolio::showCheckedKey(console, key, ++keysRead);
         }

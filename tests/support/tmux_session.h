@@ -28,7 +28,10 @@
 // Colours come back as DOS colour numbers: the terminal's 8 and 16 colours and the first 16 of
 // its 256 are mapped back (a bold foreground 0 to 7 counts as the bright 8 to 15, as terminals
 // with 8 colours show it); the terminal's default foreground is 7 and default background 0;
-// other colours are -1.
+// other colours are -1. Blank cells that a program erased rather than wrote (curses does so
+// where the terminal description has bce, as xterm-256color has and tmux-256color has not)
+// tmux leaves out of its capture, and they come back as 7 on 0: compare whole screens under
+// tmux-256color.
 
 #include <gtest/gtest.h>
 
