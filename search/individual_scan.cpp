@@ -1,28 +1,63 @@
 #include "search/individual_scan.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "app/program_error.h"
 #include "db/database_counts.h"
 
 namespace kinfolio {
 
+namespace {
+
+constexpr int blockLength = individualRecordLength * scanBlockRecords;
+
+// The records the open file holds, a short last one included; when the size is not known, as
+// many as can be numbered.
+int64_t storedRecordCount(const RecordFile& file) {
+    struct stat info {};
+    if (::fstat(file.descriptor, &info) != 0) {
+        return INT64_MAX;
+    }
+    return (static_cast<int64_t>(info.st_size) + individualRecordLength - 1) /
+           individualRecordLength;
+}
+
+}  // namespace
+
 IndividualScan openIndividualScan(const std::string& databaseDir) {
     IndividualScan scan;
-    scan.databaseDir = databaseDir;
-    scan.file = openRecordFile(databaseDir + "INDIV2.DAT", individualRecordLength);
+    scan.file = openRecordFile(databaseDir + "INDIV2.DAT", blockLength);
     const std::vector<uint8_t> header = readLeadingBytes(scan.file, databaseHeaderLength);
     if (header.size() < static_cast<size_t>(databaseHeaderLength)) {
         raiseError(errorInputPastEnd);
     }
     scan.count =
         headerCount(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
+    scan.storedRecords = storedRecordCount(scan.file);
     return scan;
 }
 
 void readScannedIndividual(IndividualScan& scan, int32_t rin, IndividualRecord& record) {
-    readIndividual(scan.databaseDir, rin, record);
+    if (rin <= 0) {
+        raiseError(errorBadRecordNumber);
+    }
+    // Individual rin is record rin + 1, the record at byte rin * 92 of the file.
+    const int64_t block = rin / scanBlockRecords + 1;
+    if (block != scan.blockNumber) {
+        scan.blockBytes = readRecordBytes(scan.file, static_cast<int32_t>(block));
+        scan.blockNumber = block;
+    }
+    const size_t offset = static_cast<size_t>(rin % scanBlockRecords) * individualRecordLength;
+    record = decodeIndividual(std::span<const uint8_t, individualRecordLength>(
+        scan.blockBytes.data() + offset, individualRecordLength));
+}
+
+bool isPastStoredIndividuals(const IndividualScan& scan, int64_t rin) {
+    return rin + 1 > scan.storedRecords;
 }
 
 }  // namespace kinfolio

@@ -138,6 +138,11 @@ void scanIndividuals(Console& console, const std::string& databaseDir,
     IndividualScan scan = openIndividualScan(databaseDir);
     for (int64_t rin = 1; rin <= scan.count; ++rin) {
         readScannedIndividual(scan, static_cast<int32_t>(rin), record);
+        // A header whose count runs past the end of the file: the rest reads as zero bytes, and
+        // when such a record does not match, none of the others can.
+        if (isPastStoredIndividuals(scan, rin) && !matchesCriteria(criteria, record)) {
+            return;
+        }
         if (!matchesCriteria(criteria, record)) {
             continue;
         }
