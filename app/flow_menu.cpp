@@ -1,5 +1,5 @@
-// The menus of the flow: each is a FlowMenu table shown through the one window
-// descriptor of the run state, over the title screen.
+// The menus of the flow: each is a FlowMenu table shown through the one window descriptor of the
+// run state, over the title screen.
 
 #include "app/flow_steps.h"
 #include "app/title_screen.h"

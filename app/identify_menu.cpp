@@ -1,5 +1,5 @@
-// The identify menu and what follows the identification: the search, the help
-// screen and the refusal of a deleted individual.
+// The identify menu and what follows the identification: the search, the help screen and the
+// refusal of a deleted individual.
 
 #include "app/flow_steps.h"
 #include "app/title_screen.h"
@@ -64,8 +64,8 @@ FlowState showHelp(FlowContext& flow) {
     return FlowState::identifyMenu;
 }
 
-// The record is read again whichever way it was found; a deleted one is refused
-// only now, after the user has confirmed it.
+// The record is read again whichever way it was found; a deleted one is refused only now, after the
+// user has confirmed it.
 FlowState checkDeleted(FlowContext& flow) {
     RunState& state = flow.state;
     readIndividual(state.databaseDir, state.startRin, state.startIndividual);

@@ -1,5 +1,4 @@
-// Where the database lies, whether printing is compressed, and the record
-// counts.
+// Where the database lies, whether printing is compressed, and the record counts.
 
 #include "app/flow_steps.h"
 #include "app/title_screen.h"
@@ -23,8 +22,8 @@ constexpr FlowMenu locationMenu = {
     FlowState::locationPrompt,
 };
 
-// The database location of items 1 to 3. A drive alone gets no backslash: the
-// files are looked for in that drive's current directory.
+// The database location of items 1 to 3. A drive alone gets no backslash: the files are looked for
+// in that drive's current directory.
 constexpr std::array<std::string_view, 3> menuLocations = {"A:", "B:", "C:\\PAF\\DATA\\"};
 
 constexpr std::string_view printModeTitle = " Output to the printer will be: ";
@@ -32,8 +31,7 @@ constexpr std::array<std::string_view, 2> printModeTexts = {"1.  With compressed
                                                             "2.  Without compressed print"};
 constexpr size_t printModeItemWidth = 33;
 
-// " <Character> ", the arrows and the Enter symbol of code page 437, " or use
-// mouse ".
+// " <Character> ", the arrows and the Enter symbol of code page 437, " or use mouse ".
 std::string menuFooterText() {
     std::string footer = " <Character> ";
     for (const int code : {24, 32, 25, 32, 17, 196, 217}) {
@@ -43,8 +41,7 @@ std::string menuFooterText() {
     return footer;
 }
 
-// The window settings shared by all menus of the run, and the texts of the
-// menus that follow.
+// The window settings shared by all menus of the run, and the texts of the menus that follow.
 void prepareMenus(RunState& state) {
     MenuWindow& window = state.menuWindow;
     window.kind = 2;
@@ -80,9 +77,8 @@ FlowState showLocationMenu(FlowContext& flow) {
     return nextAfterChoice(locationMenu, choice);
 }
 
-// The typed location, in the colours the window toolkit leaves (its highlight
-// colours). A location that does not end in "\" gets one, so an empty line
-// names the root directory.
+// The typed location, in the colours the window toolkit leaves (its highlight colours). A location
+// that does not end in "\" gets one, so an empty line names the root directory.
 FlowState askLocation(FlowContext& flow) {
     moveCursor(flow.console, 18, 25);
     std::string location = readTypedLine(flow.console, "Location of PAF database: ");
@@ -93,8 +89,7 @@ FlowState askLocation(FlowContext& flow) {
     return FlowState::printModeMenu;
 }
 
-// The compressed-print menu has no way out of the program: Escape means normal
-// print.
+// The compressed-print menu has no way out of the program: Escape means normal print.
 FlowState showPrintModeMenu(FlowContext& flow) {
     RunState& state = flow.state;
     showTitleScreen(flow.console);
@@ -105,8 +100,7 @@ FlowState showPrintModeMenu(FlowContext& flow) {
     return FlowState::counts;
 }
 
-// Any failure here (no INDIV2.DAT, a missing directory, a short header) ends on
-// the fatal screen.
+// Any failure here (no INDIV2.DAT, a missing directory, a short header) ends on the fatal screen.
 FlowState readCounts(FlowContext& flow) {
     flow.state.counts = readDatabaseCounts(flow.state.databaseDir);
     return FlowState::identifyMenu;

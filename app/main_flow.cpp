@@ -13,14 +13,13 @@ namespace kinfolio {
 
 namespace {
 
-// A failure raised while the error handler itself was reporting a printer
-// fault: the program ends without entering the handler again.
+// A failure raised while the error handler itself was reporting a printer fault: the program ends
+// without entering the handler again.
 struct HandlerFailure {
     int code = 0;
 };
 
-// Closes the output file on every way out of the run, the unexpected ones
-// included.
+// Closes the output file on every way out of the run, the unexpected ones included.
 struct OutputFileCloser {
     OutputFile& file;
     ~OutputFileCloser() { closeOutputFile(file); }
@@ -58,8 +57,7 @@ void runSteps(FlowContext& flow) {
     }
 }
 
-// The end of the program: the screen cleared in the colours in force, open
-// files closed.
+// The end of the program: the screen cleared in the colours in force, open files closed.
 void endProgram(FlowContext& flow) {
     clearScreen(flow.console);
     closeOutputFile(flow.state.outputFile);
@@ -69,8 +67,7 @@ int interruptedStatus(const ProgramInterrupted& interruption) {
     return 128 + interruption.signalNumber;
 }
 
-// The fatal branch of the error handler: the fatal screen with the code, a key,
-// the end.
+// The fatal branch of the error handler: the fatal screen with the code, a key, the end.
 int endOnFatalScreen(FlowContext& flow, int code) {
     closeOutputFile(flow.state.outputFile);
     try {
@@ -91,9 +88,9 @@ int runProgram(Console& console, Printer& printer, std::string* lastMessage) {
     RunState state;
     OutputFileCloser closer{state.outputFile};
     FlowContext flow{console, printer, state, {}};
-    // The error handler, installed before anything else runs: printer faults 24
-    // and 27 are reported here and the failed write is carried out again when
-    // this returns; every other failure reaches the catch clauses below.
+    // The error handler, installed before anything else runs: printer faults 24 and 27 are reported
+    // here and the failed write is carried out again when this returns; every other failure reaches
+    // the catch clauses below.
     flow.printerFaultHandler = [&flow](int code) {
         if (!isRecoverablePrinterError(code)) {
             raiseError(code);

@@ -1,5 +1,5 @@
-// Where the worksheet goes, the output file and its overwrite question, the
-// notes question, the worksheet itself and the closing prompt.
+// Where the worksheet goes, the output file and its overwrite question, the notes question, the
+// worksheet itself and the closing prompt.
 
 #include "app/file_exists.h"
 #include "app/flow_steps.h"
@@ -61,8 +61,7 @@ FlowState askFileName(FlowContext& flow) {
                                             : FlowState::notesQuestion;
 }
 
-// Only Y overwrites; every other key, cursor and function keys included, means
-// no.
+// Only Y overwrites; every other key, cursor and function keys included, means no.
 FlowState askOverwrite(FlowContext& flow) {
     RunState& state = flow.state;
     setColours(flow.console, state.normalColours);
@@ -72,8 +71,8 @@ FlowState askOverwrite(FlowContext& flow) {
     return answer == 'Y' ? FlowState::notesQuestion : FlowState::identifyMenu;
 }
 
-// Asked over the title screen in the colours it leaves; only N leaves the notes
-// out. The key is echoed after the question when it has a character to show.
+// Asked over the title screen in the colours it leaves; only N leaves the notes out. The key is
+// echoed after the question when it has a character to show.
 FlowState askNotes(FlowContext& flow) {
     Console& console = flow.console;
     flow.state.includeNotes = true;
@@ -90,9 +89,8 @@ FlowState askNotes(FlowContext& flow) {
     return FlowState::writing;
 }
 
-// The output file is opened just before the worksheet and closed by the
-// worksheet writer when the worksheet ends; a name that cannot be opened ends
-// on the fatal screen.
+// The output file is opened just before the worksheet and closed by the worksheet writer when the
+// worksheet ends; a name that cannot be opened ends on the fatal screen.
 FlowState writeStartWorksheet(FlowContext& flow) {
     Console& console = flow.console;
     RunState& state = flow.state;

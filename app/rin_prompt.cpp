@@ -1,5 +1,4 @@
-// "1.  Know RIN": the number, its range check and the confirmation on the
-// search form.
+// "1.  Know RIN": the number, its range check and the confirmation on the search form.
 
 #include "app/flow_steps.h"
 #include "app/rin_entry.h"
@@ -36,8 +35,7 @@ FlowState showRangeMessage(FlowContext& flow) {
     return FlowState::identifyMenu;
 }
 
-// The individual on the search form and "Is this the individual? (Y/N)": only Y
-// and N answer.
+// The individual on the search form and "Is this the individual? (Y/N)": only Y and N answer.
 FlowState confirmIndividual(FlowContext& flow) {
     Console& console = flow.console;
     RunState& state = flow.state;
