@@ -439,25 +439,24 @@ TmuxSession::~TmuxSession() {
 }
 
 void TmuxSession::tearDown() {
-    std::optional<int> pid;
-    if (const auto text = readWholeFile(stateDirectory + "/pid")) {
-        pid = std::atoi(text->c_str());
+    // A program still running is asked to end as on a closed terminal, then killed: the tmux
+    // server closes its terminals only a second or more after it was told to end.
+    const auto pidText = readWholeFile(stateDirectory + "/pid");
+    const int pid = pidText ? std::atoi(pidText->c_str()) : 0;
+    if (pid > 0 && !readWholeFile(stateDirectory + "/status") && kill(pid, SIGHUP) == 0) {
+        for (int i = 0; i < 25 && !readWholeFile(stateDirectory + "/status"); ++i) {
+            std::this_thread::sleep_for(pollInterval);
+        }
+        if (!readWholeFile(stateDirectory + "/status")) {
+            kill(pid, SIGKILL);
+        }
     }
     if (serverStarted) {
         serverStarted = false;
         try {
             tmux({"kill-server"});
         } catch (const std::runtime_error&) {
-            // The server is gone already or does not answer; the program is ended below.
-        }
-    }
-    // The server's end hangs up the program's terminal; one that outlives it is killed.
-    if (pid && *pid > 0 && !readWholeFile(stateDirectory + "/status")) {
-        for (int i = 0; i < 50 && kill(*pid, 0) == 0; ++i) {
-            std::this_thread::sleep_for(pollInterval);
-        }
-        if (kill(*pid, 0) == 0) {
-            kill(*pid, SIGKILL);
+            // The server is gone already or does not answer: nothing is left to end.
         }
     }
     std::error_code ignored;
