@@ -136,38 +136,26 @@ struct RefusedCase {
     const char* name;
     std::vector<int> reachField;
     const char* text;
-    int leavingKey;
-    const char* message;  // empty: refused without a message
+    std::vector<int> leavingKeys;
+    std::string message;  // empty: refused without a message
     int field;
 };
 
+const std::string notFound = "Name not found in NAME2.DAT.  Hit <Enter>";
+
 const std::vector<RefusedCase> refusedCases = {
-    {"a surname not in the store",
-     {},
-     "SMYTH",
-     keyF1,
-     "Name not found in NAME2.DAT.  Hit <Enter>",
-     1},
-    {"the beginning of a stored name",
-     {},
-     "SMIT",
-     keyEnter,
-     "Name not found in NAME2.DAT.  Hit <Enter>",
-     1},
-    {"a leading blank", {}, " SMITH", keyTab, "Name not found in NAME2.DAT.  Hit <Enter>", 1},
-    {"a burial place not in the store",
-     {keyShiftTab},
-     "Paris",
-     keyUp,
-     "Name not found in NAME2.DAT.  Hit <Enter>",
-     26},
-    {"a Sex letter other than M and F", {keyTab, keyTab}, "x", keyF1, "", 3},
+    {"a surname not in the store", {}, "SMYTH", {keyF1}, notFound, 1},
+    {"the beginning of a stored name", {}, "SMIT", {keyEnter}, notFound, 1},
+    {"a leading blank", {}, " SMITH", {keyTab}, notFound, 1},
+    {"a burial place not in the store", {keyShiftTab}, "Paris", {keyUp}, notFound, 26},
+    {"a Sex letter other than M and F", {keyTab, keyTab}, "x", {keyF1}, "", 3},
     {"a date without a usable date",
      {keyDown, keyDown},
      "abt",
-     keyDown,
+     {keyDown},
      "Date not understood.  Hit <Enter>",
      7},
+    {"a name left by F2, searched after N", {keyTab}, "Maria", {keyF2, 'n', keyF1}, notFound, 2},
 };
 
 // A refused entry keeps the user in the field with the text as typed; the message, if any, waits
@@ -177,8 +165,9 @@ TEST(IndividualSearch, RefusedEntryKeepsTheUserInTheField) {
     for (const RefusedCase& c : refusedCases) {
         WatchedConsole console;
         console.addKeys(c.reachField);
-        console.addKeys(keyScript({c.text, c.leavingKey}));
-        const bool hasMessage = *c.message != '\0';
+        console.addKeys(keyScript({c.text}));
+        console.addKeys(c.leavingKeys);
+        const bool hasMessage = !c.message.empty();
         if (hasMessage) {
             console.addKeys({keyF3});
         }

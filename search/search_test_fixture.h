@@ -94,11 +94,21 @@ inline FamilyDatabase searchPeople() {
     return database;
 }
 
-// The result of a whole search, which must end before the key script runs out.
+// A result no search gives: the search still waited for a key when the script ran out.
+inline constexpr int32_t searchStillWaiting = -999;
+
+// The result of a whole search, which must end exactly when the key script does.
 inline int32_t runSearch(WatchedConsole& console, const std::string& databaseDir,
                          IndividualRecord& record) {
     int32_t result = 0;
-    searchIndividual(console, databaseDir, result, normalTestColours, messageTestColours, record);
+    try {
+        searchIndividual(console, databaseDir, result, normalTestColours, messageTestColours,
+                         record);
+    } catch (const KeyScriptExhausted&) {
+        ADD_FAILURE() << "the search still waits for a key; row 23: "
+                      << rowText(console.screen, 23);
+        return searchStillWaiting;
+    }
     EXPECT_TRUE(console.script.empty()) << console.script.size() << " keys left unread";
     return result;
 }
