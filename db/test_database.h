@@ -17,6 +17,7 @@
 
 #include "app/program_error.h"
 #include "db/database_writer.h"
+#include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 
@@ -84,16 +85,6 @@ struct TestDatabase {
     std::string databaseDir;
     std::map<std::string, std::vector<uint8_t>> written;
 };
-
-// The error code an action raises; 0 when it raises none.
-inline int errorCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ProgramError& error) {
-        return error.code;
-    }
-    return 0;
-}
 
 // A person with the names most tests need.
 inline PersonEntry testPerson(std::string given1, std::string surname, char sex = 'M') {

@@ -9,6 +9,7 @@
 #include "report/worksheet.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/worksheet_fixtures.h"
+#include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 namespace {
@@ -35,16 +36,6 @@ std::vector<std::string> worksheetPieces() {
 
 std::string joined(const std::vector<std::string>& pieces) {
     return std::accumulate(pieces.begin(), pieces.end(), std::string());
-}
-
-// The code of the ProgramError the action raises, 0 when it raises none.
-int failureCode(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ProgramError& error) {
-        return error.code;
-    }
-    return 0;
 }
 
 class CupsPrinterTest : public ::testing::Test {
@@ -207,7 +198,7 @@ TEST_F(CupsPrinterTest, FaultIsReportedAndTheRetriedWriteCompletesTheWorksheet) 
             const std::function<void()> failing = [&] {
                 at < pieces.size() ? printer.write(pieces[at]) : printer.endJob();
             };
-            EXPECT_EQ(failureCode(failing), fault.code);
+            EXPECT_EQ(errorCodeOf(failing), fault.code);
             ASSERT_TRUE(fault.mend(*server)) << server->diagnostics();
             if (fault.code != 0) {
                 failing();
@@ -243,7 +234,7 @@ TEST_F(CupsPrinterTest, NoDefaultQueueIsAPrinterNotOn) {
     ASSERT_TRUE(server->runTool({"lpadmin", "-x", queue})) << server->diagnostics();
     EXPECT_FALSE(hasDefaultCupsQueue());
     CupsPrinter printer;
-    EXPECT_EQ(failureCode([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
 
     ASSERT_TRUE(server->addCaptureQueue(queue, true)) << server->diagnostics();
     EXPECT_TRUE(hasDefaultCupsQueue());
@@ -257,8 +248,8 @@ TEST(CupsPrinterWithoutServiceTest, UnreachableServiceIsAPrinterNotOn) {
     const CupsClientTarget target(missing, ::testing::TempDir());
     EXPECT_FALSE(hasDefaultCupsQueue());
     CupsPrinter printer;
-    EXPECT_EQ(failureCode([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
-    EXPECT_EQ(failureCode([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
     printer.endJob();
 }
 

@@ -12,25 +12,12 @@
 #include <thread>
 
 #include "app/program_error.h"
+#include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 namespace {
 
 namespace fs = std::filesystem;
-
-int failureCode(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ProgramError& error) {
-        return error.code;
-    }
-    return 0;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class DevicePrinterTest : public ::testing::Test {
   protected:
@@ -53,10 +40,10 @@ TEST_F(DevicePrinterTest, BytesReachTheDeviceUnchangedJobAfterJob) {
     printer.write(first);
     printer.write(second);
     printer.endJob();
-    EXPECT_EQ(readFile(device), first + second);
+    EXPECT_EQ(readFileBytes(device), first + second);
     printer.write(first);
     printer.endJob();
-    EXPECT_EQ(readFile(device), first + second + first);
+    EXPECT_EQ(readFileBytes(device), first + second + first);
 }
 
 TEST_F(DevicePrinterTest, DeviceFailuresCarryThePrinterCodes) {
@@ -76,8 +63,8 @@ TEST_F(DevicePrinterTest, DeviceFailuresCarryThePrinterCodes) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         DevicePrinter printer(row.device.string());
-        EXPECT_EQ(failureCode([&] { printer.write("line\r\n"); }), row.code);
-        EXPECT_EQ(failureCode([&] { printer.write("line\r\n"); }), row.code) << "on the retry";
+        EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), row.code);
+        EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), row.code) << "on the retry";
         printer.endJob();
     }
 }
@@ -85,11 +72,11 @@ TEST_F(DevicePrinterTest, DeviceFailuresCarryThePrinterCodes) {
 TEST_F(DevicePrinterTest, MissingDeviceIsNotOnUntilItAppears) {
     const fs::path device = folder / "lp0";
     DevicePrinter printer(device.string());
-    EXPECT_EQ(failureCode([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
     std::ofstream(device).close();  // the printer is switched on
     printer.write("line\r\n");
     printer.endJob();
-    EXPECT_EQ(readFile(device), "line\r\n");
+    EXPECT_EQ(readFileBytes(device), "line\r\n");
 }
 
 // A device that stops taking bytes fails the write after the stall limit, instead of holding the
@@ -102,7 +89,7 @@ TEST_F(DevicePrinterTest, StalledDeviceIsNotOnAndTheRetryGoesThrough) {
     std::string bytes(256 * 1024, 'x');  // more than the pipe holds
     bytes.back() = '\x0c';
     DevicePrinter printer(device.string(), std::chrono::milliseconds(50));
-    EXPECT_EQ(failureCode([&] { printer.write(bytes); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write(bytes); }), errorDeviceTimeout);
 
     ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);  // the printer takes bytes again
     std::string received;
@@ -113,7 +100,7 @@ TEST_F(DevicePrinterTest, StalledDeviceIsNotOnAndTheRetryGoesThrough) {
             received.append(buffer, static_cast<size_t>(count));
         }
     });
-    const int code = failureCode([&] { printer.write(bytes); });
+    const int code = errorCodeOf([&] { printer.write(bytes); });
     printer.endJob();  // closes the device: the reader sees its end
     drain.join();
     ::close(reader);

@@ -10,6 +10,7 @@
 
 #include "app/program_error.h"
 #include "tests/support/worksheet_fixtures.h"
+#include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 namespace {
@@ -19,15 +20,6 @@ using worksheet_fixtures::ScratchDirectory;
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int errorCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ProgramError& error) {
-        return error.code;
-    }
-    return 0;
 }
 
 TEST(OutputFile, WritesEveryByteAsItIsAndEmptiesAnOldFile) {

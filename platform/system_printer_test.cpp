@@ -9,25 +9,12 @@
 
 #include "app/program_error.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 namespace {
 
 namespace fs = std::filesystem;
-
-int failureCode(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ProgramError& error) {
-        return error.code;
-    }
-    return 0;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void printWorksheet(Printer& printer, const std::string& bytes) {
     printer.write(bytes);
@@ -64,24 +51,24 @@ TEST_F(SystemPrinterTest, WithoutServiceEachWorksheetGoesToTheFirstPresentDevice
     std::ofstream(parallelDevice).close();
     const auto printer = open();
     printWorksheet(*printer, "first\r\n\x12\x0c\r\n");
-    EXPECT_EQ(readFile(parallelDevice), "first\r\n\x12\x0c\r\n");
+    EXPECT_EQ(readFileBytes(parallelDevice), "first\r\n\x12\x0c\r\n");
 
     std::ofstream(usbDevice).close();  // a USB printer is plugged in between two worksheets
     printWorksheet(*printer, "second\r\n");
-    EXPECT_EQ(readFile(usbDevice), "second\r\n");
-    EXPECT_EQ(readFile(parallelDevice), "first\r\n\x12\x0c\r\n");
+    EXPECT_EQ(readFileBytes(usbDevice), "second\r\n");
+    EXPECT_EQ(readFileBytes(parallelDevice), "first\r\n\x12\x0c\r\n");
 }
 
 TEST_F(SystemPrinterTest, WithNeitherServiceNorDeviceThePrinterIsNotOnUntilOneAppears) {
     const auto target = withoutService();
     const auto printer = open();
-    EXPECT_EQ(failureCode([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
-    EXPECT_EQ(failureCode([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
     std::ofstream(parallelDevice).close();  // the user switches the printer on
     printer->write("line\r\n");
     printer->write("more\r\n");
     printer->endJob();
-    EXPECT_EQ(readFile(parallelDevice), "line\r\nmore\r\n");
+    EXPECT_EQ(readFileBytes(parallelDevice), "line\r\nmore\r\n");
 }
 
 TEST_F(SystemPrinterTest, DefaultQueueComesBeforeADevice) {
@@ -97,11 +84,11 @@ TEST_F(SystemPrinterTest, DefaultQueueComesBeforeADevice) {
     const std::vector<std::string> jobs = server->waitForJobs(1);
     ASSERT_EQ(jobs.size(), 1u) << server->diagnostics();
     EXPECT_EQ(jobs[0], "queued\r\n");
-    EXPECT_EQ(readFile(parallelDevice), "");
+    EXPECT_EQ(readFileBytes(parallelDevice), "");
 
     ASSERT_TRUE(server->runTool({"lpadmin", "-x", "kinfolio"})) << server->diagnostics();
     printWorksheet(*printer, "direct\r\n");  // no default queue any more
-    EXPECT_EQ(readFile(parallelDevice), "direct\r\n");
+    EXPECT_EQ(readFileBytes(parallelDevice), "direct\r\n");
 }
 
 }  // namespace

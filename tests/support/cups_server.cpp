@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 namespace {
@@ -59,11 +60,6 @@ std::string systemServerBin() {
 void writeFile(const fs::path& path, const std::string& text, fs::perms mode) {
     std::ofstream(path, std::ios::binary) << text;
     fs::permissions(path, mode);
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Starts a program with its output appended to a log; it is ended when this process ends.
@@ -123,7 +119,7 @@ bool answers(const std::string& socketPath) {
 }
 
 std::string tail(const fs::path& path, size_t length) {
-    const std::string text = readFile(path);
+    const std::string text = readFileBytes(path);
     return text.size() > length ? text.substr(text.size() - length) : text;
 }
 
@@ -376,7 +372,7 @@ std::vector<std::string> CupsServer::waitForJobs(size_t count, std::chrono::mill
             std::sort(found.begin(), found.end());
             std::vector<std::string> jobs;
             for (const auto& job : found) {
-                jobs.push_back(readFile(job.second));
+                jobs.push_back(readFileBytes(job.second));
             }
             return jobs;
         }
