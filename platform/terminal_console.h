@@ -11,7 +11,8 @@
 // code page 437 bytes, and characters that code page 437 has no byte for are dropped. Extended
 // keys without a code of their own in the program (F4 to F12 with their Shift, Ctrl and Alt
 // forms) keep their PC codes, so the program beeps at them as it did on the PC; keys the PC had
-// no code for (mouse, Alt and Ctrl arrows) are dropped.
+// no code for (mouse, Alt and Ctrl arrows, Ctrl-Space) are dropped. Delete (127) and Ctrl-H
+// are Backspace (8), a line feed is Enter, the numeric keypad gives its digits and signs.
 //
 // A terminal smaller than 80 x 25 shows a message asking for a larger one until it is enlarged;
 // keys typed meanwhile are dropped, since the user cannot see what they would act on. A larger
@@ -20,10 +21,10 @@
 // Ending: Ctrl-C (a key, in raw mode) and SIGINT, SIGTERM and SIGHUP (from the system) make the
 // key wait throw ProgramInterrupted with the signal's number, so the main flow ends the program
 // through its normal end path; once interrupted, every later key wait throws again. A second
-// such signal while the first is still unanswered (the program is not waiting for a key) gives
-// the terminal back at once and ends the process with 128 + the signal number. The terminal is
-// restored by the destructor, by restoreTerminal(), at std::exit (an atexit hook) and when an
-// exception escapes main (a std::terminate hook).
+// such signal before the terminal is given back (the program does not come to a key wait, or
+// its end path hangs) restores the terminal at once and ends the process with 128 + the signal
+// number. The terminal is restored by the destructor, by restoreTerminal(), at std::exit (an
+// atexit hook) and when an exception escapes main (a std::terminate hook).
 //
 // Only one TerminalConsole can exist at a time: curses and the signal handlers belong to the
 // whole process.

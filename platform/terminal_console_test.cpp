@@ -234,6 +234,16 @@ TEST(TerminalConsole, SmallTerminalAsksToBeEnlargedAndAResizeRedraws) {
     EXPECT_EQ(session.capture().rowText(27), "");
 }
 
+// Off the program's screen, cursor shown, cursor keys and keypad in normal mode, the terminal
+// modes as they were, and the program's screen gone.
+void expectTerminalGivenBack(TmuxSession& session) {
+    EXPECT_TRUE(session.terminalModesRestored());
+    EXPECT_EQ(session.paneFormat("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} "
+                                 "#{keypad_flag}"),
+              "0 1 0 0");
+    EXPECT_EQ(session.capture().text().find("Terminal check"), std::string::npos);
+}
+
 TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
     struct WayOut {
         const char* name;
@@ -262,14 +272,24 @@ TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
             session.sendKeys(wayOut.keys);
         }
         EXPECT_EQ(session.waitForExit(), wayOut.status);
-        EXPECT_TRUE(session.terminalModesRestored());
         EXPECT_TRUE(session.waitForTextAnywhere(wayOut.lastWords));
-        // Off the program's screen, cursor shown, cursor keys and keypad in normal mode.
-        EXPECT_EQ(session.paneFormat("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} "
-                                     "#{keypad_flag}"),
-                  "0 1 0 0");
-        EXPECT_EQ(session.capture().text().find("Terminal check"), std::string::npos);
+        expectTerminalGivenBack(session);
     }
+}
+
+TEST(TerminalConsole, ProgramThatAwaitsNoKeyGivesTheTerminalBackOnASecondSignal) {
+    TmuxSession session(keytest({"--quit=hang"}));
+    ASSERT_TRUE(session.waitForScreen(checkScreen()));
+    session.sendKeys({"q"});
+    ASSERT_TRUE(session.waitForText(25, "not waiting"));
+    // The first signal is only recorded, for a key wait that never comes; the second ends it.
+    // Both may be pending together, and then either can be the one handled first.
+    session.sendSignal(SIGINT);
+    session.sendSignal(SIGTERM);
+    const std::optional<int> status = session.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(*status == 128 + SIGINT || *status == 128 + SIGTERM) << *status;
+    expectTerminalGivenBack(session);
 }
 
 TEST(TerminalConsole, TerminalItCannotUseGetsAClearMessage) {

@@ -8,19 +8,23 @@
 //   kinfolio-keytest              q ends normally
 //   kinfolio-keytest --quit=exit  q calls std::exit(3) while the console is open
 //   kinfolio-keytest --quit=throw q throws an exception that nothing catches
-// The last two show that those ways out give the terminal back as well.
+//   kinfolio-keytest --quit=hang  q stops waiting for keys for ever (shows "not waiting")
+// They show that those ways out give the terminal back as well; a program that no longer
+// waits for keys gives it back on the second SIGINT, SIGTERM or SIGHUP.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "platform/terminal_check_screen.h"
 #include "platform/terminal_console.h"
 
 namespace {
 
-enum class QuitWay { normal, exit, exception };
+enum class QuitWay { normal, exit, exception, hang };
 
 constexpr int ctrlG = 7;  // the bell character: rings the tone
 
@@ -37,6 +41,13 @@ int runCheck(QuitWay quitWay) {
                 }
                 if (quitWay == QuitWay::exception) {
                     throw std::runtime_error("the check ended with an exception, as asked");
+                }
+                if (quitWay == QuitWay::hang) {
+                    kinfolio::writeAt(console, 25, 1, "not waiting");
+                    kinfolio::presentScreen(console);
+                    for (;;) {
+                        std::this_thread::sleep_for(std::chrono::seconds(1));
+                    }
                 }
                 break;
             }
@@ -66,8 +77,11 @@ int main(int argc, char** argv) {
             quitWay = QuitWay::exit;
         } else if (argument == "--quit=throw") {
             quitWay = QuitWay::exception;
+        } else if (argument == "--quit=hang") {
+            quitWay = QuitWay::hang;
         } else {
-            std::fprintf(stderr, "usage: kinfolio-keytest [--quit=exit|--quit=throw]\n");
+            std::fprintf(stderr,
+                         "usage: kinfolio-keytest [--quit=exit|--quit=throw|--quit=hang]\n");
             return 2;
         }
     }

@@ -478,6 +478,9 @@ std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
 }
 
 void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
+    if (keys.empty()) {
+        return;
+    }
     std::vector<std::string> arguments = {"send-keys", "-t", sessionName};
     arguments.insert(arguments.end(), keys.begin(), keys.end());
     tmux(arguments);
