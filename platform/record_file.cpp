@@ -137,4 +137,11 @@ std::vector<uint8_t> readLeadingBytes(const RecordFile& file, size_t count) {
     return bytes;
 }
 
+int64_t fileByteSize(const RecordFile& file) {
+    struct stat info {};
+    if (::fstat(file.descriptor, &info) != 0)
+        return -1;
+    return static_cast<int64_t>(info.st_size);
+}
+
 }  // namespace kinfolio

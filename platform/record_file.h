@@ -39,6 +39,9 @@ std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int 
 // raises 57.
 std::vector<uint8_t> readRecordBytes(const RecordFile& file, int32_t recordNumber);
 
+// The size of the open file in bytes; -1 when it cannot be learned.
+int64_t fileByteSize(const RecordFile& file);
+
 // The first count bytes of a file (fewer when the file is shorter).
 std::vector<uint8_t> readLeadingBytes(const RecordFile& file, size_t count);
 

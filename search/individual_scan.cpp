@@ -1,7 +1,5 @@
 #include "search/individual_scan.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -15,17 +13,6 @@ namespace {
 
 constexpr int blockLength = individualRecordLength * scanBlockRecords;
 
-// The records the open file holds, a short last one included; when the size is not known, as
-// many as can be numbered.
-int64_t storedRecordCount(const RecordFile& file) {
-    struct stat info {};
-    if (::fstat(file.descriptor, &info) != 0) {
-        return INT64_MAX;
-    }
-    return (static_cast<int64_t>(info.st_size) + individualRecordLength - 1) /
-           individualRecordLength;
-}
-
 }  // namespace
 
 IndividualScan openIndividualScan(const std::string& databaseDir) {
@@ -37,7 +24,11 @@ IndividualScan openIndividualScan(const std::string& databaseDir) {
     }
     scan.count =
         headerCount(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
-    scan.storedRecords = storedRecordCount(scan.file);
+    // The records the file holds, a short last one included; when the size is not known, as
+    // many as can be numbered.
+    const int64_t size = fileByteSize(scan.file);
+    scan.storedRecords =
+        size < 0 ? INT64_MAX : (size + individualRecordLength - 1) / individualRecordLength;
     return scan;
 }
 
