@@ -14,8 +14,10 @@
 //
 // Each session runs its own tmux server on its own socket in a fresh temporary directory, so it
 // disturbs nothing else and sessions can run side by side (ctest -j). The terminal is 80 x 25
-// with TERM=tmux-256color unless the TmuxProgram says otherwise. The destructor ends the server
-// and the program (SIGKILL if it outlives the server) and removes the directory.
+// with TERM=tmux-256color unless the TmuxProgram says otherwise; the program's environment is
+// the test's own without the variables of an enclosing tmux, with LC_ALL=C.UTF-8, and then the
+// TmuxProgram's environment. The destructor sends SIGHUP to a program still running (SIGKILL
+// half a second later if it has not ended), ends the server and removes the directory.
 //
 // The program runs under /bin/sh, which records the program's process id, its exit status
 // (128 + n when signal n ended it) and the terminal modes (stty -g) before and after it; the
@@ -27,11 +29,11 @@
 //
 // Colours come back as DOS colour numbers: the terminal's 8 and 16 colours and the first 16 of
 // its 256 are mapped back (a bold foreground 0 to 7 counts as the bright 8 to 15, as terminals
-// with 8 colours show it); the terminal's default foreground is 7 and default background 0;
-// other colours are -1. Blank cells that a program erased rather than wrote (curses does so
-// where the terminal description has bce, as xterm-256color has and tmux-256color has not)
-// tmux leaves out of its capture, and they come back as 7 on 0: compare whole screens under
-// tmux-256color.
+// with 8 colours show it; reverse video swaps the two); the terminal's default foreground is
+// 7 and default background 0; other colours are -1. Blank cells that a program erased rather than
+// wrote (curses does so where the terminal description has bce, as xterm-256color has and
+// tmux-256color has not) tmux leaves out of its capture, and they come back as 7 on 0: compare
+// whole screens under tmux-256color.
 
 #include <gtest/gtest.h>
 
