@@ -2,30 +2,18 @@
 
 #include <string>
 
+#include "ui/menu_window.h"
+
 namespace kinfolio {
 
 namespace {
 
 using Layout = CheckScreenLayout;
 
-constexpr char frameTopLeft = '\xC9';
-constexpr char frameHorizontal = '\xCD';
-constexpr char frameTopRight = '\xBB';
-constexpr char frameVertical = '\xBA';
-constexpr char frameBottomLeft = '\xC8';
-constexpr char frameBottomRight = '\xBC';
-
-constexpr int frameWidth = Layout::frameRight - Layout::frameLeft + 1;
 constexpr int innerLeft = Layout::frameLeft + 3;
-
-std::string frameEdge(char left, char right, const std::string& title) {
-    std::string edge(frameWidth, frameHorizontal);
-    edge.front() = left;
-    edge.back() = right;
-    edge.replace(static_cast<size_t>((frameWidth - static_cast<int>(title.size())) / 2),
-                 title.size(), title);
-    return edge;
-}
+// The window's items stand from column frameLeft + 2 and are as wide as the frame's inside
+// less one blank on each side.
+constexpr size_t itemWidth = Layout::frameRight - Layout::frameLeft - 3;
 
 std::string padded(std::string text, size_t width) {
     text.resize(width, ' ');
@@ -42,19 +30,19 @@ void drawTerminalCheckScreen(Console& console) {
     setColours(console, Layout::backgroundColours);
     clearScreen(console);
 
-    setColours(console, Layout::frameColours);
-    writeAt(console, Layout::frameTop, Layout::frameLeft,
-            frameEdge(frameTopLeft, frameTopRight, " Terminal check "));
-    const std::string side = frameVertical + std::string(frameWidth - 2, ' ') + frameVertical;
-    for (int row = Layout::frameTop + 1; row < Layout::frameBottom; ++row) {
-        writeAt(console, row, Layout::frameLeft, side);
-    }
-    writeAt(console, Layout::frameBottom, Layout::frameLeft,
-            frameEdge(frameBottomLeft, frameBottomRight, ""));
-    writeAt(console, Layout::frameTop + 2, innerLeft,
-            "Every key shows its code below; q ends the check.");
-    writeAt(console, Layout::frameBottom - 1, innerLeft,
-            "Ctrl-C, SIGINT, SIGTERM and SIGHUP end it too.");
+    // A window that is only drawn, through the toolkit every menu uses.
+    MenuWindow window;
+    window.kind = 0;
+    window.edgeType = edgeDoubleLine;
+    window.topRow = Layout::frameTop;
+    window.leftColumn = Layout::frameLeft;
+    window.frameColours = window.itemColours = window.highlightColours = window.titleColours =
+        window.footerColours = Layout::frameColours;
+    const MenuItems items{
+        1,
+        {padded("", itemWidth), " Every key shows its code below; q ends the check.", "", "", "",
+         "", " Ctrl-C, SIGINT, SIGTERM and SIGHUP end it too."}};
+    showMenuWindow(console, window, items, " Terminal check ", "");
 
     setColours(console, Layout::backgroundColours);
     writeAt(console, Layout::chartTop - 1, Layout::chartLeft, "Code page 437 in every colour:");
@@ -78,6 +66,7 @@ void showCheckedKey(Console& console, int keyCode, int keysRead) {
             padded("keys read: " + std::to_string(keysRead), 20));
     writeAt(console, Layout::keyRow, innerLeft, padded(code, 20));
     moveCursor(console, Layout::keyRow, innerLeft + static_cast<int>(code.size()));
+    showCursor(console, true);
 }
 
 }  // namespace kinfolio
