@@ -1,8 +1,8 @@
 #pragma once
 // The screen of the terminal check (kinfolio-keytest): a window of code page 437 double lines in
 // 14 on 7 with a title (drawn by the window toolkit, as every menu is), the code of the last key
-// pressed on a fixed row, and a chart of all 256
-// code page 437 bytes, each in its own colour pair, over the normal 7 on 1.
+// pressed on a fixed row, and a chart of all 256 code page 437 bytes, each in its own colour
+// pair, over the normal 7 on 1.
 //
 // It is drawn through the console like every screen of the program, so a test can draw the same
 // screen into the test console and compare the model with what a real terminal shows.
