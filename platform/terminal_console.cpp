@@ -69,16 +69,6 @@ void drawCell(ColourMode mode, int row, int column, const ScreenCell& cell) {
     mvwadd_wch(stdscr, row - 1, column - 1, &glyph);
 }
 
-void placeTerminalCursor(const ScreenModel& screen) {
-    wmove(stdscr, screen.cursorRow - 1, screen.cursorColumn - 1);
-    wrefresh(stdscr);
-    if (!screen.cursorVisible) {
-        curs_set(0);
-    } else {
-        curs_set(screen.cursorShape == CursorShape::block ? 2 : 1);
-    }
-}
-
 // The words of a text in lines of at most width characters (a longer word stands alone).
 std::vector<std::string> wrapWords(const std::string& text, size_t width) {
     std::vector<std::string> lines;
@@ -208,7 +198,17 @@ void TerminalConsole::render() {
             }
         }
     }
-    placeTerminalCursor(screen);
+    wmove(stdscr, screen.cursorRow - 1, screen.cursorColumn - 1);
+    if (screen.cursorVisible && screen.cursorShape != shapeSent) {
+        setTerminalCursorStyle(screen.cursorShape == CursorShape::block);
+        shapeSent = screen.cursorShape;
+    }
+    wrefresh(stdscr);
+    if (!screen.cursorVisible) {
+        curs_set(0);
+    } else {
+        curs_set(screen.cursorShape == CursorShape::block ? 2 : 1);
+    }
     shown = screen;
     shownIsCurrent = true;
     sizeMessageShown = false;

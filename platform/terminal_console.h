@@ -5,7 +5,9 @@
 // program waits for a key (nextKey, pollKey) or calls present(). Every cell byte goes through the
 // code page 437 table, so no screen or database byte ever reaches the terminal raw. DOS colour
 // numbers are mapped to the terminal's: true bright colours 8 to 15 where the terminal has 16
-// or more colours, bold where it has 8, bold and reverse video where it has none.
+// or more colours, bold where it has 8, bold and reverse video where it has none. The cursor
+// is shown or hidden, and gets its shape (underline or block, curs_set 1 or 2) also as a
+// blinking underline or block where the terminal has a sequence for the shape.
 //
 // Keys become the program's key codes (ui/key_codes.h); typed Unicode characters become their
 // code page 437 bytes, and characters that code page 437 has no byte for are dropped. Extended
@@ -77,6 +79,7 @@ class TerminalConsole : public Console {
     ScreenModel shown;            // what the terminal shows now, when shownIsCurrent
     bool shownIsCurrent = false;  // false: repaint every cell at the next render
     bool sizeMessageShown = false;
+    std::optional<CursorShape> shapeSent;  // the cursor shape the terminal was last given
 };
 
 }  // namespace kinfolio

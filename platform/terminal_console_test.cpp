@@ -209,6 +209,26 @@ TEST(TerminalConsole, TheToneRingsTheTerminalBell) {
     EXPECT_EQ(session.paneFormat("#{window_bell_flag}"), "1");
 }
 
+TEST(TerminalConsole, CursorShapeFollowsTheModelAndTheTerminalsOwnComesBack) {
+    TmuxSession session(keytest());
+    ASSERT_TRUE(session.waitForScreen(checkScreen()));
+    session.sendKeys({"IC"});  // the check switches the cursor to a block
+    ASSERT_TRUE(session.waitForScreen(checkScreen(keyInsert, 1)));
+    session.sendKeys({"IC"});  // and back to an underline
+    ASSERT_TRUE(session.waitForScreen(checkScreen(keyInsert, 2)));
+    session.sendKeys({"q"});
+    ASSERT_EQ(session.waitForExit(), 0);
+    // Blinking underline, block, underline, then the terminal's own shape (tmux-256color's Se).
+    ASSERT_TRUE(session.waitForOutput("\x1b[2 q"));
+    const std::string output = session.terminalOutput();
+    size_t position = 0;
+    for (const std::string_view style : {"\x1b[3 q", "\x1b[1 q", "\x1b[3 q", "\x1b[2 q"}) {
+        position = output.find(style, position);
+        ASSERT_NE(position, std::string::npos) << "no " << style.substr(1) << " in order";
+        position += style.size();
+    }
+}
+
 TEST(TerminalConsole, SmallTerminalAsksToBeEnlargedAndAResizeRedraws) {
     TmuxSession session(keytest());
     ASSERT_TRUE(session.waitForScreen(checkScreen()));

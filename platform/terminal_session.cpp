@@ -33,6 +33,10 @@ constexpr std::array<int, 3> endSignals = {SIGINT, SIGTERM, SIGHUP};
 // escape sequences still arrive whole.
 constexpr int escapeDelayMilliseconds = 25;
 
+// Cursor styles of the terminals' Ss sequence; the PC's cursor blinks.
+constexpr int blinkingBlock = 1;
+constexpr int blinkingUnderline = 3;
+
 // The state a signal handler and the exit hooks reach. Written only by the functions of this
 // file; the handler reads resetBytes and shellModes, which are set before it is installed.
 struct ProcessTerminal {
@@ -48,6 +52,7 @@ struct ProcessTerminal {
     size_t resetLength = 0;
     bool hooksInstalled = false;
     std::terminate_handler previousTerminate = nullptr;
+    bool cursorStyleSet = false;  // the terminal's own cursor shape is to be put back
 };
 
 constinit ProcessTerminal terminal{};
@@ -141,7 +146,7 @@ std::string capability(const char* name) {
 
 void rememberResetBytes() {
     std::string bytes;
-    for (const char* name : {"rmcup", "sgr0", "cnorm", "rmkx"}) {
+    for (const char* name : {"rmcup", "sgr0", "cnorm", "rmkx", "Se"}) {
         bytes += capability(name);
     }
     terminal.resetLength = std::min(bytes.size(), terminal.resetBytes.size());
@@ -211,6 +216,12 @@ void endTerminalSession() {
         return;
     }
     terminal.active = 0;
+    if (terminal.cursorStyleSet) {
+        terminal.cursorStyleSet = false;
+        if (const std::string reset = capability("Se"); !reset.empty()) {
+            putp(reset.c_str());
+        }
+    }
     endwin();
     delscreen(terminal.screen);
     terminal.screen = nullptr;
@@ -219,6 +230,15 @@ void endTerminalSession() {
     }
     restoreSignalHandlers();
     std::fflush(stdout);
+}
+
+void setTerminalCursorStyle(bool block) {
+    const std::string setStyle = capability("Ss");
+    if (terminal.screen == nullptr || setStyle.empty()) {
+        return;
+    }
+    putp(tiparm(setStyle.c_str(), block ? blinkingBlock : blinkingUnderline));
+    terminal.cursorStyleSet = true;
 }
 
 bool terminalSessionActive() {

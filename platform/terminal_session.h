@@ -21,6 +21,12 @@ void startTerminalSession();
 // no session runs.
 void endTerminalSession();
 
+// Gives the cursor the shape of the PC's, a blinking block or underline, where the terminal
+// says how (its Ss sequence); the terminal's own shape comes back when the session ends. Most
+// terminals ignore the shape that curs_set asks for and only show or hide the cursor. Sent with
+// the next refresh.
+void setTerminalCursorStyle(bool block);
+
 bool terminalSessionActive();
 
 // The signal that asked the program to end, 0 while none did. It stays recorded, so every later

@@ -1,9 +1,10 @@
 // kinfolio-keytest: checks the terminal console on a real terminal.
 //
 // Draws the terminal check screen (a framed box, the code page 437 chart in every colour) and
-// shows the key code of every key pressed until q; Ctrl-G sounds the tone as well. It ends with
-// status 0 after q, and with 128 + the signal number after Ctrl-C, SIGINT, SIGTERM or SIGHUP, each
-// time on the terminal as it was before, with one line saying how it ended.
+// shows the key code of every key pressed until q; Ctrl-G sounds the tone as well, Ins switches
+// the cursor between underline and block. It ends with status 0 after q, and with 128 + the
+// signal number after Ctrl-C, SIGINT, SIGTERM or SIGHUP, each time on the terminal as it was
+// before, with one line saying how it ended.
 //
 //   kinfolio-keytest              q ends normally
 //   kinfolio-keytest --quit=exit  q calls std::exit(3) while the console is open
@@ -21,6 +22,7 @@
 
 #include "platform/terminal_check_screen.h"
 #include "platform/terminal_console.h"
+#include "ui/key_codes.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ int runCheck(QuitWay quitWay) {
         kinfolio::TerminalConsole console;
         kinfolio::drawTerminalCheckScreen(console);
         int keysRead = 0;
+        bool blockCursor = false;
         for (;;) {
             const int key = kinfolio::waitForKey(console);
             if (key == 'q') {
@@ -53,6 +56,11 @@ int runCheck(QuitWay quitWay) {
             }
             if (key == ctrlG) {
                 kinfolio::beep(console);
+            }
+            if (key == kinfolio::keyInsert) {
+                blockCursor = !blockCursor;
+                kinfolio::setCursorShape(console, blockCursor ? kinfolio::CursorShape::block
+                                                              : kinfolio::CursorShape::underline);
             }
             kinfolio::showCheckedKey(console, key, ++keysRead);
         }

@@ -425,6 +425,8 @@ TmuxSession::TmuxSession(TmuxProgram program) {
     }
     start.insert(start.end(), {"/bin/sh", "-c", wrapperScript, "sh", stateDirectory});
     start.insert(start.end(), program.command.begin(), program.command.end());
+    start.insert(start.end(), {";", "pipe-pane", "-O", "-t", sessionName,
+                               "cat > '" + stateDirectory + "/output'"});
     serverStarted = true;
     try {
         tmux(start);
@@ -601,6 +603,24 @@ testing::AssertionResult TmuxSession::terminalModesRestored() const {
     if (*before != *after) {
         return testing::AssertionFailure() << "terminal modes before: " << trimmed(*before)
                                            << "\nterminal modes after:  " << trimmed(*after);
+    }
+    return testing::AssertionSuccess();
+}
+
+std::string TmuxSession::terminalOutput() const {
+    return readWholeFile(stateDirectory + "/output").value_or("");
+}
+
+testing::AssertionResult TmuxSession::waitForOutput(std::string_view bytes,
+                                                    std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    while (terminalOutput().find(bytes) == std::string::npos) {
+        if (Clock::now() >= deadline) {
+            return testing::AssertionFailure()
+                   << "waited " << timeout.count() << " ms for the terminal to receive "
+                   << testing::PrintToString(std::string(bytes));
+        }
+        std::this_thread::sleep_for(pollInterval);
     }
     return testing::AssertionSuccess();
 }

@@ -129,6 +129,13 @@ class TmuxSession {
     // After the program ended: the terminal modes are those it was started with.
     testing::AssertionResult terminalModesRestored() const;
 
+    // Every byte written to the terminal since the start (escape sequences included), as far
+    // as tmux has read it.
+    std::string terminalOutput() const;
+    // Waits until the terminal has received the bytes.
+    testing::AssertionResult waitForOutput(
+        std::string_view bytes, std::chrono::milliseconds timeout = tmuxDefaultTimeout) const;
+
     // A tmux format of the pane, e.g. "#{alternate_on}", "#{cursor_flag}", "#{cursor_x}".
     std::string paneFormat(std::string_view format) const;
 
