@@ -46,8 +46,9 @@ struct ProcessTerminal {
     std::array<struct sigaction, endSignals.size()> previousHandlers{};
     struct termios shellModes {};
     bool shellModesKnown = false;
-    // The terminal's own sequences that leave the program's screen, reset the colours and show
-    // the cursor: what the handler of a second signal writes, since it cannot call curses.
+    // The terminal's own sequences that leave the program's screen, reset the colours, show the
+    // cursor in its own shape and end keypad mode: what the handler of a second signal writes,
+    // since it cannot call curses.
     std::array<char, 256> resetBytes{};
     size_t resetLength = 0;
     bool hooksInstalled = false;
@@ -68,9 +69,9 @@ void restoreWithoutCurses() {
     }
 }
 
-// Records the signal for the next key wait. A second signal while the first is still unanswered
-// means the program is not waiting for keys (or is stuck): the terminal is given back here with
-// async-signal-safe calls only, and the process ends.
+// Records the signal for the next key wait. A second signal before the terminal is given back
+// means the program does not come to a key wait (or its end is stuck): the terminal is given
+// back here with async-signal-safe calls only, and the process ends.
 extern "C" void recordEndSignal(int signalNumber) {
     if (terminal.active != 0 && terminal.pendingSignal != 0) {
         restoreWithoutCurses();
@@ -82,7 +83,11 @@ extern "C" void recordEndSignal(int signalNumber) {
 void installSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = recordEndSignal;
+    // One handler at a time: a second signal must find the first one recorded.
     sigemptyset(&action.sa_mask);
+    for (const int signalNumber : endSignals) {
+        sigaddset(&action.sa_mask, signalNumber);
+    }
     action.sa_flags = 0;  // no SA_RESTART: a blocked read ends with EINTR
     for (size_t i = 0; i < endSignals.size(); ++i) {
         sigaction(endSignals[i], &action, &terminal.previousHandlers[i]);
