@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,6 +172,11 @@ struct SelectionCase {
     int highlighted;  // the item shown highlighted on return
 };
 
+// Test output names a case rather than dumping its bytes.
+void PrintTo(const SelectionCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 class MenuSelection : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(MenuSelection, ChoosesAndLeavesTheHighlightOnTheChosenItem) {
@@ -305,6 +311,10 @@ struct EndingCase {
     std::string_view message;
     bool drawnFirst;
 };
+
+void PrintTo(const EndingCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class MenuEnding : public ::testing::TestWithParam<EndingCase> {};
 
