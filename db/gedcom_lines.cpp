@@ -1,0 +1,90 @@
+#include "db/gedcom_lines.h"
+
+#include <algorithm>
+
+#include "db/name_store.h"
+#include "ui/code_page_437.h"
+
+namespace kinfolio {
+
+std::vector<GedcomRawLine> gedcomRawLines(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    std::vector<GedcomRawLine> lines;
+    int number = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view raw = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+        if (!trimGedcomBlanks(raw).empty())
+            lines.push_back({number, raw});
+    }
+    return lines;
+}
+
+std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& rawLine, std::string& error) {
+    const std::string_view raw = rawLine.text;
+    GedcomLine line;
+    line.number = rawLine.number;
+    size_t p = raw.find_first_not_of(" \t");
+    size_t digits = 0;
+    while (p < raw.size() && raw[p] >= '0' && raw[p] <= '9' && digits < 3) {
+        line.level = line.level * 10 + (raw[p++] - '0');
+        ++digits;
+    }
+    if (digits == 0 || digits > 2 || p >= raw.size() || raw[p] != ' ') {
+        error = "a line must begin with a level number and a blank";
+        return std::nullopt;
+    }
+    while (p < raw.size() && raw[p] == ' ')
+        ++p;
+    if (p < raw.size() && raw[p] == '@') {
+        const size_t end = raw.find('@', p + 1);
+        if (end == std::string_view::npos || end + 1 >= raw.size() || raw[end + 1] != ' ') {
+            error = "a cross-reference must be @NAME@ followed by a blank";
+            return std::nullopt;
+        }
+        line.xref = std::string(raw.substr(p, end - p + 1));
+        p = end + 1;
+        while (p < raw.size() && raw[p] == ' ')
+            ++p;
+    }
+    const size_t tagEnd = std::min(raw.find(' ', p), raw.size());
+    line.tag = std::string(raw.substr(p, tagEnd - p));
+    const bool tagIsWord =
+        !line.tag.empty() && std::all_of(line.tag.begin(), line.tag.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   c == '_';
+        });
+    if (!tagIsWord) {
+        error = "a tag of letters and digits must follow the level";
+        return std::nullopt;
+    }
+    line.tag = upperCase(line.tag);
+    if (tagEnd < raw.size())
+        line.value = std::string(raw.substr(tagEnd + 1));
+    return line;
+}
+
+std::string trimGedcomBlanks(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return "";
+    const size_t last = text.find_last_not_of(" \t");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string gedcomTextValue(std::string_view value) {
+    std::string text;
+    for (size_t i = 0; i < value.size(); ++i) {
+        text += value[i];
+        if (value[i] == '@' && i + 1 < value.size() && value[i + 1] == '@')
+            ++i;
+    }
+    return utf8ToCp437(text);
+}
+
+}  // namespace kinfolio
