@@ -139,6 +139,7 @@ struct RefusedCase {
     std::vector<int> leavingKeys;
     std::string message;  // empty: refused without a message
     int field;
+    const char* shown = nullptr;  // the field's text when the user is back in it; null: as typed
 };
 
 const std::string notFound = "Name not found in NAME2.DAT.  Hit <Enter>";
@@ -148,7 +149,13 @@ const std::vector<RefusedCase> refusedCases = {
     {"the beginning of a stored name", {}, "SMIT", {keyEnter}, notFound, 1},
     {"a leading blank", {}, " SMITH", {keyTab}, notFound, 1},
     {"a burial place not in the store", {keyShiftTab}, "Paris", {keyUp}, notFound, 26},
-    {"a Sex letter other than M and F", {keyTab, keyTab}, "x", {keyF1}, "", 3},
+    {"a Sex letter other than M and F, shown as checked",
+     {keyTab, keyTab},
+     "x",
+     {keyF1},
+     "",
+     3,
+     "X"},
     {"a date without a usable date",
      {keyDown, keyDown},
      "abt",
@@ -158,8 +165,8 @@ const std::vector<RefusedCase> refusedCases = {
     {"a name left by F2, searched after N", {keyTab}, "Maria", {keyF2, 'n', keyF1}, notFound, 2},
 };
 
-// A refused entry keeps the user in the field with the text as typed; the message, if any, waits
-// for a key and is then cleared. The scan never starts.
+// A refused entry keeps the user in the field with the text as typed (a Sex letter upper-cased);
+// the message, if any, waits for a key and is then cleared. The scan never starts.
 TEST(IndividualSearch, RefusedEntryKeepsTheUserInTheField) {
     const TestDatabase db(searchPeople());
     for (const RefusedCase& c : refusedCases) {
@@ -184,10 +191,10 @@ TEST(IndividualSearch, RefusedEntryKeepsTheUserInTheField) {
         EXPECT_EQ(rowText(back, 23), "") << c.name;
         EXPECT_EQ(back.cursorRow, field.row) << c.name;
         EXPECT_EQ(back.cursorColumn, field.column) << c.name;
+        const std::string_view shown = c.shown != nullptr ? c.shown : c.text;
         EXPECT_EQ(
-            rowBytes(back, field.row)
-                .substr(static_cast<size_t>(field.column - 1), std::string_view(c.text).size()),
-            c.text)
+            rowBytes(back, field.row).substr(static_cast<size_t>(field.column - 1), shown.size()),
+            shown)
             << c.name;
         EXPECT_EQ(console.beeps, 0) << c.name;
         for (const std::string& row : console.promptRows()) {

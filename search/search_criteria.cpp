@@ -29,13 +29,14 @@ bool convertName(Console& console, const std::string& databaseDir, SearchCriteri
     return true;
 }
 
+// The text itself becomes upper case, also when the letter is then refused: the field shows
+// what was checked.
 bool convertSex(SearchCriterion& criterion) {
-    std::string sex = upperCase(criterion.text);
-    if (isRefusedSex(sex)) {
+    criterion.text = upperCase(criterion.text);
+    if (isRefusedSex(criterion.text)) {
         return false;
     }
-    criterion.text = sex;
-    criterion.valueText = std::move(sex);
+    criterion.valueText = criterion.text;
     return true;
 }
 

@@ -27,6 +27,7 @@ using SearchCriteria = std::array<SearchCriterion, searchFieldCount>;
 // Makes the value of a field from its text. A name or place that is not in the store, a Sex
 // letter other than M and F, or a date that is not understood leaves the value as it was and
 // gives false; the name and date cases have shown their message at row 23 and waited for a key.
+// The Sex text is upper-cased in place, refused or not.
 bool convertCriterion(Console& console, const std::string& databaseDir, SearchCriteria& criteria,
                       int field);
 
