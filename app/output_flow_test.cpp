@@ -152,6 +152,34 @@ TEST_F(OutputFlow, ExistingFileIsOverwrittenOnlyAfterY) {
     }
 }
 
+// The overwrite question and the "Writing to file: " line are each two texts, the name and the
+// words; a text that does not fit into the rest of its row starts on the next row by itself, so a
+// long name moves only the part that no longer fits.
+TEST_F(OutputFlow, LongFileNameWrapsTextByText) {
+    const CurrentDirectory inFolder(folder.path());
+    const std::string name = std::string(46, 'w') + ".txt";  // 50 characters
+    writeWholeFile(folder.file(name), "old worksheet");
+    FlowRun run;
+    openDatabaseKeys(run.console, folder.path());
+    worksheetToFile(run, name, 'Y');
+    run.console.addKeys({keyEnter, '0'});
+    EXPECT_EQ(run.run(), 0);
+
+    // The name stands where it was typed; the question (38 characters) no longer fits after it.
+    const ScreenModel* question = waitShowing(run.console, 19, "already exists.");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(rowText(*question, 18), std::string(14, ' ') + name);
+    EXPECT_EQ(textAt(*question, 19, 1, 38), " already exists.  Overwrite it? (Y/N) ");
+    EXPECT_EQ(coloursAt(*question, 19, 1), (ColourPair{7, 1}));
+
+    // "Writing to file: " stays at row 12, column 20; the name in capitals starts row 13.
+    const ScreenModel& writing = run.console.waits[run.console.waits.size() - 2];
+    EXPECT_EQ(textAt(writing, 12, 20, 18), "Writing to file: \xb2");
+    EXPECT_EQ(textAt(writing, 13, 1, 51), std::string(46, 'W') + ".TXT\xb2");
+    EXPECT_EQ(coloursAt(writing, 13, 1), (ColourPair{14, 4}));
+    expectGolden("flow_worksheet_notes.txt", readWholeFile(folder.file(name)));
+}
+
 TEST_F(OutputFlow, FileInAMissingDirectoryEndsOnTheFatalScreen) {
     FlowRun run;
     startWorksheet(run, '3');

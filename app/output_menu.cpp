@@ -61,11 +61,13 @@ FlowState askFileName(FlowContext& flow) {
                                             : FlowState::notesQuestion;
 }
 
-// Only Y overwrites; every other key, cursor and function keys included, means no.
+// Only Y overwrites; every other key, cursor and function keys included, means no. The name and
+// the question are two texts: a long name pushes only the question onto the next row.
 FlowState askOverwrite(FlowContext& flow) {
     RunState& state = flow.state;
     setColours(flow.console, state.normalColours);
-    writeAt(flow.console, 18, 15, state.outputFileName + " already exists.  Overwrite it? (Y/N) ");
+    writeAt(flow.console, 18, 15, state.outputFileName);
+    writeText(flow.console, " already exists.  Overwrite it? (Y/N) ");
     const int answer = upperKey(waitForKey(flow.console));
     blankFileRow(flow);
     return answer == 'Y' ? FlowState::notesQuestion : FlowState::identifyMenu;
@@ -98,7 +100,8 @@ FlowState writeStartWorksheet(FlowContext& flow) {
         openOutputFile(state.outputFile, state.outputFileName);
         showTitleScreen(console);
         setColours(console, ColourPair{14, 4});
-        writeAt(console, 12, 20, "Writing to file: " + upperCase(state.outputFileName));
+        writeAt(console, 12, 20, "Writing to file: ");
+        writeText(console, upperCase(state.outputFileName));
         setColours(console, ColourPair{7, 1});
     }
     const WorksheetRequest request{state.databaseDir, state.counts, state.startRin,
