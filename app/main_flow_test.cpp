@@ -183,6 +183,45 @@ TEST(FlowLocation, EscapeOnTheLocationMenuOpensThePrompt) {
     EXPECT_NE(waitShowing(run.console, 10, "Identify Starting Individual"), nullptr);
 }
 
+// The menus switch the cursor off; while a line is typed (the location, the RIN, the file name)
+// it shows where the next character goes, and it is off again at the next menu.
+TEST(FlowPrompts, CursorShowsWhileALineIsTyped) {
+    TempFolder folder;
+    writeFamilyDatabase(folder.path());
+    FlowRun run;
+    openDatabaseKeys(run.console, folder.path());
+    chooseRinKeys(run.console, rinJohn);
+    run.console.addKeys({'3', interruptWith(SIGINT)});
+    EXPECT_EQ(run.run(), 130);
+    const struct {
+        int row;
+        std::string_view prompt;
+        int column;  // where the cursor stands at the first key of the line
+    } prompts[] = {{18, "Location of PAF database: ", 51},
+                   {17, "Which RIN? ", 44},
+                   {18, "Location and name of file: ", 42}};
+    for (const auto& prompt : prompts) {
+        SCOPED_TRACE(prompt.prompt);
+        const ScreenModel* screen = waitShowing(run.console, prompt.row, prompt.prompt);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->cursorVisible);
+        EXPECT_EQ(screen->cursorRow, prompt.row);
+        EXPECT_EQ(screen->cursorColumn, prompt.column);
+    }
+    const struct {
+        int row;
+        std::string_view title;
+    } menus[] = {{11, "Output to the printer will be:"},
+                 {10, "Identify Starting Individual"},
+                 {10, "What is the location of the output?"}};
+    for (const auto& menu : menus) {
+        SCOPED_TRACE(menu.title);
+        const ScreenModel* screen = waitShowing(run.console, menu.row, menu.title);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FALSE(screen->cursorVisible);
+    }
+}
+
 TEST(FlowCounts, MissingIndividualsFileEndsOnTheFatalScreen) {
     TempFolder folder;
     writeFamilyDatabase(folder.path());

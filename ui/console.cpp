@@ -50,11 +50,16 @@ void presentScreen(Console& console) { console.present(); }
 
 std::string readTypedLine(Console& console, std::string_view prompt, size_t maxLength) {
     writeText(console, prompt);
+    // The cursor shows where the typed characters go, also after a menu has switched it off;
+    // afterwards it is as it was.
+    const bool cursorWasVisible = console.screen.cursorVisible;
+    showCursor(console, true);
     std::string line;
     for (;;) {
         const int key = waitForKey(console);
         if (key == keyEnter) {
             putLineEnd(console.screen);
+            showCursor(console, cursorWasVisible);
             return line;
         }
         if (key == keyBackspace) {

@@ -67,7 +67,8 @@ void presentScreen(Console& console);
 
 // A typed line: the prompt at the cursor, then the line the user types, ended by Enter.
 // Printable characters (32 to 255) are echoed; Backspace removes the last one; other keys are
-// ignored. At most maxLength characters are taken.
+// ignored. At most maxLength characters are taken. The cursor is shown while the line is typed
+// and left as it was afterwards.
 std::string readTypedLine(Console& console, std::string_view prompt, size_t maxLength = 255);
 
 }  // namespace kinfolio
