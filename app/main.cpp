@@ -1,3 +1,5 @@
 #include "app/program.h"
 
-int main() { return kinfolio::runOnTerminal(); }
+int main() {
+    return kinfolio::runOnTerminal();
+}

@@ -43,7 +43,9 @@ struct ProgramError : std::runtime_error {
     int code;
 };
 
-[[noreturn]] inline void raiseError(int code) { throw ProgramError(code); }
+[[noreturn]] inline void raiseError(int code) {
+    throw ProgramError(code);
+}
 
 // Codes after which the failed printer write is carried out again.
 inline bool isRecoverablePrinterError(int code) {

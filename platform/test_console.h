@@ -14,18 +14,22 @@
 namespace kinfolio {
 
 struct KeyScriptExhausted : std::runtime_error {
-    KeyScriptExhausted() : std::runtime_error("the key script ran out: the program waited for a key") {}
+    KeyScriptExhausted()
+        : std::runtime_error("the key script ran out: the program waited for a key") {}
 };
 
 class TestConsole : public Console {
-public:
+  public:
     TestConsole() = default;
     explicit TestConsole(std::vector<int> keys) { addKeys(keys); }
 
     // Queues key codes, or the bytes of a text as ordinary keys ("\r" is Enter).
-    void addKeys(const std::vector<int>& keys) { script.insert(script.end(), keys.begin(), keys.end()); }
+    void addKeys(const std::vector<int>& keys) {
+        script.insert(script.end(), keys.begin(), keys.end());
+    }
     void type(std::string_view text) {
-        for (char byte : text) script.push_back(static_cast<unsigned char>(byte));
+        for (char byte : text)
+            script.push_back(static_cast<unsigned char>(byte));
     }
 
     int pollKey() override;

@@ -9,6 +9,7 @@ namespace kinfolio {
 namespace {
 
 // Bytes 0 to 31 and 128 to 255; 32 to 126 are ASCII and 127 is the house sign.
+// clang-format off
 constexpr std::array<char32_t, 32> lowGlyphs = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
@@ -42,6 +43,7 @@ constexpr std::array<char32_t, 128> highGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 // Characters that users type for a code page 437 glyph of another Unicode point.
 constexpr std::array<std::pair<char32_t, uint8_t>, 3> aliases = {{
@@ -53,19 +55,26 @@ constexpr std::array<std::pair<char32_t, uint8_t>, 3> aliases = {{
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t byte) {
-    if (byte < 32) return lowGlyphs[byte];
-    if (byte < 127) return byte;
-    if (byte == 127) return U'\u2302';
+    if (byte < 32)
+        return lowGlyphs[byte];
+    if (byte < 127)
+        return byte;
+    if (byte == 127)
+        return U'\u2302';
     return highGlyphs[byte - 128];
 }
 
 int unicodeToCp437(char32_t character) {
-    if (character >= 32 && character < 127) return static_cast<int>(character);
-    if (character < 128) return -1;
+    if (character >= 32 && character < 127)
+        return static_cast<int>(character);
+    if (character < 128)
+        return -1;
     const auto found = std::find(highGlyphs.begin(), highGlyphs.end(), character);
-    if (found != highGlyphs.end()) return 128 + static_cast<int>(found - highGlyphs.begin());
+    if (found != highGlyphs.end())
+        return 128 + static_cast<int>(found - highGlyphs.begin());
     for (const auto& [alias, byte] : aliases) {
-        if (alias == character) return byte;
+        if (alias == character)
+            return byte;
     }
     return -1;
 }
@@ -90,7 +99,8 @@ void appendUtf8(std::string& out, char32_t c) {
 
 std::string cp437ToUtf8(std::string_view bytes) {
     std::string out;
-    for (char byte : bytes) appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(byte)));
+    for (char byte : bytes)
+        appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(byte)));
     return out;
 }
 
@@ -99,8 +109,11 @@ std::string utf8ToCp437(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<uint8_t>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                                           : (lead >> 3) == 0x1E ? 4 : 0;
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
         char32_t character = 0;
         bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
         if (valid) {

@@ -4,32 +4,50 @@
 
 namespace kinfolio {
 
-void setColours(Console& console, ColourPair colours) { console.screen.colours = colours; }
+void setColours(Console& console, ColourPair colours) {
+    console.screen.colours = colours;
+}
 
-ColourPair currentColours(const Console& console) { return console.screen.colours; }
+ColourPair currentColours(const Console& console) {
+    return console.screen.colours;
+}
 
 void moveCursor(Console& console, int row, int column) {
     placeCursor(console.screen, row, column);
 }
 
-int cursorRow(const Console& console) { return console.screen.cursorRow; }
+int cursorRow(const Console& console) {
+    return console.screen.cursorRow;
+}
 
-int cursorColumn(const Console& console) { return console.screen.cursorColumn; }
+int cursorColumn(const Console& console) {
+    return console.screen.cursorColumn;
+}
 
-void showCursor(Console& console, bool visible) { console.screen.cursorVisible = visible; }
+void showCursor(Console& console, bool visible) {
+    console.screen.cursorVisible = visible;
+}
 
-void setCursorShape(Console& console, CursorShape shape) { console.screen.cursorShape = shape; }
+void setCursorShape(Console& console, CursorShape shape) {
+    console.screen.cursorShape = shape;
+}
 
-void clearScreen(Console& console) { clearScrollingArea(console.screen); }
+void clearScreen(Console& console) {
+    clearScrollingArea(console.screen);
+}
 
-void writeText(Console& console, std::string_view bytes) { putText(console.screen, bytes); }
+void writeText(Console& console, std::string_view bytes) {
+    putText(console.screen, bytes);
+}
 
 void writeLine(Console& console, std::string_view bytes) {
     putText(console.screen, bytes);
     putLineEnd(console.screen);
 }
 
-void writeNumber(Console& console, long value) { putText(console.screen, numberText(value)); }
+void writeNumber(Console& console, long value) {
+    putText(console.screen, numberText(value));
+}
 
 void writeAt(Console& console, int row, int column, std::string_view bytes) {
     moveCursor(console, row, column);
@@ -40,13 +58,21 @@ void blankAt(Console& console, int row, int column, int count) {
     writeAt(console, row, column, std::string(static_cast<size_t>(count), ' '));
 }
 
-int readKeyCode(Console& console) { return console.pollKey(); }
+int readKeyCode(Console& console) {
+    return console.pollKey();
+}
 
-int waitForKey(Console& console) { return console.nextKey(); }
+int waitForKey(Console& console) {
+    return console.nextKey();
+}
 
-void beep(Console& console) { console.beep(); }
+void beep(Console& console) {
+    console.beep();
+}
 
-void presentScreen(Console& console) { console.present(); }
+void presentScreen(Console& console) {
+    console.present();
+}
 
 std::string readTypedLine(Console& console, std::string_view prompt, size_t maxLength) {
     writeText(console, prompt);

@@ -22,7 +22,7 @@ struct ProgramInterrupted {
 };
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
 
     // The next waiting key code, 0 when none is waiting. Never waits.

@@ -27,6 +27,8 @@ enum KeyCode : int {
 };
 
 // Y/N answers and selection characters: only a to z become capitals.
-inline int upperKey(int key) { return (key >= 'a' && key <= 'z') ? key - 32 : key; }
+inline int upperKey(int key) {
+    return (key >= 'a' && key <= 'z') ? key - 32 : key;
+}
 
 }  // namespace kinfolio
