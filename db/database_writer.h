@@ -55,7 +55,7 @@ struct DatabaseImage {
     std::vector<uint8_t> marriages;           // MARR2.DAT
     std::vector<uint8_t> names;               // NAME2.DAT
     std::vector<uint8_t> notes;               // NOTES2.DAT
-    std::map<std::string, NameRef> nameRefs;  // the node of each stored text
+    std::map<std::string, NameRef> nameRefs;  // the node of each stored spelling
 };
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database);

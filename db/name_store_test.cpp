@@ -257,5 +257,39 @@ TEST(NameStore, StoreHoldsEachTextOnceAndCutsLongOnes) {
     EXPECT_EQ(store.refs.at("Oslo"), 1);
 }
 
+// Spellings that differ only in the case of a to z are one text in the order of the tree: they
+// share one node, which keeps the first spelling, so that the lookup reaches every person of the
+// name. Other bytes are not folded: u-umlaut (129) and U-umlaut (154) stay two texts.
+TEST(NameStore, SpellingsInAnotherCaseShareOneNode) {
+    FamilyDatabase family;
+    family.people = {testPerson("John", "Smith"), testPerson("JOHN", "SMITH", 'F'),
+                     testPerson("john", "smith"), testPerson("Ulla", "M\x81ller", 'F'),
+                     testPerson("Ulf", "M\x9aLLER")};
+    const TestDatabase database(family);
+    const StoredTree tree(database.databaseDir);
+    std::vector<std::string> inOrder;
+    std::set<NameRef> seen;
+    tree.walk(1, inOrder, seen);
+    EXPECT_EQ(inOrder,
+              (std::vector<std::string>{"John", "M\x81ller", "M\x9aLLER", "Smith", "Ulf", "Ulla"}));
+
+    IndividualRecord first;
+    readIndividual(database.databaseDir, 1, first);
+    EXPECT_EQ(tree.find("SMITH"), first.surname);
+    EXPECT_EQ(tree.find("JOHN"), first.given1);
+    for (int32_t rin : {2, 3}) {
+        IndividualRecord record;
+        readIndividual(database.databaseDir, rin, record);
+        EXPECT_EQ(record.surname, first.surname) << "RIN " << rin;
+        EXPECT_EQ(record.given1, first.given1) << "RIN " << rin;
+        EXPECT_EQ(fullName(database.databaseDir, record), "John SMITH") << "RIN " << rin;
+    }
+    EXPECT_EQ(database.image.nameRefs.at("smith"), first.surname);
+    IndividualRecord ulla, ulf;
+    readIndividual(database.databaseDir, 4, ulla);
+    readIndividual(database.databaseDir, 5, ulf);
+    EXPECT_NE(ulla.surname, ulf.surname);
+}
+
 }  // namespace
 }  // namespace kinfolio

@@ -96,18 +96,29 @@ std::string storedNameText(const std::string& text) {
 }
 
 NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
-    std::vector<std::string> sorted;
+    // One node per text in the order of the tree, so that the lookup, which compares with a-z as
+    // A-Z, finds the one node every spelling of the text refers to. The node keeps the first
+    // spelling given.
+    struct TreeOrder {
+        bool operator()(const std::string& a, const std::string& b) const {
+            return compareNameTexts(a, b) < 0;
+        }
+    };
+    std::map<std::string, size_t, TreeOrder> nodeOf;
+    std::vector<std::string> spellings;
     for (const std::string& text : texts) {
-        if (!text.empty())
-            sorted.push_back(storedNameText(text));
+        if (text.empty())
+            continue;
+        spellings.push_back(storedNameText(text));
+        nodeOf.emplace(spellings.back(), 0);
     }
-    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
-        const int order = compareNameTexts(a, b);
-        return order != 0 ? order < 0 : a < b;
-    });
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    if (sorted.size() > static_cast<size_t>(highestNameRef))
+    if (nodeOf.size() > static_cast<size_t>(highestNameRef))
         raiseError(errorOverflow);
+    std::vector<std::string> sorted;
+    for (auto& [text, index] : nodeOf) {
+        index = sorted.size();
+        sorted.push_back(text);
+    }
 
     NameStoreImage image;
     image.bytes.assign(static_cast<size_t>(nameNodeLength), 0);  // record 1: no node
@@ -133,7 +144,9 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
         const auto bytes = encodeNameNode(node);
         std::copy(bytes.begin(), bytes.end(),
                   image.bytes.begin() + static_cast<std::ptrdiff_t>(numbers[i]) * nameNodeLength);
-        image.refs[sorted[i]] = static_cast<NameRef>(numbers[i]);
+    }
+    for (const std::string& spelling : spellings) {
+        image.refs[spelling] = static_cast<NameRef>(numbers[nodeOf.at(spelling)]);
     }
     return image;
 }

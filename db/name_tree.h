@@ -1,5 +1,7 @@
 #pragma once
-// Building the name store: every distinct text once, in a balanced sorted tree with root node 1.
+// Building the name store: every text once, in a balanced sorted tree with root node 1. Texts
+// that differ only in the case of a to z are one text in the tree's order: they share one node,
+// which holds the first spelling given.
 //
 // A 17-character text fills bytes 3 to 19 of its node and has no ending zero of its own: the
 // reader finds the low byte of rightLink instead. Such a node therefore gets either no right
@@ -18,7 +20,7 @@ namespace kinfolio {
 
 struct NameStoreImage {
     std::vector<uint8_t> bytes;           // NAME2.DAT; record 1 (NameRef 0) is zero bytes
-    std::map<std::string, NameRef> refs;  // the node of each text
+    std::map<std::string, NameRef> refs;  // the node of each spelling given
 };
 
 // Texts longer than 17 bytes are cut to 17; empty texts are left out (they are NameRef 0).
