@@ -196,8 +196,10 @@ int main(int argc, char** argv) {
         std::cerr << "usage: kinfolio-dump DIR\n";
         return 2;
     }
+    // An empty DIR is the current directory, as the program's "A:" is.
     std::string directory = argv[1];
-    if (directory.back() != '/' && directory.back() != '\\' && directory.back() != ':') {
+    if (!directory.empty() && directory.back() != '/' && directory.back() != '\\' &&
+        directory.back() != ':') {
         directory += '/';
     }
     const DumpFile individuals = loadFile(directory, "INDIV2.DAT");
