@@ -55,6 +55,21 @@ TEST_F(IdentifyFlow, RinOutsideOneToTheCountGivesTheRangeMessage) {
     }
 }
 
+// A database without individuals refuses every RIN, 1 included.
+TEST(IdentifyEmptyDatabase, EveryRinIsOutOfRange) {
+    TempFolder folder;
+    writeDatabaseFiles(folder.path(), buildDatabaseImage(FamilyDatabase{}));
+    FlowRun run;
+    openDatabaseKeys(run.console, folder.path());
+    run.console.addKeys(rinEntryKeys("1"));
+    run.console.addKeys({keyEnter, '0'});
+    EXPECT_EQ(run.run(), 0);
+    const ScreenModel* message = waitShowing(run.console, 18, "RINs must be between");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(textAt(*message, 18, 15, 43), "RINs must be between 1 and 0 .  Hit <Enter>");
+    EXPECT_EQ(waitsShowing(run.console, 23, "Is this the individual?"), 0);
+}
+
 TEST_F(IdentifyFlow, EntryThatIsNotOneNumberIsAskedAgain) {
     for (const char* entry : {"12,3", "abc", "1.5", "99999999999", "+"}) {
         SCOPED_TRACE(entry);
