@@ -12,6 +12,7 @@
 #include "db/notes.h"
 #include "db/record_coding.h"
 #include "db/test_database.h"
+#include "search/name_lookup.h"
 #include "ui/code_page_437.h"
 
 namespace kinfolio {
@@ -240,6 +241,29 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
     ASSERT_EQ(imported.database.people.size(), 4U);
     EXPECT_EQ(imported.database.people[1].sex, 'D');
     EXPECT_EQ(imported.database.people[3].sex, 'U');
+}
+
+// A cut that ends in a blank: the stored text loses that blank, so that the place can be typed
+// on the search form and found.
+TEST(GedcomImport, TextCutBeforeABlankIsFoundByItsTypedName) {
+    const std::string text =
+        "0 HEAD\n"
+        "0 @I1@ INDI\n"
+        "1 NAME Anna /Berg/\n"
+        "1 BIRT\n"
+        "2 PLAC Saint Petersburg Oblast, Russia\n"
+        "0 TRLR\n";
+    const GedcomImport imported = importGedcom(text);
+    ASSERT_TRUE(imported.errors.empty()) << imported.errors.front();
+    const PersonEntry& anna = imported.database.people.at(0);
+    EXPECT_EQ(anna.birth.place[0], "Saint Petersburg");
+    EXPECT_EQ(
+        imported.warnings,
+        (std::vector<std::string>{"line 5: \"Saint Petersburg Oblast\" is cut to 17 characters"}));
+
+    const TestDatabase database(imported.database);
+    EXPECT_EQ(storedNameRef(database.databaseDir, "SAINT PETERSBURG"),
+              imageIndividual(database.image, 1).birthPlace[0]);
 }
 
 }  // namespace

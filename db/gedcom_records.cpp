@@ -201,6 +201,8 @@ std::string importedNameWord(GedcomImport& result, int line, std::string_view ut
     if (text.size() > static_cast<size_t>(nameTextLength)) {
         addImportWarning(result, line, "\"" + std::string(utf8) + "\" is cut to 17 characters");
         text.resize(static_cast<size_t>(nameTextLength));
+        // A blank left at the end by the cut would make a text that no typed name can find.
+        text = trimGedcomBlanks(text);
     }
     return text;
 }

@@ -57,7 +57,7 @@ void addImportWarning(GedcomImport& result, int line, const std::string& text);
 void addImportError(GedcomImport& result, int line, const std::string& text);
 
 // A name or place word as it is stored: trimmed, in code page 437, cut to the 17 bytes of a
-// name node (with a warning).
+// name node (with a warning) and trimmed again after the cut.
 std::string importedNameWord(GedcomImport& result, int line, std::string_view utf8);
 
 // Numbers the records and fills result.database; what cannot be numbered or linked goes to
