@@ -19,10 +19,20 @@ struct HandlerFailure {
     int code = 0;
 };
 
+// Closes the output file on a way out of the run that is already ending the program: what was
+// written stays written, and a failure of the close itself has no one left to report it to.
+void closeOutputFileAtEnd(OutputFile& file) noexcept {
+    try {
+        closeOutputFile(file);
+    } catch (const ProgramError&) {
+        // The handle is released either way; the program is ending.
+    }
+}
+
 // Closes the output file on every way out of the run, the unexpected ones included.
 struct OutputFileCloser {
     OutputFile& file;
-    ~OutputFileCloser() { closeOutputFile(file); }
+    ~OutputFileCloser() { closeOutputFileAtEnd(file); }
 };
 
 using FlowStep = FlowState (*)(FlowContext&);
@@ -60,7 +70,7 @@ void runSteps(FlowContext& flow) {
 // The end of the program: the screen cleared in the colours in force, open files closed.
 void endProgram(FlowContext& flow) {
     clearScreen(flow.console);
-    closeOutputFile(flow.state.outputFile);
+    closeOutputFileAtEnd(flow.state.outputFile);
 }
 
 int interruptedStatus(const ProgramInterrupted& interruption) {
@@ -69,7 +79,7 @@ int interruptedStatus(const ProgramInterrupted& interruption) {
 
 // The fatal branch of the error handler: the fatal screen with the code, a key, the end.
 int endOnFatalScreen(FlowContext& flow, int code) {
-    closeOutputFile(flow.state.outputFile);
+    closeOutputFileAtEnd(flow.state.outputFile);
     try {
         showFatalErrorScreen(flow.console, flow.state.messageColours, code);
     } catch (const ProgramError&) {

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,9 @@
 namespace kinfolio {
 
 int runOnTerminal() {
+    // A reader that leaves a pipe (an output file named as a pipe, a print service connection)
+    // must give a write error the program reports, not end it with the terminal still raw.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::unique_ptr<Printer> printer = openSystemPrinter();
     std::unique_ptr<TerminalConsole> console;
     try {
