@@ -323,3 +323,29 @@ TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
 
 }  // namespace
 }  // namespace kinfolio
+
+namespace kinfolio {
+namespace {
+
+// Text of the family file that the importer repeats in a message reaches the terminal with its
+// control characters shown as numbers, never as the bytes themselves.
+TEST(ImporterProgram, ControlCharactersOfTheFileAreShownAsNumbers) {
+    const std::string program = std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import";
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << program << " is not built";
+    const TemporaryDirectory directory;
+    const std::string text =
+        "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Berg/\n1 SEX \x1b[2J\xc2\x9b"
+        "0m\x07X\n0 TRLR\n";
+    writeBytes(directory.path + "/esc.ged", std::vector<uint8_t>(text.begin(), text.end()));
+    const ImporterRun run =
+        runImporter(directory.path + "/esc.ged " + directory.path + "/db", directory.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.messages, directory.path +
+                                "/esc.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored "
+                                "as [27]\nWrote 1 individuals and 0 marriages to " +
+                                directory.path + "/db\n");
+}
+
+}  // namespace
+}  // namespace kinfolio

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "app/program_error.h"
 #include "db/database_writer.h"
@@ -27,6 +28,30 @@ bool readWholeFile(const std::string& path, std::string& text) {
     return !failed;
 }
 
+// A message as it goes to the terminal: the UTF-8 text as it is, but every control character
+// (below 32, 127, and U+0080 to U+009F) shown as [n], so that no byte of the family file can
+// drive the terminal.
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 32 || byte == 127) {
+            shown += "[" + std::to_string(byte) + "]";
+            continue;
+        }
+        if (byte == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                shown += "[" + std::to_string(next) + "]";
+                ++i;
+                continue;
+            }
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,15 +63,15 @@ int main(int argc, char** argv) {
     const std::string output = argv[2];
     std::string text;
     if (!readWholeFile(input, text)) {
-        std::cerr << "kinfolio-import: cannot read " << input << "\n";
+        std::cerr << "kinfolio-import: cannot read " << printable(input) << "\n";
         return 1;
     }
     const kinfolio::GedcomImport result = kinfolio::importGedcom(text);
     for (const std::string& warning : result.warnings) {
-        std::cerr << input << ": warning: " << warning << "\n";
+        std::cerr << printable(input + ": warning: " + warning) << "\n";
     }
     for (const std::string& error : result.errors) {
-        std::cerr << input << ": " << error << "\n";
+        std::cerr << printable(input + ": " + error) << "\n";
     }
     if (!result.errors.empty()) {
         std::cerr << "kinfolio-import: no database written\n";
@@ -55,17 +80,18 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(output, error);
     if (error) {
-        std::cerr << "kinfolio-import: cannot create " << output << ": " << error.message() << "\n";
+        std::cerr << "kinfolio-import: cannot create " << printable(output) << ": "
+                  << error.message() << "\n";
         return 1;
     }
     try {
         kinfolio::writeDatabaseFiles(output, kinfolio::buildDatabaseImage(result.database));
     } catch (const kinfolio::ProgramError& failure) {
-        std::cerr << "kinfolio-import: cannot write the database into " << output << " (error "
-                  << failure.code << ")\n";
+        std::cerr << "kinfolio-import: cannot write the database into " << printable(output)
+                  << " (error " << failure.code << ")\n";
         return 1;
     }
     std::cout << "Wrote " << result.database.people.size() << " individuals and "
-              << result.database.families.size() << " marriages to " << output << "\n";
+              << result.database.families.size() << " marriages to " << printable(output) << "\n";
     return 0;
 }
