@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "ui/code_page_437.h"
+
 namespace kinfolio {
 
 namespace {
@@ -46,18 +48,19 @@ DosName splitDosName(std::string_view name) {
     }
     result.absolute = !name.empty() && isSeparator(name.front());
     result.endsWithSeparator = !name.empty() && isSeparator(name.back());
+    // Typed names are code page 437; names on this system are UTF-8.
     std::string part;
     for (char c : name) {
         if (isSeparator(c)) {
             if (!part.empty())
-                result.parts.push_back(part);
+                result.parts.push_back(cp437ToUtf8(part));
             part.clear();
         } else {
             part += c;
         }
     }
     if (!part.empty())
-        result.parts.push_back(part);
+        result.parts.push_back(cp437ToUtf8(part));
     return result;
 }
 

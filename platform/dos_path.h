@@ -7,7 +7,9 @@
 //   - a drive prefix "X:" is dropped: "A:NAME" names NAME in the current directory, "A:\DIR"
 //     names /DIR;
 //   - a name part that does not exist as written is matched without regard to case (data copied
-//     from DOS disks comes in upper or lower case).
+//     from DOS disks comes in upper or lower case);
+//   - the name is code page 437, as typed at the prompts; the path here is UTF-8, so an accented
+//     directory name is found as it is typed.
 
 #include <string>
 #include <string_view>
