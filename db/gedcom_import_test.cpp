@@ -306,6 +306,19 @@ TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
     EXPECT_EQ(fileBytes(directory.path + "/db/NAME2.DAT"), expected.names);
     EXPECT_EQ(fileBytes(directory.path + "/db/NOTES2.DAT"), expected.notes);
 
+    // A folder that holds a database is written over only when that is asked for.
+    writeBytes(directory.path + "/db/notes2.dat", {1, 2, 3});
+    const ImporterRun again = runImporter(sample + " " + directory.path + "/db", directory.path);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.messages, "kinfolio-import: " + directory.path +
+                                  "/db already holds a database (INDIV2.DAT); give --replace to "
+                                  "write over it\n");
+    EXPECT_EQ(fileBytes(directory.path + "/db/notes2.dat"), (std::vector<uint8_t>{1, 2, 3}));
+    const ImporterRun replaced =
+        runImporter("--replace " + sample + " " + directory.path + "/db", directory.path);
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_EQ(fileBytes(directory.path + "/db/INDIV2.DAT"), expected.individuals);
+
     const std::string badText = "0 HEAD\n1X\n0 TRLR\n";
     writeBytes(directory.path + "/bad.ged", std::vector<uint8_t>(badText.begin(), badText.end()));
     const ImporterRun bad =

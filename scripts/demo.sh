@@ -16,7 +16,7 @@ for program in kinfolio kinfolio-import; do
 done
 
 mkdir -p "$demo"
-"$build/kinfolio-import" "$root/sample/family.ged" "$demo/"
+"$build/kinfolio-import" --replace "$root/sample/family.ged" "$demo/"
 echo "The sample database is in $demo."
 
 if [[ ! -t 0 || ! -t 1 ]]; then

@@ -1,4 +1,6 @@
-// kinfolio-import INPUT.ged OUTPUT_DIR: builds the four database files from a family file.
+// kinfolio-import [--replace] INPUT.ged OUTPUT_DIR: builds the four database files from a family
+// file. A folder that already holds a database is left alone unless --replace is given, so a
+// user's own database is never written over by mistake.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "app/program_error.h"
 #include "db/database_writer.h"
 #include "db/gedcom_import.h"
+#include "platform/dos_path.h"
 
 namespace {
 
@@ -52,15 +55,31 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
+// The first database file found in the folder, in any case of its name; empty when there is none.
+std::string existingDatabaseFile(const std::string& folder) {
+    for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
+        if (kinfolio::directoryEntryExists(folder + "/" + name))
+            return name;
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: kinfolio-import INPUT.ged OUTPUT_DIR\n";
+    const bool replace = argc == 4 && std::string_view(argv[1]) == "--replace";
+    if (argc != 3 && !replace) {
+        std::cerr << "usage: kinfolio-import [--replace] INPUT.ged OUTPUT_DIR\n";
         return 2;
     }
-    const std::string input = argv[1];
-    const std::string output = argv[2];
+    const std::string input = argv[replace ? 2 : 1];
+    const std::string output = argv[replace ? 3 : 2];
+    const std::string existing = existingDatabaseFile(output);
+    if (!replace && !existing.empty()) {
+        std::cerr << "kinfolio-import: " << printable(output) << " already holds a database ("
+                  << existing << "); give --replace to write over it\n";
+        return 1;
+    }
     std::string text;
     if (!readWholeFile(input, text)) {
         std::cerr << "kinfolio-import: cannot read " << printable(input) << "\n";
