@@ -152,6 +152,27 @@ TEST_F(OutputFlow, ExistingFileIsOverwrittenOnlyAfterY) {
     }
 }
 
+// The database is never written: an output file that is one of its files, named in any case,
+// is refused before the overwrite question, and the file keeps its bytes.
+TEST_F(OutputFlow, DatabaseFileIsNeverTheOutputFile) {
+    const CurrentDirectory inFolder(folder.path());
+    const std::string before = readWholeFile(folder.file("NAME2.DAT"));
+    FlowRun run;
+    openDatabaseKeys(run.console, folder.path());
+    chooseRinKeys(run.console, rinJohn);
+    run.console.addKeys({'3'});
+    run.console.addKeys(typed("name2.dat"));
+    run.console.addKeys({'y', '0'});
+    EXPECT_EQ(run.run(), 0);
+    const ScreenModel* refusal = waitShowing(run.console, 18, "is a file of the database.");
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(textAt(*refusal, 18, 15, 49), "name2.dat is a file of the database.  Hit <Enter>");
+    EXPECT_EQ(coloursAt(*refusal, 18, 15), (ColourPair{14, 4}));
+    EXPECT_EQ(waitsShowing(run.console, 18, "Overwrite it?"), 0);
+    EXPECT_EQ(waitsShowing(run.console, 17, "Print Notes?"), 0);
+    EXPECT_EQ(readWholeFile(folder.file("NAME2.DAT")), before);
+}
+
 // The overwrite question and the "Writing to file: " line are each two texts, the name and the
 // words; a text that does not fit into the rest of its row starts on the next row by itself, so a
 // long name moves only the part that no longer fits.

@@ -5,6 +5,7 @@
 #include "app/flow_steps.h"
 #include "app/title_screen.h"
 #include "db/name_store.h"
+#include "platform/dos_path.h"
 #include "platform/output_file.h"
 #include "report/worksheet.h"
 #include "ui/key_codes.h"
@@ -61,10 +62,35 @@ FlowState askFileName(FlowContext& flow) {
                                             : FlowState::notesQuestion;
 }
 
+// Kinfolio never writes to the database: an output file name that leads to one of its files is
+// refused before the overwrite question could replace it.
+static bool isDatabaseFile(const RunState& state) {
+    for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
+        if (isSameFile(state.outputFileName, state.databaseDir + name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+static FlowState refuseDatabaseFile(FlowContext& flow) {
+    RunState& state = flow.state;
+    setColours(flow.console, state.messageColours);
+    writeAt(flow.console, 18, 15, state.outputFileName);
+    writeText(flow.console, " is a file of the database.  Hit <Enter>");
+    setColours(flow.console, state.normalColours);
+    waitForKey(flow.console);
+    blankFileRow(flow);
+    return FlowState::identifyMenu;
+}
+
 // Only Y overwrites; every other key, cursor and function keys included, means no. The name and
 // the question are two texts: a long name pushes only the question onto the next row.
 FlowState askOverwrite(FlowContext& flow) {
     RunState& state = flow.state;
+    if (isDatabaseFile(state)) {
+        return refuseDatabaseFile(flow);
+    }
     setColours(flow.console, state.normalColours);
     writeAt(flow.console, 18, 15, state.outputFileName);
     writeText(flow.console, " already exists.  Overwrite it? (Y/N) ");

@@ -206,4 +206,12 @@ bool directoryEntryExists(std::string_view dosName) {
     return false;
 }
 
+bool isSameFile(std::string_view dosName, std::string_view otherDosName) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(hostPath(dosName).c_str(), &first) == 0 &&
+           ::stat(hostPath(otherDosName).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 }  // namespace kinfolio

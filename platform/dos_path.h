@@ -24,4 +24,8 @@ std::string hostPath(std::string_view dosName);
 // do not match. A name that cannot be searched gives false.
 bool directoryEntryExists(std::string_view dosName);
 
+// True when both names lead to one existing file (the same file, also through a link or in
+// another case of its name).
+bool isSameFile(std::string_view dosName, std::string_view otherDosName);
+
 }  // namespace kinfolio
