@@ -11,6 +11,7 @@
 #include "platform/printer.h"
 #include "platform/test_console.h"
 #include "ui/console.h"
+#include "tests/support/screen_assertions.h"
 
 namespace kinfolio {
 namespace {
@@ -33,24 +34,6 @@ ScreenModel titleScreen() {
     TestConsole console;
     showTitleScreen(console);
     return console.screen;
-}
-
-// The cells from (row, column) on hold these bytes in these colours.
-::testing::AssertionResult cellsAre(const ScreenModel& screen, int row, int column,
-                                    std::string_view bytes, ColourPair colours) {
-    for (size_t index = 0; index < bytes.size(); ++index) {
-        const int at = column + static_cast<int>(index);
-        const ScreenCell& cell = cellAt(screen, row, at);
-        const ScreenCell expected{static_cast<uint8_t>(bytes[index]),
-                                  static_cast<uint8_t>(colours.foreground),
-                                  static_cast<uint8_t>(colours.background)};
-        if (!(cell == expected)) {
-            return ::testing::AssertionFailure()
-                   << "row " << row << " column " << at << ": '" << cell.character << "' "
-                   << int{cell.foreground} << " on " << int{cell.background};
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 bool sameRows(const ScreenModel& left, const ScreenModel& right, int firstRow, int lastRow) {

@@ -95,15 +95,6 @@ RecordFile::~RecordFile() {
         ::close(descriptor);
 }
 
-RecordFile openRecordFile(std::string_view dosName, int recordLength) {
-    const int result = openDatabaseFile(dosName);
-    if (result < 0)
-        raiseError(-result);
-    RecordFile file;
-    file.descriptor = result;
-    file.recordLength = recordLength;
-    return file;
-}
 
 std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int recordLength) {
     const int result = openDatabaseFile(dosName);
@@ -115,6 +106,13 @@ std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int 
     file.descriptor = result;
     file.recordLength = recordLength;
     return file;
+}
+
+RecordFile openRecordFile(std::string_view dosName, int recordLength) {
+    std::optional<RecordFile> file = openRecordFileIfPresent(dosName, recordLength);
+    if (!file)
+        raiseError(errorFileNotFound);
+    return std::move(*file);
 }
 
 std::vector<uint8_t> readRecordBytes(const RecordFile& file, int32_t recordNumber) {

@@ -11,6 +11,7 @@
 #include "platform/test_console.h"
 #include "ui/console.h"
 #include "ui/key_codes.h"
+#include "tests/support/screen_assertions.h"
 
 namespace kinfolio {
 namespace {
@@ -69,30 +70,6 @@ TestConsole backdropConsole(std::vector<int> keys = {}) {
     }
     moveCursor(console, 3, 5);
     return console;
-}
-
-std::string describe(const ScreenCell& cell) {
-    return "'" + std::string(1, static_cast<char>(cell.character)) + "' (" +
-           std::to_string(cell.character) + ") " + std::to_string(cell.foreground) + " on " +
-           std::to_string(cell.background);
-}
-
-// The cells from (row, column) on hold these bytes, all in these colours.
-::testing::AssertionResult cellsAre(const ScreenModel& screen, int row, int column,
-                                    std::string_view bytes, ColourPair colours) {
-    for (size_t index = 0; index < bytes.size(); ++index) {
-        const int at = column + static_cast<int>(index);
-        const ScreenCell& cell = cellAt(screen, row, at);
-        const ScreenCell expected{static_cast<uint8_t>(bytes[index]),
-                                  static_cast<uint8_t>(colours.foreground),
-                                  static_cast<uint8_t>(colours.background)};
-        if (!(cell == expected)) {
-            return ::testing::AssertionFailure()
-                   << "row " << row << " column " << at << ": " << describe(cell) << ", expected "
-                   << describe(expected);
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // Which item rows of a window at (topRow, leftColumn) with text width w show the highlight;
