@@ -88,12 +88,12 @@ TEST(DatabaseCounts, FileFailuresGiveTheirErrorNumbers) {
 }
 
 TEST(DatabaseCounts, UnreadableFileIsPermissionDenied) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     const TestDatabase database(threePeopleTwoFamilies());
     const std::string path = database.databaseDir + "INDIV2.DAT";
+    std::filesystem::permissions(database.directory.path, std::filesystem::perms::owner_all |
+                                                              std::filesystem::perms::others_exec);
     ::chmod(path.c_str(), 0);
-    EXPECT_EQ(errorCodeOf([&] { readDatabaseCounts(database.databaseDir); }),
+    EXPECT_EQ(errorCodeAsOrdinaryUser([&] { readDatabaseCounts(database.databaseDir); }),
               errorPermissionDenied);
     ::chmod(path.c_str(), 0644);
 }

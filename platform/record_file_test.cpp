@@ -64,11 +64,12 @@ TEST(RecordFile, OpenFailuresGiveTheirErrorNumbers) {
 }
 
 TEST(RecordFile, UnreadableFileIsPermissionDenied) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     const ShortFile file;
+    std::filesystem::permissions(file.directory.path, std::filesystem::perms::owner_all |
+                                                          std::filesystem::perms::others_exec);
     ::chmod(file.path().c_str(), 0);
-    EXPECT_EQ(errorCodeOf([&] { openRecordFile(file.path(), 4); }), errorPermissionDenied);
+    EXPECT_EQ(errorCodeAsOrdinaryUser([&] { openRecordFile(file.path(), 4); }),
+              errorPermissionDenied);
     ::chmod(file.path().c_str(), 0644);
 }
 
