@@ -10,8 +10,8 @@
 #include "app/title_screen.h"
 #include "platform/printer.h"
 #include "platform/test_console.h"
-#include "ui/console.h"
 #include "tests/support/screen_assertions.h"
+#include "ui/console.h"
 
 namespace kinfolio {
 namespace {

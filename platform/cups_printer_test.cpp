@@ -8,8 +8,8 @@
 #include "app/program_error.h"
 #include "report/worksheet.h"
 #include "tests/support/cups_server.h"
-#include "tests/support/worksheet_fixtures.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
 namespace {

@@ -72,7 +72,10 @@ TEST(DosPath, AccentedNamesTypedInCodePage437FindTheirUtf8Names) {
     std::filesystem::create_directories(root.path + "/G\u00e9n\u00e9alogie");
     writeBytes(root.path + "/G\u00e9n\u00e9alogie/INDIV2.DAT", {1, 2, 3});
     // Bytes 130 in place of the accented letters: how the console delivers a typed "Généalogie".
-    const std::string typed = dosForm(root.path) + "\\G\x82" "n\x82" "alogie\\";
+    const std::string typed = dosForm(root.path) +
+                              "\\G\x82"
+                              "n\x82"
+                              "alogie\\";
     EXPECT_EQ(hostPath(typed + "indiv2.dat"), root.path + "/G\u00e9n\u00e9alogie/INDIV2.DAT");
     EXPECT_TRUE(directoryEntryExists(typed + "INDIV2.DAT"));
     EXPECT_TRUE(directoryEntryExists(typed + "IND*.DAT"));

@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "app/program_error.h"
-#include "tests/support/worksheet_fixtures.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
 namespace {

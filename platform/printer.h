@@ -15,7 +15,7 @@
 namespace kinfolio {
 
 class Printer {
-public:
+  public:
     virtual ~Printer() = default;
     virtual void write(std::string_view bytes) = 0;
     virtual void endJob() = 0;
@@ -24,7 +24,7 @@ public:
 // The printer of tests: keeps the stream in memory. failures lists the error codes that the next
 // writes raise, one write each, before the writes succeed again (0 in the list: that write works).
 class MemoryPrinter : public Printer {
-public:
+  public:
     void write(std::string_view bytes) override;
     void endJob() override { ++jobsEnded; }
 

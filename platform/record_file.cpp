@@ -95,7 +95,6 @@ RecordFile::~RecordFile() {
         ::close(descriptor);
 }
 
-
 std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int recordLength) {
     const int result = openDatabaseFile(dosName);
     if (result == -errorFileNotFound)

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/test_console.h"
+#include "tests/support/screen_assertions.h"
 #include "ui/console.h"
 #include "ui/key_codes.h"
-#include "tests/support/screen_assertions.h"
 
 namespace kinfolio {
 namespace {

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
 #include "tests/support/test_helpers.h"
 
 namespace kinfolio {

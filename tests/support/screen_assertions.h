@@ -27,9 +27,9 @@ inline ::testing::AssertionResult cellsAre(const ScreenModel& screen, int row, i
                                   static_cast<uint8_t>(colours.foreground),
                                   static_cast<uint8_t>(colours.background)};
         if (!(cell == expected)) {
-            return ::testing::AssertionFailure() << "row " << row << " column " << at << ": "
-                                                 << describeCell(cell) << ", expected "
-                                                 << describeCell(expected);
+            return ::testing::AssertionFailure()
+                   << "row " << row << " column " << at << ": " << describeCell(cell)
+                   << ", expected " << describeCell(expected);
         }
     }
     return ::testing::AssertionSuccess();

@@ -43,8 +43,7 @@ inline int errorCodeAsOrdinaryUser(const std::function<void()>& action) {
         ::_exit(errorCodeOf(action) & 0x7F);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) == 255) {
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) {
         return -1;
     }
     return WEXITSTATUS(status);
