@@ -155,7 +155,8 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         raiseError(errno == ENOENT ? errorPathNotFound : errorPathFileAccess);
-    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+    // An empty file gets no write: an empty vector may hold no buffer to pass.
+    const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
     const int writeError = written == bytes.size() ? 0 : errno;
     if (std::fclose(file) != 0 || written != bytes.size()) {
         raiseError(writeError == ENOSPC || errno == ENOSPC ? errorDiskFull : errorPathFileAccess);
