@@ -8,36 +8,31 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/flow_test_fixture.h"
+#include "tests/support/golden_file.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_helpers.h"
 #include "tests/support/tmux_session.h"
 
 namespace kinfolio {
 namespace {
 
-using flowtest::expectGolden;
-using flowtest::readWholeFile;
-using flowtest::TempFolder;
-
-std::string quoted(const std::string& text) {
-    return "'" + text + "'";
-}
-
 // The sample family, imported the way `make demo` does it.
 void importSampleDatabase(const std::string& folder) {
-    const std::string command = quoted(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import") +
-                                " " +
-                                quoted(std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged") +
-                                " " + quoted(folder + "/") + " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string command =
+        shellQuoted(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import") + " " +
+        shellQuoted(std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged") + " " +
+        shellQuoted(folder + "/");
+    const ShellRun run = runShellCommand(command);
+    ASSERT_EQ(run.status, 0) << command << "\n" << run.output;
 }
 
 TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
-    TempFolder database;
-    ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path()));
-    TempFolder work;  // the program's current directory, where the output file goes
+    TemporaryDirectory database;
+    ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path));
+    TemporaryDirectory work;  // the program's current directory, where the output file goes
     TmuxProgram program;
     program.command = {std::string(KINFOLIO_BINARY_DIR) + "/kinfolio"};
-    program.workingDirectory = work.path();
+    program.workingDirectory = work.path;
     TmuxSession session(program);
 
     // The title screen with the location menu over it; "4.  Other" and the typed location.
@@ -45,7 +40,7 @@ TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
     EXPECT_NE(session.capture().rowText(6).find("* Kinfolio *"), std::string::npos);
     session.typeText("4");
     ASSERT_TRUE(session.waitForText(18, "Location of PAF database: "));
-    session.typeText(database.path() + "\r");
+    session.typeText(database.path + "\r");
     ASSERT_TRUE(session.waitForText(11, "Output to the printer will be:"));
     session.typeText("2");
 
@@ -70,7 +65,7 @@ TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
     EXPECT_EQ(written.at(12, 20).background, 4);
     session.sendKeys({"Enter"});
     ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
-    expectGolden("flow_sample_rin1_notes.txt", readWholeFile(work.file("albrecht.txt")));
+    expectGolden("flow_sample_rin1_notes.txt", readFileBytes(work.file("albrecht.txt")));
 
     // A search by surname: the form, F1, the match confirmed, the worksheet on the screen.
     session.typeText("2");
@@ -103,8 +98,8 @@ TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
 // Ctrl-C typed at a prompt, and the signals that ask a program to end: the end of the program as
 // always (the screen given back, the terminal restored), with 128 + the signal number.
 TEST(ProgramOnTerminal, InterruptionEndsTheProgramAndRestoresTheTerminal) {
-    TempFolder database;
-    ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path()));
+    TemporaryDirectory database;
+    ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path));
     const struct {
         const char* name;
         int signalNumber;  // 0: Ctrl-C typed
@@ -114,7 +109,7 @@ TEST(ProgramOnTerminal, InterruptionEndsTheProgramAndRestoresTheTerminal) {
         SCOPED_TRACE(test.name);
         TmuxProgram program;
         program.command = {std::string(KINFOLIO_BINARY_DIR) + "/kinfolio"};
-        program.workingDirectory = database.path();
+        program.workingDirectory = database.path;
         TmuxSession session(program);
         ASSERT_TRUE(session.waitForText(11, "Where is the PAF database located?"));
         session.typeText("12");

@@ -56,15 +56,6 @@ TEST(DatabaseCounts, ReadsBothCountsOfAWrittenDatabase) {
     EXPECT_EQ(counts.marriageCount, 2);
 }
 
-// Runs with the current directory changed, as "A:" and "B:" name the current directory.
-struct CurrentDirectory {
-    explicit CurrentDirectory(const std::string& path) : saved(std::filesystem::current_path()) {
-        std::filesystem::current_path(path);
-    }
-    ~CurrentDirectory() { std::filesystem::current_path(saved); }
-    std::filesystem::path saved;
-};
-
 TEST(DatabaseCounts, DriveLetterNamesTheCurrentDirectory) {
     const TestDatabase database(threePeopleTwoFamilies());
     const CurrentDirectory inDatabase(database.directory.path);

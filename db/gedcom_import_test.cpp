@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "db/name_store.h"
 #include "db/notes.h"
@@ -19,8 +17,7 @@ namespace kinfolio {
 namespace {
 
 std::string sampleText() {
-    std::ifstream in(std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return readFileBytes(std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged");
 }
 
 std::vector<std::string> noteLines(const std::string& databaseDir, NoteRef ref) {
@@ -272,21 +269,9 @@ TEST(GedcomImport, TextCutBeforeABlankIsFoundByItsTypedName) {
 namespace kinfolio {
 namespace {
 
-// The importer program as a user runs it: status, message and the files it writes.
-struct ImporterRun {
-    int status = -1;
-    std::string messages;
-};
-
-ImporterRun runImporter(const std::string& arguments, const std::string& directory) {
-    const std::string program = std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import";
-    const std::string messages = directory + "/messages.txt";
-    const int result = std::system((program + " " + arguments + " >" + messages + " 2>&1").c_str());
-    ImporterRun run;
-    run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    const std::vector<uint8_t> bytes = fileBytes(messages);
-    run.messages.assign(bytes.begin(), bytes.end());
-    return run;
+// The importer program as a user runs it, the arguments as typed on the command line.
+ShellRun runImporter(const std::string& arguments) {
+    return runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import " + arguments);
 }
 
 TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
@@ -296,10 +281,9 @@ TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
     const TemporaryDirectory directory;
     const std::string sample = std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged";
 
-    const ImporterRun good = runImporter(sample + " " + directory.path + "/db", directory.path);
+    const ShellRun good = runImporter(sample + " " + directory.path + "/db");
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.messages,
-              "Wrote 48 individuals and 17 marriages to " + directory.path + "/db\n");
+    EXPECT_EQ(good.output, "Wrote 48 individuals and 17 marriages to " + directory.path + "/db\n");
     const DatabaseImage expected = buildDatabaseImage(importGedcom(sampleText()).database);
     EXPECT_EQ(fileBytes(directory.path + "/db/INDIV2.DAT"), expected.individuals);
     EXPECT_EQ(fileBytes(directory.path + "/db/MARR2.DAT"), expected.marriages);
@@ -308,30 +292,27 @@ TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
 
     // A folder that holds a database is written over only when that is asked for.
     writeBytes(directory.path + "/db/notes2.dat", {1, 2, 3});
-    const ImporterRun again = runImporter(sample + " " + directory.path + "/db", directory.path);
+    const ShellRun again = runImporter(sample + " " + directory.path + "/db");
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.messages, "kinfolio-import: " + directory.path +
-                                  "/db already holds a database (INDIV2.DAT); give --replace to "
-                                  "write over it\n");
+    EXPECT_EQ(again.output, "kinfolio-import: " + directory.path +
+                                "/db already holds a database (INDIV2.DAT); give --replace to "
+                                "write over it\n");
     EXPECT_EQ(fileBytes(directory.path + "/db/notes2.dat"), (std::vector<uint8_t>{1, 2, 3}));
-    const ImporterRun replaced =
-        runImporter("--replace " + sample + " " + directory.path + "/db", directory.path);
+    const ShellRun replaced = runImporter("--replace " + sample + " " + directory.path + "/db");
     EXPECT_EQ(replaced.status, 0);
     EXPECT_EQ(fileBytes(directory.path + "/db/INDIV2.DAT"), expected.individuals);
 
     const std::string badText = "0 HEAD\n1X\n0 TRLR\n";
-    writeBytes(directory.path + "/bad.ged", std::vector<uint8_t>(badText.begin(), badText.end()));
-    const ImporterRun bad =
-        runImporter(directory.path + "/bad.ged " + directory.path + "/out", directory.path);
+    writeFileBytes(directory.path + "/bad.ged", badText);
+    const ShellRun bad = runImporter(directory.path + "/bad.ged " + directory.path + "/out");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.messages, directory.path +
-                                "/bad.ged: line 2: a line must begin with a level number and a "
-                                "blank\nkinfolio-import: no database written\n");
+    EXPECT_EQ(bad.output, directory.path +
+                              "/bad.ged: line 2: a line must begin with a level number and a "
+                              "blank\nkinfolio-import: no database written\n");
     EXPECT_FALSE(std::filesystem::exists(directory.path + "/out"));
 
-    EXPECT_EQ(runImporter(directory.path + " " + directory.path + "/out", directory.path).status,
-              1);
-    EXPECT_EQ(runImporter(sample, directory.path).status, 2);
+    EXPECT_EQ(runImporter(directory.path + " " + directory.path + "/out").status, 1);
+    EXPECT_EQ(runImporter(sample).status, 2);
 }
 
 }  // namespace
@@ -350,14 +331,13 @@ TEST(ImporterProgram, ControlCharactersOfTheFileAreShownAsNumbers) {
     const std::string text =
         "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Berg/\n1 SEX \x1b[2J\xc2\x9b"
         "0m\x07X\n0 TRLR\n";
-    writeBytes(directory.path + "/esc.ged", std::vector<uint8_t>(text.begin(), text.end()));
-    const ImporterRun run =
-        runImporter(directory.path + "/esc.ged " + directory.path + "/db", directory.path);
+    writeFileBytes(directory.path + "/esc.ged", text);
+    const ShellRun run = runImporter(directory.path + "/esc.ged " + directory.path + "/db");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.messages, directory.path +
-                                "/esc.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored "
-                                "as [27]\nWrote 1 individuals and 0 marriages to " +
-                                directory.path + "/db\n");
+    EXPECT_EQ(run.output, directory.path +
+                              "/esc.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored "
+                              "as [27]\nWrote 1 individuals and 0 marriages to " +
+                              directory.path + "/db\n");
 }
 
 }  // namespace

@@ -122,8 +122,7 @@ TEST(IndividualRecord, RecordNumbersOfZeroOrLessAreRefused) {
     IndividualRecord sibling = imageIndividual(database.image, 1);
     sibling.nextSibling = -1;
     storeIndividual(database.image, 1, sibling);
-    writeDatabaseFiles(database.directory.path, database.image);
-    database.written["INDIV2.DAT"] = database.image.individuals;
+    database.rewrite();
 
     IndividualRecord record;
     readIndividual(database.databaseDir, 1, record);

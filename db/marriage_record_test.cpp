@@ -63,8 +63,7 @@ TEST(MarriageRecord, NumbersWithoutARecordAreRefused) {
     MarriageRecord chained = imageMarriage(database.image, 1);
     chained.husbandNextMarriage = -32768;
     storeMarriage(database.image, 1, chained);
-    writeDatabaseFiles(database.directory.path, database.image);
-    database.written["MARR2.DAT"] = database.image.marriages;
+    database.rewrite();
 
     MarriageRecord record;
     readMarriage(database.databaseDir, 1, record);

@@ -85,8 +85,7 @@ TEST(Notes, MissingNotesFileReadsAsNoNotes) {
 struct DamagedNotes {
     DamagedNotes(const std::string& notes, NoteRef link) : database(personWithNotes(notes)) {
         storeWord(database.image.notes, 256, link);
-        writeDatabaseFiles(database.directory.path, database.image);
-        database.written["NOTES2.DAT"] = database.image.notes;
+        database.rewrite();
     }
     TestDatabase database;
 };

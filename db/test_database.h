@@ -5,62 +5,38 @@
 // be byte for byte what was written: the readers never write to a database.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program_error.h"
 #include "db/database_writer.h"
+#include "db/packed_date.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 
-// A fresh empty directory under the test temporary directory, removed with everything in it.
-struct TemporaryDirectory {
-    TemporaryDirectory() {
-        std::string pattern = ::testing::TempDir() + "kinfolio-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot create a temporary directory";
-        }
-        path = pattern;
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path, ignored);
-    }
-
-    std::string path;
-};
-
+// The bytes of a file as the record readers see them; empty when it cannot be read.
 inline std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = readFileBytes(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    writeFileBytes(path,
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // A database written into its own directory. databaseDir is the prefix the readers take.
 struct TestDatabase {
-    explicit TestDatabase(const DatabaseImage& databaseImage) : image(databaseImage) {
-        writeDatabaseFiles(directory.path, image);
-        databaseDir = directory.path + "/";
-        for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
-            written[name] = fileBytes(databaseDir + name);
-        }
+    explicit TestDatabase(const DatabaseImage& databaseImage)
+        : image(databaseImage), databaseDir(directory.path + "/") {
+        rewrite();
     }
     explicit TestDatabase(const FamilyDatabase& database)
         : TestDatabase(buildDatabaseImage(database)) {}
@@ -71,6 +47,15 @@ struct TestDatabase {
             if (!std::filesystem::exists(databaseDir + name))
                 continue;  // removed by the test
             EXPECT_EQ(fileBytes(databaseDir + name), bytes) << name << " was changed";
+        }
+    }
+
+    // Writes the four files of the image again, after a test changed the image (to damage a
+    // record, say); from then on the files are checked against what was written now.
+    void rewrite() {
+        writeDatabaseFiles(directory.path, image);
+        for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
+            written[name] = fileBytes(databaseDir + name);
         }
     }
 
@@ -93,6 +78,10 @@ inline PersonEntry testPerson(std::string given1, std::string surname, char sex 
     person.surname = std::move(surname);
     person.sex = sex;
     return person;
+}
+
+inline PackedDate testDate(int day, int month, int year, int qualifier = qualifierNone) {
+    return packDate(DateFields{year, month, day, qualifier});
 }
 
 }  // namespace kinfolio

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "app/program_error.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 
 namespace kinfolio {
@@ -21,19 +21,13 @@ namespace fs = std::filesystem;
 
 class DevicePrinterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "kinfolio-device-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path folder;
+    TemporaryDirectory directory;
+    const fs::path folder{directory.path};
 };
 
 TEST_F(DevicePrinterTest, BytesReachTheDeviceUnchangedJobAfterJob) {
     const fs::path device = folder / "lp0";
-    std::ofstream(device).close();
+    writeFileBytes(device, "");
     DevicePrinter printer(device.string());
     const std::string first = std::string("\r\n\r\n\x0f\x1bN\x04") + "Birth: M\x81nchen\r\n\x12\n";
     const std::string second = std::string("Father:\0\xff\r\n", 11) + "\x12\x0c\r\n";
@@ -73,7 +67,7 @@ TEST_F(DevicePrinterTest, MissingDeviceIsNotOnUntilItAppears) {
     const fs::path device = folder / "lp0";
     DevicePrinter printer(device.string());
     EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
-    std::ofstream(device).close();  // the printer is switched on
+    writeFileBytes(device, "");  // the printer is switched on
     printer.write("line\r\n");
     printer.endJob();
     EXPECT_EQ(readFileBytes(device), "line\r\n");

@@ -30,14 +30,6 @@ struct DosTree {
     TemporaryDirectory root;
 };
 
-struct CurrentDirectory {
-    explicit CurrentDirectory(const std::string& path) : saved(std::filesystem::current_path()) {
-        std::filesystem::current_path(path);
-    }
-    ~CurrentDirectory() { std::filesystem::current_path(saved); }
-    std::filesystem::path saved;
-};
-
 TEST(DosPath, NamesBecomePathsMatchedWithoutRegardToCase) {
     const DosTree tree;
     const std::string root = tree.root.path;

@@ -5,27 +5,18 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/program_error.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
-#include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
 namespace {
 
-using worksheet_fixtures::ScratchDirectory;
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(OutputFile, WritesEveryByteAsItIsAndEmptiesAnOldFile) {
-    ScratchDirectory dir;
-    const std::string path = dir.path + "PRINT.DAT";
-    std::ofstream(path) << "an older and much longer content than what follows";
+    TemporaryDirectory dir;
+    const std::string path = dir.file("PRINT.DAT");
+    writeFileBytes(path, "an older and much longer content than what follows");
     std::string bytes;
     for (int value = 0; value < 256; ++value) {
         bytes.push_back(static_cast<char>(value));
@@ -36,18 +27,18 @@ TEST(OutputFile, WritesEveryByteAsItIsAndEmptiesAnOldFile) {
     writeOutputFile(file, "\r\n");
     closeOutputFile(file);
     EXPECT_EQ(file.handle, nullptr);
-    EXPECT_EQ(contentsOf(path), bytes + "\r\n");
+    EXPECT_EQ(readFileBytes(path), bytes + "\r\n");
     closeOutputFile(file);  // closing again does nothing
 }
 
 TEST(OutputFile, DosNameWithDriveBackslashesAndOtherCaseFindsTheDirectory) {
-    ScratchDirectory dir;
-    std::filesystem::create_directory(dir.path + "reports");
+    TemporaryDirectory dir;
+    std::filesystem::create_directory(dir.file("reports"));
     OutputFile file;
-    openOutputFile(file, "C:" + dir.path + "REPORTS\\Print.dat");
+    openOutputFile(file, "C:" + dir.file("REPORTS\\Print.dat"));
     writeOutputFile(file, "line\r\n");
     closeOutputFile(file);
-    EXPECT_EQ(contentsOf(dir.path + "reports/Print.dat"), "line\r\n");
+    EXPECT_EQ(readFileBytes(dir.file("reports/Print.dat")), "line\r\n");
 }
 
 struct OpenFailure {
@@ -64,9 +55,9 @@ class OutputFileOpenFailure : public ::testing::TestWithParam<OpenFailure> {};
 
 TEST_P(OutputFileOpenFailure, RaisesItsCode) {
     const OpenFailure& c = GetParam();
-    ScratchDirectory dir;
-    std::filesystem::create_directory(dir.path + "sub");
-    const std::string name = c.fileName.empty() ? std::string() : dir.path + c.fileName;
+    TemporaryDirectory dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    const std::string name = c.fileName.empty() ? std::string() : dir.file(c.fileName);
     OutputFile file;
     EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, name); }), c.code);
     EXPECT_EQ(file.handle, nullptr);
@@ -95,8 +86,8 @@ TEST(OutputFile, NoPermissionRaises70) {
         EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, refusing); }), errorPermissionDenied);
         return;
     }
-    ScratchDirectory dir;
-    const std::string locked = dir.path + "locked";
+    TemporaryDirectory dir;
+    const std::string locked = dir.file("locked");
     std::filesystem::create_directory(locked);
     ::chmod(locked.c_str(), 0500);
     EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, locked + "/PRINT.DAT"); }),
@@ -116,17 +107,17 @@ TEST(OutputFile, FullDiskRaises61AtTheWriteThatMeetsIt) {
 }
 
 TEST(OutputFile, MisuseRaisesInternalCodes) {
-    ScratchDirectory dir;
+    TemporaryDirectory dir;
     OutputFile file;
     EXPECT_EQ(errorCodeOf([&] { writeOutputFile(file, "x"); }), errorBadFileNameOrNumber);
-    openOutputFile(file, dir.path + "A.TXT");
-    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, dir.path + "B.TXT"); }), errorFileAlreadyOpen);
+    openOutputFile(file, dir.file("A.TXT"));
+    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, dir.file("B.TXT")); }), errorFileAlreadyOpen);
     closeOutputFile(file);
 }
 
 TEST(OutputFile, NamedPipeWithoutAReaderIsRefusedInsteadOfWaiting) {
-    ScratchDirectory dir;
-    const std::string pipe = dir.path + "PIPE";
+    TemporaryDirectory dir;
+    const std::string pipe = dir.file("PIPE");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     OutputFile file;
     EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, pipe); }), errorPathFileAccess);

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "app/program_error.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 
 namespace kinfolio {
@@ -23,15 +23,6 @@ void printWorksheet(Printer& printer, const std::string& bytes) {
 
 class SystemPrinterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "kinfolio-system-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        usbDevice = folder / "usb-lp0";
-        parallelDevice = folder / "lp0";
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     std::unique_ptr<Printer> open() {
         return openSystemPrinter({usbDevice.string(), parallelDevice.string()});
     }
@@ -41,19 +32,20 @@ class SystemPrinterTest : public ::testing::Test {
                                                   folder.string());
     }
 
-    fs::path folder;
-    fs::path usbDevice;
-    fs::path parallelDevice;
+    TemporaryDirectory directory;
+    const fs::path folder{directory.path};
+    const fs::path usbDevice = folder / "usb-lp0";
+    const fs::path parallelDevice = folder / "lp0";
 };
 
 TEST_F(SystemPrinterTest, WithoutServiceEachWorksheetGoesToTheFirstPresentDevice) {
     const auto target = withoutService();
-    std::ofstream(parallelDevice).close();
+    writeFileBytes(parallelDevice, "");
     const auto printer = open();
     printWorksheet(*printer, "first\r\n\x12\x0c\r\n");
     EXPECT_EQ(readFileBytes(parallelDevice), "first\r\n\x12\x0c\r\n");
 
-    std::ofstream(usbDevice).close();  // a USB printer is plugged in between two worksheets
+    writeFileBytes(usbDevice, "");  // a USB printer is plugged in between two worksheets
     printWorksheet(*printer, "second\r\n");
     EXPECT_EQ(readFileBytes(usbDevice), "second\r\n");
     EXPECT_EQ(readFileBytes(parallelDevice), "first\r\n\x12\x0c\r\n");
@@ -64,7 +56,7 @@ TEST_F(SystemPrinterTest, WithNeitherServiceNorDeviceThePrinterIsNotOnUntilOneAp
     const auto printer = open();
     EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
     EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
-    std::ofstream(parallelDevice).close();  // the user switches the printer on
+    writeFileBytes(parallelDevice, "");  // the user switches the printer on
     printer->write("line\r\n");
     printer->write("more\r\n");
     printer->endJob();
@@ -78,7 +70,7 @@ TEST_F(SystemPrinterTest, DefaultQueueComesBeforeADevice) {
         GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
     }
     ASSERT_TRUE(server->addCaptureQueue("kinfolio", true)) << server->diagnostics();
-    std::ofstream(parallelDevice).close();
+    writeFileBytes(parallelDevice, "");
     const auto printer = open();
     printWorksheet(*printer, "queued\r\n");
     const std::vector<std::string> jobs = server->waitForJobs(1);

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <sstream>
@@ -19,6 +16,7 @@
 #include "db/test_database.h"
 #include "platform/test_console.h"
 #include "search/individual_search.h"
+#include "tests/support/golden_file.h"
 #include "ui/code_page_437.h"
 
 namespace kinfolio {
@@ -71,10 +69,6 @@ inline std::vector<int> keyScript(
         }
     }
     return keys;
-}
-
-inline PackedDate testDate(int day, int month, int year, int qualifier = qualifierNone) {
-    return packDate(DateFields{year, month, day, qualifier});
 }
 
 // Eight people: RIN 1 deleted, three Smiths (2, 4 and 7), an accented surname (5) and two
@@ -141,27 +135,9 @@ inline std::string screenPicture(const ScreenModel& screen) {
     return picture.str();
 }
 
-// Compares a screen with tests/golden/NAME; KINFOLIO_UPDATE_GOLDEN=1 rewrites the file. A
-// difference is reported by the first line that differs.
+// Compares a screen, as its picture, with tests/golden/NAME.
 inline void expectGoldenScreen(const std::string& name, const ScreenModel& screen) {
-    const std::string path = std::string(KINFOLIO_SOURCE_DIR) + "/tests/golden/" + name;
-    const std::string actual = screenPicture(screen);
-    if (const char* update = std::getenv("KINFOLIO_UPDATE_GOLDEN"); update && *update == '1') {
-        std::ofstream(path, std::ios::binary) << actual;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "missing golden file " << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    std::istringstream expectedLines(expected.str());
-    std::istringstream actualLines(actual);
-    std::string expectedLine;
-    std::string actualLine;
-    for (int line = 1; std::getline(expectedLines, expectedLine); ++line) {
-        std::getline(actualLines, actualLine);
-        ASSERT_EQ(actualLine, expectedLine) << name << ", line " << line;
-    }
-    EXPECT_EQ(actual, expected.str()) << name;
+    expectGolden(name, screenPicture(screen));
 }
 
 }  // namespace kinfolio

@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 
 namespace kinfolio {
@@ -59,7 +59,7 @@ std::string systemServerBin() {
 }
 
 void writeFile(const fs::path& path, const std::string& text, fs::perms mode) {
-    std::ofstream(path, std::ios::binary) << text;
+    writeFileBytes(path, text);
     fs::permissions(path, mode);
 }
 
@@ -236,14 +236,14 @@ std::unique_ptr<CupsServer> CupsServer::start(std::string& whyNot) {
     if (base.size() > 40) {
         base = "/tmp/";
     }
-    std::string pattern = base + "kinfolio-cups-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    const std::string serverFolder = makeTemporaryDirectory(base);
+    if (serverFolder.empty()) {
         whyNot = "no temporary folder for the print service";
         return nullptr;
     }
     std::unique_ptr<CupsServer> server(new CupsServer());
-    server->folder_ = pattern;
-    server->socketPath_ = pattern + "/cups.sock";
+    server->folder_ = serverFolder;
+    server->socketPath_ = serverFolder + "/cups.sock";
     const fs::path root = server->folder_;
     for (const char* folder :
          {"etc", "bin/backend", "spool/tmp", "cache", "state", "log", "jobs"}) {
@@ -295,8 +295,7 @@ bool CupsServer::launch(std::string& whyNot) {
 CupsServer::~CupsServer() {
     stop();
     client_.reset();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    removeTemporaryDirectory(folder_);
 }
 
 bool CupsServer::stop() {

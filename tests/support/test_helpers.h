@@ -5,13 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/program_error.h"
+#include "tests/support/temporary_directory.h"
 
 namespace kinfolio {
 
@@ -49,10 +53,63 @@ inline int errorCodeAsOrdinaryUser(const std::function<void()>& action) {
     return WEXITSTATUS(status);
 }
 
+// The whole content of a file, as bytes; nothing when the file cannot be opened.
+inline std::optional<std::string> readFileIfPresent(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The whole content of a file, as bytes; empty when it cannot be read.
 inline std::string readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return readFileIfPresent(path).value_or(std::string());
+}
+
+// Makes the file hold exactly the bytes, created or emptied first.
+inline void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs the code of a scope with the directory as the current directory, as "A:" and "B:" name
+// the current directory; the one before is the current directory again afterwards.
+class CurrentDirectory {
+  public:
+    explicit CurrentDirectory(const std::filesystem::path& directory)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(directory);
+    }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+    ~CurrentDirectory() { std::filesystem::current_path(previous_); }
+
+  private:
+    std::filesystem::path previous_;
+};
+
+// The text in single quotes, as one word of a shell command line (the text holds no quote).
+inline std::string shellQuoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// A command line run by the shell: its exit status (-1 when it did not end normally) and what
+// it wrote to its standard output and standard error, together.
+struct ShellRun {
+    int status = -1;
+    std::string output;
+};
+
+inline ShellRun runShellCommand(const std::string& commandLine) {
+    const TemporaryDirectory outputDirectory;
+    const std::string outputFile = outputDirectory.file("output.txt");
+    const int result =
+        std::system(("(" + commandLine + ") >" + shellQuoted(outputFile) + " 2>&1").c_str());
+    ShellRun run;
+    run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+    run.output = readFileBytes(outputFile);
+    return run;
 }
 
 }  // namespace kinfolio

@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_helpers.h"
 
 extern char** environ;
 
@@ -138,16 +140,6 @@ CommandResult runCommand(const std::vector<std::string>& arguments,
     return result;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
         text.pop_back();
@@ -171,12 +163,10 @@ TmuxSession::TmuxSession(TmuxProgram program) {
         throw std::runtime_error(program.command[0] +
                                  " does not exist or cannot be run: is it built?");
     }
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kinfolio-tmux-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    stateDirectory = makeTemporaryDirectory((std::filesystem::temp_directory_path() / "").string());
+    if (stateDirectory.empty()) {
         throw std::runtime_error("cannot make a temporary directory for tmux");
     }
-    stateDirectory = pattern;
     socketPath = stateDirectory + "/socket";
 
     std::vector<std::string> start = {"start-server",
@@ -225,13 +215,13 @@ TmuxSession::~TmuxSession() {
 void TmuxSession::tearDown() {
     // A program still running is asked to end as on a closed terminal, then killed: the tmux
     // server closes its terminals only a second or more after it was told to end.
-    const auto pidText = readWholeFile(stateDirectory + "/pid");
+    const auto pidText = readFileIfPresent(stateDirectory + "/pid");
     const int pid = pidText ? std::atoi(pidText->c_str()) : 0;
-    if (pid > 0 && !readWholeFile(stateDirectory + "/status") && kill(pid, SIGHUP) == 0) {
-        for (int i = 0; i < 25 && !readWholeFile(stateDirectory + "/status"); ++i) {
+    if (pid > 0 && !readFileIfPresent(stateDirectory + "/status") && kill(pid, SIGHUP) == 0) {
+        for (int i = 0; i < 25 && !readFileIfPresent(stateDirectory + "/status"); ++i) {
             std::this_thread::sleep_for(pollInterval);
         }
-        if (!readWholeFile(stateDirectory + "/status")) {
+        if (!readFileIfPresent(stateDirectory + "/status")) {
             kill(pid, SIGKILL);
         }
     }
@@ -243,8 +233,7 @@ void TmuxSession::tearDown() {
             // The server is gone already or does not answer: nothing is left to end.
         }
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(stateDirectory, ignored);
+    removeTemporaryDirectory(stateDirectory);
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
@@ -344,7 +333,7 @@ void TmuxSession::resize(int columns, int rows) {
 int TmuxSession::programPid(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        if (const auto text = readWholeFile(stateDirectory + "/pid")) {
+        if (const auto text = readFileIfPresent(stateDirectory + "/pid")) {
             return std::atoi(text->c_str());
         }
         if (Clock::now() >= deadline) {
@@ -365,7 +354,7 @@ void TmuxSession::sendSignal(int signalNumber) {
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        if (const auto text = readWholeFile(stateDirectory + "/status")) {
+        if (const auto text = readFileIfPresent(stateDirectory + "/status")) {
             return std::atoi(text->c_str());
         }
         if (Clock::now() >= deadline) {
@@ -376,8 +365,8 @@ std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
 }
 
 testing::AssertionResult TmuxSession::terminalModesRestored() const {
-    const auto before = readWholeFile(stateDirectory + "/modes-before");
-    const auto after = readWholeFile(stateDirectory + "/modes-after");
+    const auto before = readFileIfPresent(stateDirectory + "/modes-before");
+    const auto after = readFileIfPresent(stateDirectory + "/modes-after");
     if (!before || !after) {
         return testing::AssertionFailure() << "the terminal modes were not recorded (has the "
                                               "program ended?)";
@@ -390,7 +379,7 @@ testing::AssertionResult TmuxSession::terminalModesRestored() const {
 }
 
 std::string TmuxSession::terminalOutput() const {
-    return readWholeFile(stateDirectory + "/output").value_or("");
+    return readFileIfPresent(stateDirectory + "/output").value_or("");
 }
 
 testing::AssertionResult TmuxSession::waitForOutput(std::string_view bytes,
