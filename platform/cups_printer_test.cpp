@@ -97,15 +97,6 @@ class QueueStoppingPrinter : public Printer {
     size_t writes_ = 0;
 };
 
-WorksheetOutput printerOutput(Printer& printer, PrinterControl& control, bool compressedPrint) {
-    WorksheetOutput output;
-    output.target = OutputTarget::printer;
-    output.printer = &printer;
-    output.printerControl = &control;
-    output.compressedPrint = compressedPrint;
-    return output;
-}
-
 // Whole worksheets, normal and compressed, with notes, printed through the print service: the
 // job carries exactly the stream of the memory printer. The queue is stopped in the middle of
 // the second one; the write that meets it fails with 24, and once the handler has started the

@@ -33,6 +33,7 @@
 #include "report/worksheet.h"
 #include "search/individual_search.h"
 #include "search/name_lookup.h"
+#include "tests/support/worksheet_fixtures.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio {
@@ -247,28 +248,20 @@ void writeSheet(const WorksheetRequest& request, Sheet sheet, const std::string&
     if (sheet == Sheet::file) {
         OutputFile file;
         openOutputFile(file, outputDir + "/SHEET.TXT");
-        WorksheetOutput toFile;
-        toFile.target = OutputTarget::file;
-        toFile.file = &file;
+        WorksheetOutput toFile = worksheet_fixtures::fileOutput(file);
         if (endsCleanly(outcomes, of + " to the file", [&] { writeWorksheet(request, toFile); })) {
             EXPECT_EQ(file.handle, nullptr) << of << " leaves the output file open";
         }
         closeOutputFile(file);
     } else if (sheet == Sheet::screen) {
         TestConsole console;
-        WorksheetOutput toScreen;
-        toScreen.target = OutputTarget::screen;
-        toScreen.console = &console;
+        WorksheetOutput toScreen = worksheet_fixtures::screenOutput(console);
         endsCleanly(outcomes, of + " on the screen", [&] { writeWorksheet(request, toScreen); });
     } else {
         const bool compressed = sheet == Sheet::compressedPrint;
         MemoryPrinter printer;
         PrinterControl control;
-        WorksheetOutput toPrinter;
-        toPrinter.target = OutputTarget::printer;
-        toPrinter.printer = &printer;
-        toPrinter.printerControl = &control;
-        toPrinter.compressedPrint = compressed;
+        WorksheetOutput toPrinter = worksheet_fixtures::printerOutput(printer, control, compressed);
         if (endsCleanly(outcomes, of + (compressed ? " in compressed print" : " in print"),
                         [&] { writeWorksheet(request, toPrinter); })) {
             EXPECT_EQ(printer.jobsEnded, 1) << of << ": the print job is not ended";

@@ -77,7 +77,8 @@ void setMarriage(DatabaseImage& image, int32_t marriage,
 FamilyDatabase coupleWithChildren(std::vector<PersonEntry> children,
                                   std::vector<FamilyEntry> moreFamilies = {},
                                   std::vector<PersonEntry> morePeople = {}) {
-    std::vector<PersonEntry> people{person("Man", "Head", 'M'), person("Wife", "Head", 'F')};
+    std::vector<PersonEntry> people{testPerson("Man", "Head", 'M'),
+                                    testPerson("Wife", "Head", 'F')};
     std::vector<int32_t> childRins;
     for (PersonEntry& child : children) {
         people.push_back(std::move(child));
@@ -126,15 +127,15 @@ TEST_P(FamilyWalkLines, WritesTheExpectedLines) {
 
 const std::vector<WalkCase> walkCases = {
     {"NoParentsAndNoMarriage",
-     built(peopleAndFamilies({person("Ada", "Lone", 'F')}, {})),
+     built(peopleAndFamilies({testPerson("Ada", "Lone", 'F')}, {})),
      1,
      "Father:",
      {"Father: " + blank, "", "Mother: " + blank, "", eventLine("Christening:"),
       eventLine("Death:"), eventLine("Burial:"), "  No marriage"},
      true},
     {"FatherBeyondIndividualCountMotherShown",
-     damaged(peopleAndFamilies({person("Dad", "Parent", 'M'), person("Mom", "Parent", 'F'),
-                                person("Kid", "Parent", 'M')},
+     damaged(peopleAndFamilies({testPerson("Dad", "Parent", 'M'), testPerson("Mom", "Parent", 'F'),
+                                testPerson("Kid", "Parent", 'M')},
                                {family(1, 2, {3})}),
              [](DatabaseImage& image) {
                  setMarriage(image, 1, [](MarriageRecord& m) { m.husband = 4; });
@@ -144,7 +145,7 @@ const std::vector<WalkCase> walkCases = {
      {"Father: " + blank, "", "Mother: Mom PARENT"},
      false},
     {"OwnMarriageBeyondMarriageCount",
-     damaged(coupleWithChildren({person("Kid", "Head", 'M')}),
+     damaged(coupleWithChildren({testPerson("Kid", "Head", 'M')}),
              [](DatabaseImage& image) {
                  setIndividual(image, 1, [](IndividualRecord& r) { r.ownMarriage = 2; });
              }),
@@ -153,18 +154,18 @@ const std::vector<WalkCase> walkCases = {
      {eventLine("Burial:"), "  No marriage"},
      true},
     {"MarriageWithSpouseZeroLeftOutWithItsChildren",
-     built(peopleAndFamilies(
-         {person("Man", "Head", 'M'), person("Kid", "Unseen", 'F'), person("Wife", "Third", 'F')},
-         {family(1, 0, {2}), family(1, 3, {})})),
+     built(peopleAndFamilies({testPerson("Man", "Head", 'M'), testPerson("Kid", "Unseen", 'F'),
+                              testPerson("Wife", "Third", 'F')},
+                             {family(1, 0, {2}), family(1, 3, {})})),
      1,
      "Burial:",
      {eventLine("Burial:"), "", spouseLine("Wife THIRD")},
      true},
     // Her chain runs 3, 1, 2; the husbands' chains point elsewhere and must not be followed.
     {"WomanWithThreeMarriagesInTheOrderOfHerChain",
-     damaged(peopleAndFamilies({person("Wanda", "Wed", 'F'), person("Hugo", "First", 'M'),
-                                person("Ivan", "Second", 'M'), person("Jack", "Third", 'M'),
-                                person("Kim", "First", 'F'), person("Lee", "Third", 'M')},
+     damaged(peopleAndFamilies({testPerson("Wanda", "Wed", 'F'), testPerson("Hugo", "First", 'M'),
+                                testPerson("Ivan", "Second", 'M'), testPerson("Jack", "Third", 'M'),
+                                testPerson("Kim", "First", 'F'), testPerson("Lee", "Third", 'M')},
                                {family(2, 1, {5}), family(3, 1, {}), family(4, 1, {6})}),
              [](DatabaseImage& image) {
                  setIndividual(image, 1, [](IndividualRecord& r) { r.ownMarriage = 3; });
@@ -182,18 +183,19 @@ const std::vector<WalkCase> walkCases = {
       spouseLine("Ivan SECOND")},
      true},
     {"ChildrenLastOfChainFirst",
-     built(coupleWithChildren(
-         {person("Anne", "Head", 'F'), person("Bert", "Head", 'M'), person("Carl", "Head", 'M')})),
+     built(coupleWithChildren({testPerson("Anne", "Head", 'F'), testPerson("Bert", "Head", 'M'),
+                               testPerson("Carl", "Head", 'M')})),
      1,
      "  Child:",
      {childLine('M', "Carl HEAD"), childNoMarriage, childLine('M', "Bert HEAD"), childNoMarriage,
       childLine('F', "Anne HEAD"), childNoMarriage},
      true},
     {"ChildMarriagesInChainOrderEachWithItsGrandchildren",
-     built(coupleWithChildren(
-         {person("Kid", "Head", 'M')}, {family(3, 4, {5, 6}), family(3, 7, {8})},
-         {person("Wendy", "West", 'F'), person("Gail", "Head", 'F'), person("Gus", "Head", 'M'),
-          person("Xena", "Xu", 'F'), person("Hal", "Head", 'M')})),
+     built(coupleWithChildren({testPerson("Kid", "Head", 'M')},
+                              {family(3, 4, {5, 6}), family(3, 7, {8})},
+                              {testPerson("Wendy", "West", 'F'), testPerson("Gail", "Head", 'F'),
+                               testPerson("Gus", "Head", 'M'), testPerson("Xena", "Xu", 'F'),
+                               testPerson("Hal", "Head", 'M')})),
      1,
      "  Child:",
      {childLine('M', "Kid HEAD"), childSpouseLine("wife", "Wendy WEST"),
@@ -201,10 +203,11 @@ const std::vector<WalkCase> walkCases = {
       childSpouseLine("wife", "Xena XU"), grandchildLine('M', "Hal HEAD")},
      true},
     {"SonNamesTheWifeDaughterAndBlankSexNameTheHusband",
-     built(coupleWithChildren(
-         {person("Dora", "Head", 'F'), person("Sam", "Head", 'M'), person("Pat", "Head", ' ')},
-         {family(6, 3, {}), family(4, 7, {}), family(8, 5, {})},
-         {person("Hal", "Hill", 'M'), person("Wren", "Wood", 'F'), person("Ira", "Irons", 'M')})),
+     built(coupleWithChildren({testPerson("Dora", "Head", 'F'), testPerson("Sam", "Head", 'M'),
+                               testPerson("Pat", "Head", ' ')},
+                              {family(6, 3, {}), family(4, 7, {}), family(8, 5, {})},
+                              {testPerson("Hal", "Hill", 'M'), testPerson("Wren", "Wood", 'F'),
+                               testPerson("Ira", "Irons", 'M')})),
      1,
      "  Child:",
      {childLine(' ', "Pat HEAD"), childSpouseLine("husband", "Ira IRONS"),
@@ -212,8 +215,8 @@ const std::vector<WalkCase> walkCases = {
       childSpouseLine("husband", "Hal HILL")},
      true},
     {"ChildOwnMarriageBeyondMarriageCount",
-     damaged(coupleWithChildren({person("Kid", "Head", 'M')}, {family(3, 4, {})},
-                                {person("Kate", "Kay", 'F')}),
+     damaged(coupleWithChildren({testPerson("Kid", "Head", 'M')}, {family(3, 4, {})},
+                                {testPerson("Kate", "Kay", 'F')}),
              [](DatabaseImage& image) {
                  setIndividual(image, 3, [](IndividualRecord& r) { r.ownMarriage = 3; });
              }),
@@ -222,15 +225,15 @@ const std::vector<WalkCase> walkCases = {
      {childLine('M', "Kid HEAD"), childNoMarriage},
      true},
     {"ChildSpouseZeroWrittenAsBlankName",
-     built(coupleWithChildren({person("Kid", "Head", 'M')}, {family(3, 0, {4})},
-                              {person("Gina", "Head", 'F')})),
+     built(coupleWithChildren({testPerson("Kid", "Head", 'M')}, {family(3, 0, {4})},
+                              {testPerson("Gina", "Head", 'F')})),
      1,
      "  Child:",
      {childLine('M', "Kid HEAD"), childSpouseLine("wife", blank), grandchildLine('F', "Gina HEAD")},
      true},
     {"SiblingLoopEndsAtTheChildAlreadyGathered",
-     damaged(coupleWithChildren({person("Anne", "Head", 'F'), person("Bert", "Head", 'M'),
-                                 person("Carl", "Head", 'M')}),
+     damaged(coupleWithChildren({testPerson("Anne", "Head", 'F'), testPerson("Bert", "Head", 'M'),
+                                 testPerson("Carl", "Head", 'M')}),
              [](DatabaseImage& image) {
                  setIndividual(image, 5, [](IndividualRecord& r) { r.nextSibling = 4; });
              }),
@@ -240,8 +243,8 @@ const std::vector<WalkCase> walkCases = {
       childLine('F', "Anne HEAD"), childNoMarriage},
      true},
     {"MarriageLoopEndsAtTheMarriageAlreadyGathered",
-     damaged(peopleAndFamilies({person("Man", "Head", 'M'), person("Amy", "One", 'F'),
-                                person("Bea", "Two", 'F'), person("Cat", "Three", 'F')},
+     damaged(peopleAndFamilies({testPerson("Man", "Head", 'M'), testPerson("Amy", "One", 'F'),
+                                testPerson("Bea", "Two", 'F'), testPerson("Cat", "Three", 'F')},
                                {family(1, 2, {}), family(1, 3, {}), family(1, 4, {})}),
              [](DatabaseImage& image) {
                  setMarriage(image, 3, [](MarriageRecord& m) { m.husbandNextMarriage = 1; });
@@ -251,14 +254,14 @@ const std::vector<WalkCase> walkCases = {
      {spouseLine("Amy ONE"), "", spouseLine("Bea TWO"), "", spouseLine("Cat THREE")},
      true},
     {"ChildMarriageLoopAndGrandchildLoopEnd",
-     damaged(
-         coupleWithChildren({person("Kid", "Head", 'M')}, {family(3, 4, {6, 7}), family(3, 5, {})},
-                            {person("Wendy", "West", 'F'), person("Xena", "Xu", 'F'),
-                             person("Gail", "Head", 'F'), person("Gus", "Head", 'M')}),
-         [](DatabaseImage& image) {
-             setMarriage(image, 3, [](MarriageRecord& m) { m.husbandNextMarriage = 2; });
-             setIndividual(image, 7, [](IndividualRecord& r) { r.nextSibling = 7; });
-         }),
+     damaged(coupleWithChildren({testPerson("Kid", "Head", 'M')},
+                                {family(3, 4, {6, 7}), family(3, 5, {})},
+                                {testPerson("Wendy", "West", 'F'), testPerson("Xena", "Xu", 'F'),
+                                 testPerson("Gail", "Head", 'F'), testPerson("Gus", "Head", 'M')}),
+             [](DatabaseImage& image) {
+                 setMarriage(image, 3, [](MarriageRecord& m) { m.husbandNextMarriage = 2; });
+                 setIndividual(image, 7, [](IndividualRecord& r) { r.nextSibling = 7; });
+             }),
      1,
      "  Child:",
      {childLine('M', "Kid HEAD"), childSpouseLine("wife", "Wendy WEST"),
@@ -281,14 +284,14 @@ struct HeadCase {
 
 PersonEntry named(std::string given1, std::string given2, std::string surname,
                   std::string title = {}) {
-    PersonEntry entry = person(std::move(given1), std::move(surname), 'F');
+    PersonEntry entry = testPerson(std::move(given1), std::move(surname), 'F');
     entry.given2 = std::move(given2);
     entry.title = std::move(title);
     return entry;
 }
 
 PersonEntry withId(std::string id) {
-    PersonEntry entry = person("Ida", "Dent", 'F');
+    PersonEntry entry = testPerson("Ida", "Dent", 'F');
     entry.idText = std::move(id);
     return entry;
 }
@@ -357,7 +360,7 @@ std::string numbered(const char* stem, int n) {
 TEST(FamilyWalkChains, FortyFiveChildrenAllWrittenLastOfChainFirst) {
     std::vector<PersonEntry> children;
     for (int n = 1; n <= 45; ++n) {
-        children.push_back(person(numbered("Kid", n), "Many", n % 2 == 0 ? 'F' : 'M'));
+        children.push_back(testPerson(numbered("Kid", n), "Many", n % 2 == 0 ? 'F' : 'M'));
     }
     const TestDatabase database(coupleWithChildren(std::move(children)));
     const std::vector<std::string> lines = linesOf(worksheetFile(database.databaseDir, 1, false));
@@ -371,11 +374,11 @@ TEST(FamilyWalkChains, FortyFiveChildrenAllWrittenLastOfChainFirst) {
 }
 
 TEST(FamilyWalkChains, TwentyFiveMarriagesAllWrittenInChainOrder) {
-    std::vector<PersonEntry> people{person("Man", "Head", 'M')};
+    std::vector<PersonEntry> people{testPerson("Man", "Head", 'M')};
     std::vector<FamilyEntry> families;
     std::vector<std::string> expected;
     for (int n = 1; n <= 25; ++n) {
-        people.push_back(person(numbered("Wife", n), "Many", 'F'));
+        people.push_back(testPerson(numbered("Wife", n), "Many", 'F'));
         families.push_back(family(1, n + 1, {}));
         expected.push_back(spouseLine(numbered("Wife", n) + " MANY"));
     }
@@ -385,18 +388,18 @@ TEST(FamilyWalkChains, TwentyFiveMarriagesAllWrittenInChainOrder) {
 }
 
 TEST(FamilyWalkChains, FortyGrandchildrenAllWrittenLastOfChainFirst) {
-    std::vector<PersonEntry> grandchildren{person("Gwen", "Wed", 'F')};
+    std::vector<PersonEntry> grandchildren{testPerson("Gwen", "Wed", 'F')};
     std::vector<int32_t> rins;
     std::vector<std::string> expected;
     for (int n = 1; n <= 40; ++n) {
-        grandchildren.push_back(person(numbered("Grand", n), "Head", 'M'));
+        grandchildren.push_back(testPerson(numbered("Grand", n), "Head", 'M'));
         rins.push_back(n + 4);  // after the couple, the child and the child's wife
     }
     for (int n = 40; n >= 1; --n) {
         expected.push_back(grandchildLine('M', numbered("Grand", n) + " HEAD"));
     }
     const TestDatabase database(
-        coupleWithChildren({person("Kid", "Head", 'M')}, {family(3, 4, rins)}, grandchildren));
+        coupleWithChildren({testPerson("Kid", "Head", 'M')}, {family(3, 4, rins)}, grandchildren));
     const std::vector<std::string> lines = linesOf(worksheetFile(database.databaseDir, 1, false));
     EXPECT_EQ(linesStartingWith(lines, "        grandchild:"), expected);
 }
@@ -404,7 +407,7 @@ TEST(FamilyWalkChains, FortyGrandchildrenAllWrittenLastOfChainFirst) {
 // A stored reference that no record number can carry goes to the error handler as error 63.
 TEST(FamilyWalkChains, NegativeChildReferenceRaisesBadRecordNumber) {
     const TestDatabase database(
-        damaged(coupleWithChildren({person("Kid", "Head", 'M')}), [](DatabaseImage& image) {
+        damaged(coupleWithChildren({testPerson("Kid", "Head", 'M')}), [](DatabaseImage& image) {
             setIndividual(image, 3, [](IndividualRecord& r) { r.nextSibling = -2; });
         })());
     try {

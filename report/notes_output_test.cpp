@@ -14,7 +14,7 @@ using namespace worksheet_fixtures;
 // One person without parents or marriages, whose worksheet ends with "  No marriage".
 FamilyDatabase lonePersonWithNotes(std::string notes) {
     FamilyDatabase database;
-    database.people = {person("Ada", "Lone", 'F')};
+    database.people = {testPerson("Ada", "Lone", 'F')};
     database.people[0].notes = std::move(notes);
     return database;
 }
@@ -99,10 +99,7 @@ TEST(NotesOnThePrinter, CharactersGoOutOneWriteEach) {
                             "C"));
     MemoryPrinter printer;
     PrinterControl control;
-    WorksheetOutput output;
-    output.target = OutputTarget::printer;
-    output.printer = &printer;
-    output.printerControl = &control;
+    WorksheetOutput output = printerOutput(printer, control);
     WorksheetWriter writer{output};
     printNotes(writer, database.databaseDir,
                worksheetRequest(database.databaseDir, 1, true).startIndividual.notesRef);

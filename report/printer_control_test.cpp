@@ -61,11 +61,7 @@ TEST_P(PageCounting, CountsAndBreaksAfterTheMarkedEntries) {
     const PageCase& c = GetParam();
     MemoryPrinter printer;
     PrinterControl control{.pageLineCount = c.countBefore};
-    WorksheetOutput output;
-    output.target = OutputTarget::printer;
-    output.printer = &printer;
-    output.printerControl = &control;
-    output.compressedPrint = c.compressed;
+    WorksheetOutput output = printerOutput(printer, control, c.compressed);
     WorksheetWriter writer{output};
     for (const WorksheetEntry& entry : c.entries) {
         writeEntry(writer, entry);
@@ -139,10 +135,7 @@ TEST(PrinterLineWidth, LongLineBrokenAtTheWidthAndNotCounted) {
     for (const int width : {normalPrinterWidth, compressedPrinterWidth}) {
         MemoryPrinter printer;
         PrinterControl control{.pageLineCount = 20, .printerWidth = width};
-        WorksheetOutput output;
-        output.target = OutputTarget::printer;
-        output.printer = &printer;
-        output.printerControl = &control;
+        WorksheetOutput output = printerOutput(printer, control);
         WorksheetWriter writer{output};
         writeEntry(writer, spouse);
         const std::string printed = width == normalPrinterWidth
@@ -158,13 +151,13 @@ TEST(PrinterLineWidth, LongLineBrokenAtTheWidthAndNotCounted) {
 // again at Birth, and the second worksheet shows only its own marriages.
 TEST(PrinterRun, SecondWorksheetKeepsTheWidthAndShowsOnlyItsOwnMarriages) {
     FamilyDatabase database;
-    database.people.push_back(person("Man", "Head", 'M'));
+    database.people.push_back(testPerson("Man", "Head", 'M'));
     for (int n = 1; n <= 4; ++n) {
-        database.people.push_back(person("Wife" + std::to_string(n), "Head", 'F'));
+        database.people.push_back(testPerson("Wife" + std::to_string(n), "Head", 'F'));
         database.families.push_back(family(1, n + 1, {}));
     }
-    database.people.push_back(person("Wanda", "Wed", 'F'));
-    PersonEntry husband = person("Bartholomew", "Fitzwilliamson", 'M');
+    database.people.push_back(testPerson("Wanda", "Wed", 'F'));
+    PersonEntry husband = testPerson("Bartholomew", "Fitzwilliamson", 'M');
     husband.given2 = "Maximilian";
     husband.given3 = "Alexander";
     husband.title = "Esquire";
@@ -211,10 +204,10 @@ struct FaultRun {
 FamilyDatabase familyOfTwentyFive() {
     std::vector<int32_t> children;
     FamilyDatabase database;
-    database.people = {person("Man", "Head", 'M'), person("Wife", "Head", 'F')};
+    database.people = {testPerson("Man", "Head", 'M'), testPerson("Wife", "Head", 'F')};
     database.people[0].notes = "First note line\x01Second";
     for (int n = 1; n <= 25; ++n) {
-        database.people.push_back(person("Kid" + std::to_string(n), "Head", 'F'));
+        database.people.push_back(testPerson("Kid" + std::to_string(n), "Head", 'F'));
         children.push_back(n + 2);
     }
     database.families = {family(1, 2, children)};
@@ -222,11 +215,7 @@ FamilyDatabase familyOfTwentyFive() {
 }
 
 void printWithFaults(const std::string& databaseDir, FaultRun& run, bool handler) {
-    WorksheetOutput output;
-    output.target = OutputTarget::printer;
-    output.printer = &run.printer;
-    output.printerControl = &run.control;
-    output.compressedPrint = true;
+    WorksheetOutput output = printerOutput(run.printer, run.control, true);
     if (handler) {
         output.onPrinterFault = [&run](int code) { run.faults.push_back(code); };
     }
@@ -297,10 +286,7 @@ TEST(PrinterFaultsOther, RefusedEndOfJobIsTriedAgainAfterTheFault) {
     EndRefusingPrinter printer;
     PrinterControl control;
     std::vector<int> faults;
-    WorksheetOutput output;
-    output.target = OutputTarget::printer;
-    output.printer = &printer;
-    output.printerControl = &control;
+    WorksheetOutput output = printerOutput(printer, control);
     output.onPrinterFault = [&faults](int code) { faults.push_back(code); };
     WorksheetWriter writer{output};
     endWorksheet(writer);

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "db/gedcom_import.h"
 #include "report/worksheet.h"
+#include "tests/support/golden_file.h"
+#include "tests/support/test_helpers.h"
 #include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
@@ -16,9 +15,7 @@ using namespace worksheet_fixtures;
 
 FamilyDatabase sampleFamily() {
     const std::string path = std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged";
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    GedcomImport imported = importGedcom(text);
+    GedcomImport imported = importGedcom(readFileBytes(path));
     EXPECT_TRUE(imported.errors.empty()) << path << ": " << imported.errors.front();
     return std::move(imported.database);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/test_console.h"
 #include "report/worksheet.h"
+#include "tests/support/golden_file.h"
 #include "tests/support/worksheet_fixtures.h"
 #include "ui/console.h"
 
@@ -75,9 +76,7 @@ TEST(WorksheetOnScreen, ShowsTheFileLinesAfterClearingInTheColoursInForce) {
     writeAt(console, 25, 1, "status row");
     writeAt(console, 3, 1, "left from before");
     setColours(console, {7, 1});
-    WorksheetOutput output;
-    output.target = OutputTarget::screen;
-    output.console = &console;
+    WorksheetOutput output = screenOutput(console);
     writeWorksheet(worksheetRequest(database.databaseDir, smithRin, true), output);
 
     // The long note line wraps onto a second row; everything after it scrolled up by one more.
@@ -107,9 +106,7 @@ TEST(WorksheetOnScreen, ShortWorksheetStartsAtTheTopRow) {
         linesOf(worksheetFile(database.databaseDir, smithRin, false));
     TestConsole console;
     writeAt(console, 20, 5, "left from before");
-    WorksheetOutput output;
-    output.target = OutputTarget::screen;
-    output.console = &console;
+    WorksheetOutput output = screenOutput(console);
     writeWorksheet(worksheetRequest(database.databaseDir, smithRin, false), output);
     for (size_t i = 0; i < fileLines.size(); ++i) {
         EXPECT_EQ(rowText(console.screen, static_cast<int>(i) + 1), fileLines[i]);

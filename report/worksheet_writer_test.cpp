@@ -4,50 +4,39 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/test_console.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_helpers.h"
 #include "tests/support/worksheet_fixtures.h"
 #include "ui/console.h"
 
 namespace kinfolio {
 namespace {
 
-using worksheet_fixtures::ScratchDirectory;
+using namespace worksheet_fixtures;
 
 // Runs the same writes on the file, the printer and the screen.
 struct ThreeTargets {
-    ScratchDirectory dir;
+    TemporaryDirectory dir;
     OutputFile file;
     MemoryPrinter printer;
     PrinterControl control;
     TestConsole console;
-    WorksheetOutput fileOutput, printerOutput, screenOutput;
+    WorksheetOutput toFile = fileOutput(file);
+    WorksheetOutput toPrinter = printerOutput(printer, control);
+    WorksheetOutput toScreen = screenOutput(console);
 
-    ThreeTargets() {
-        openOutputFile(file, dir.path + "PRINT.DAT");
-        fileOutput.target = OutputTarget::file;
-        fileOutput.file = &file;
-        printerOutput.target = OutputTarget::printer;
-        printerOutput.printer = &printer;
-        printerOutput.printerControl = &control;
-        screenOutput.target = OutputTarget::screen;
-        screenOutput.console = &console;
-    }
+    ThreeTargets() { openOutputFile(file, dir.file("PRINT.DAT")); }
 
     void run(const std::function<void(WorksheetWriter&)>& writes) {
-        for (WorksheetOutput* output : {&fileOutput, &printerOutput, &screenOutput}) {
+        for (WorksheetOutput* output : {&toFile, &toPrinter, &toScreen}) {
             WorksheetWriter writer{*output};
             writes(writer);
         }
         closeOutputFile(file);
     }
 
-    std::string fileBytes() const {
-        std::ifstream in(dir.path + "PRINT.DAT", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string fileBytes() const { return readFileBytes(dir.file("PRINT.DAT")); }
 };
 
 TEST(WorksheetWriter, MovingToAColumnWritesBlanksOrEndsTheLineFirst) {
@@ -73,9 +62,7 @@ TEST(WorksheetWriter, MovingToAColumnWritesBlanksOrEndsTheLineFirst) {
 // the row starts the next row.
 TEST(WorksheetWriter, LongSpouseEntryWrapsOnTheScreenByItsPieces) {
     TestConsole console;
-    WorksheetOutput output;
-    output.target = OutputTarget::screen;
-    output.console = &console;
+    WorksheetOutput output = screenOutput(console);
     WorksheetWriter writer{output};
     writeEntry(writer, spouseEntry("Bartholomew Maximilian Alexander FITZWILLIAMSON Esquire",
                                    " 12 Jun 1875", "Lynn, Essex, MA, USA"));

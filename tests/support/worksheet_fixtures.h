@@ -1,27 +1,17 @@
 #pragma once
-// Worksheet tests: small families built with the database writer, worksheets run to each target,
-// and golden files.
+// Worksheet tests: small families built with the database writer (written into a TestDatabase)
+// and worksheets run to each target.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/database_writer.h"
+#include "db/test_database.h"
 #include "report/worksheet.h"
 
 namespace kinfolio::worksheet_fixtures {
 
-// A fresh directory under the test temporary directory, removed with everything in it.
-struct ScratchDirectory {
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    std::string path;  // ends in "/"
-};
-
-PackedDate dayDate(int day, int month, int year);
-PersonEntry person(std::string given, std::string surname, char sex);
 PersonEvent event(PackedDate date, std::array<std::string, 4> place);
 // Marriages given as husband, wife, children and the marriage's date and place.
 FamilyEntry family(int32_t husband, int32_t wife, std::vector<int32_t> children,
@@ -33,13 +23,11 @@ FamilyEntry family(int32_t husband, int32_t wife, std::vector<int32_t> children,
 constexpr int32_t smithRin = 57;
 FamilyDatabase smithFamily();
 
-// A database written into a scratch directory, ready for worksheets.
-struct TestDatabase {
-    explicit TestDatabase(const FamilyDatabase& database);
-    explicit TestDatabase(const DatabaseImage& image);
-    ScratchDirectory directory;
-    std::string databaseDir;  // joined in front of the file names, as the main flow does
-};
+// A worksheet's output to each target.
+WorksheetOutput screenOutput(Console& console);
+WorksheetOutput fileOutput(OutputFile& file);
+WorksheetOutput printerOutput(Printer& printer, PrinterControl& control,
+                              bool compressedPrint = false);
 
 WorksheetRequest worksheetRequest(const std::string& databaseDir, int32_t rin, bool includeNotes);
 
@@ -51,9 +39,5 @@ std::string worksheetPrint(const std::string& databaseDir, int32_t rin, bool inc
 
 // The lines of file or printer bytes, split at 13 10 (a last line without a line end counts).
 std::vector<std::string> linesOf(std::string_view bytes);
-
-// Compares bytes with tests/golden/<name>; with KINFOLIO_UPDATE_GOLDEN=1 in the environment the
-// golden file is written instead.
-void expectGolden(const std::string& name, const std::string& bytes);
 
 }  // namespace kinfolio::worksheet_fixtures
