@@ -3,20 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/flow_test_fixture.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 namespace {
 
-using flowtest::TempFolder;
-using flowtest::writeWholeFile;
-
 TEST(FileExists, FindsFilesAndDirectoriesTheWayTheDirectorySearchDoes) {
-    TempFolder folder;
-    writeWholeFile(folder.file("PRINT.DAT"), "old worksheet");
-    writeWholeFile(folder.file(".hidden"), "x");
+    TemporaryDirectory folder;
+    writeFileBytes(folder.file("PRINT.DAT"), "old worksheet");
+    writeFileBytes(folder.file(".hidden"), "x");
     ::mkdir(folder.file("OUT").c_str(), 0755);
-    const std::string dir = folder.path() + "\\";
+    const std::string dir = folder.path + "\\";
     struct Case {
         std::string name;
         bool exists;

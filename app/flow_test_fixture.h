@@ -1,24 +1,18 @@
 #pragma once
 // What the tests of the main flow share: a console that keeps the screen of every wait for a
-// key, temporary folders, a small family database written with the database writer, and the
-// keys that lead through the menus. Included by tests only.
+// key, a small family database written with the database writer, and the keys that lead through
+// the menus. Included by tests only.
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/main_flow.h"
 #include "db/database_writer.h"
+#include "db/test_database.h"
 #include "platform/printer.h"
 #include "platform/test_console.h"
+#include "tests/support/temporary_directory.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio::flowtest {
@@ -84,69 +78,13 @@ inline ColourPair coloursAt(const ScreenModel& screen, int row, int column) {
     return ColourPair{cell.foreground, cell.background};
 }
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = ::testing::TempDir() + "kinfolio-flow-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path_ = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-    // The folder as a location typed at "Location of PAF database: ".
-    std::string location() const { return path_ + "\\"; }
-    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-  private:
-    std::string path_;
-};
-
-// Runs the code with the folder as the current directory ("1.  A:" then names it).
-class CurrentDirectory {
-  public:
-    explicit CurrentDirectory(const std::string& folder)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    CurrentDirectory(const CurrentDirectory&) = delete;
-    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-    ~CurrentDirectory() { std::filesystem::current_path(previous_); }
-
-  private:
-    std::filesystem::path previous_;
-};
-
-inline std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeWholeFile(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Compares bytes with a golden file under tests/golden; KINFOLIO_UPDATE_GOLDEN=1 rewrites it.
-inline void expectGolden(const std::string& goldenName, const std::string& actual) {
-    const std::string path = std::string(KINFOLIO_SOURCE_DIR) + "/tests/golden/" + goldenName;
-    if (const char* update = std::getenv("KINFOLIO_UPDATE_GOLDEN"); update && *update == '1') {
-        writeWholeFile(path, actual);
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(path)) << "missing golden file " << path;
-    EXPECT_EQ(readWholeFile(path), actual) << "differs from " << path;
+// A folder as a location typed at "Location of PAF database: ".
+inline std::string location(const TemporaryDirectory& folder) {
+    return folder.path + "\\";
 }
 
 inline PersonEvent event(int year, int month, int day, std::array<std::string, 4> place) {
-    return PersonEvent{packDate(DateFields{year, month, day, qualifierNone}), std::move(place)};
+    return PersonEvent{testDate(day, month, year), std::move(place)};
 }
 
 // RINs of the family database.
@@ -166,65 +104,41 @@ enum FamilyRin : int32_t {
 // one deleted record.
 inline FamilyDatabase familyDatabase() {
     FamilyDatabase database;
-    PersonEntry john;
-    john.surname = "SMITH";
-    john.given1 = "John";
+    PersonEntry john = testPerson("John", "SMITH", 'M');
     john.given2 = "Henry";
-    john.sex = 'M';
     john.birth = event(1850, 1, 5, {"Salem", "Essex", "MA", "USA"});
     john.death = event(1920, 3, 2, {"Salem", "Essex", "MA", "USA"});
     john.burial.place = {"", "Salem", "Essex", "MA"};
     john.idText = "A12";
     john.notes = "Farmer and miller.\x01Moved to Salem in 1871.";
-    PersonEntry william;
-    william.surname = "SMITH";
-    william.given1 = "William";
-    william.sex = 'M';
-    PersonEntry sarah;
-    sarah.surname = "JONES";
-    sarah.given1 = "Sarah";
-    sarah.sex = 'F';
-    PersonEntry emma;
-    emma.surname = "SMITH";
-    emma.given1 = "Emma";
-    emma.sex = 'F';
+    PersonEntry emma = testPerson("Emma", "SMITH", 'F');
     emma.birth = event(1880, 4, 3, {"Salem", "Essex", "MA", "USA"});
-    PersonEntry thomas;
-    thomas.surname = "SMITH";
-    thomas.given1 = "Thomas";
-    thomas.sex = 'M';
+    PersonEntry thomas = testPerson("Thomas", "SMITH", 'M');
     thomas.birth = event(1877, 2, 1, {"Salem", "Essex", "MA", "USA"});
-    PersonEntry lucy;
-    lucy.surname = "GRAY";
-    lucy.given1 = "Lucy";
-    lucy.sex = 'F';
-    PersonEntry paul;
-    paul.surname = "SMITH";
-    paul.given1 = "Paul";
-    paul.sex = 'M';
+    PersonEntry paul = testPerson("Paul", "SMITH", 'M');
     paul.birth = event(1902, 7, 7, {"Boston", "Suffolk", "MA", "USA"});
-    PersonEntry deleted;
-    deleted.surname = "GONE";
-    deleted.given1 = "Old";
-    deleted.sex = 'D';
-    database.people = {john, william, sarah, emma, thomas, lucy, paul, deleted};
+    database.people = {john,
+                       testPerson("William", "SMITH", 'M'),
+                       testPerson("Sarah", "JONES", 'F'),
+                       emma,
+                       thomas,
+                       testPerson("Lucy", "GRAY", 'F'),
+                       paul,
+                       testPerson("Old", "GONE", 'D')};
 
-    FamilyEntry parents;
-    parents.husband = rinWilliam;
-    parents.children = {rinJohn};
-    FamilyEntry marriage;
-    marriage.husband = rinJohn;
-    marriage.wife = rinSarah;
-    marriage.children = {rinThomas, rinEmma};
-    marriage.date = packDate(DateFields{1875, 6, 12, qualifierNone});
-    marriage.place = {"Lynn", "Essex", "MA", "USA"};
-    FamilyEntry thomasMarriage;
-    thomasMarriage.husband = rinThomas;
-    thomasMarriage.wife = rinLucy;
-    thomasMarriage.children = {rinPaul};
-    thomasMarriage.date = packDate(DateFields{1900, 5, 5, qualifierNone});
-    thomasMarriage.place = {"Boston", "Suffolk", "MA", "USA"};
-    database.families = {parents, marriage, thomasMarriage};
+    database.families = {
+        {.husband = rinWilliam, .wife = 0, .children = {rinJohn}, .date = {}, .place = {}},
+        {.husband = rinJohn,
+         .wife = rinSarah,
+         .children = {rinThomas, rinEmma},
+         .date = testDate(12, 6, 1875),
+         .place = {"Lynn", "Essex", "MA", "USA"}},
+        {.husband = rinThomas,
+         .wife = rinLucy,
+         .children = {rinPaul},
+         .date = testDate(5, 5, 1900),
+         .place = {"Boston", "Suffolk", "MA", "USA"}},
+    };
     return database;
 }
 

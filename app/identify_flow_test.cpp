@@ -14,15 +14,15 @@ using namespace flowtest;
 
 class IdentifyFlow : public ::testing::Test {
   protected:
-    void SetUp() override { writeFamilyDatabase(folder.path()); }
+    void SetUp() override { writeFamilyDatabase(folder.path); }
 
     // A run that opens the family database and then takes the keys.
     void start(FlowRun& run, const std::vector<int>& keys) {
-        openDatabaseKeys(run.console, folder.path());
+        openDatabaseKeys(run.console, folder.path);
         run.console.addKeys(keys);
     }
 
-    TempFolder folder;
+    TemporaryDirectory folder;
 };
 
 std::vector<int> rinEntryKeys(std::string_view entry) {
@@ -57,10 +57,10 @@ TEST_F(IdentifyFlow, RinOutsideOneToTheCountGivesTheRangeMessage) {
 
 // A database without individuals refuses every RIN, 1 included.
 TEST(IdentifyEmptyDatabase, EveryRinIsOutOfRange) {
-    TempFolder folder;
-    writeDatabaseFiles(folder.path(), buildDatabaseImage(FamilyDatabase{}));
+    TemporaryDirectory folder;
+    writeDatabaseFiles(folder.path, buildDatabaseImage(FamilyDatabase{}));
     FlowRun run;
-    openDatabaseKeys(run.console, folder.path());
+    openDatabaseKeys(run.console, folder.path);
     run.console.addKeys(rinEntryKeys("1"));
     run.console.addKeys({keyEnter, '0'});
     EXPECT_EQ(run.run(), 0);

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "app/flow_test_fixture.h"
+#include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 namespace {
@@ -40,10 +41,10 @@ struct MenuCase {
 // Each menu over the title screen: its title set into the top edge, its items, the footer, and
 // item 1 highlighted.
 TEST(FlowMenus, EachMenuStandsOverTheTitleScreenWithItsTitleItemsAndFooter) {
-    TempFolder folder;
-    writeFamilyDatabase(folder.path());
+    TemporaryDirectory folder;
+    writeFamilyDatabase(folder.path);
     std::vector<int> toPrintMode = {'4'};
-    for (const int key : typed(folder.location()))
+    for (const int key : typed(location(folder)))
         toPrintMode.push_back(key);
     std::vector<int> toIdentify = toPrintMode;
     toIdentify.push_back('2');
@@ -115,9 +116,9 @@ TEST(FlowMenus, EachMenuStandsOverTheTitleScreenWithItsTitleItemsAndFooter) {
 // "1.  A:" and "2.  B:" read the database of the current directory; "3.  C:\PAF\DATA" looks in
 // /PAF/DATA, which is not there: the fatal screen.
 TEST(FlowLocation, MenuItemsNameTheDatabaseLocation) {
-    TempFolder folder;
-    writeFamilyDatabase(folder.path());
-    const CurrentDirectory inFolder(folder.path());
+    TemporaryDirectory folder;
+    writeFamilyDatabase(folder.path);
+    const CurrentDirectory inFolder(folder.path);
     struct Case {
         int item;
         bool opens;
@@ -139,16 +140,16 @@ TEST(FlowLocation, MenuItemsNameTheDatabaseLocation) {
 // The typed location gets a final backslash when it has none; an empty line thus names the
 // root directory, not the current one.
 TEST(FlowLocation, TypedLocationEndsInABackslash) {
-    TempFolder folder;
-    writeFamilyDatabase(folder.path());
-    const CurrentDirectory inFolder(folder.path());
+    TemporaryDirectory folder;
+    writeFamilyDatabase(folder.path);
+    const CurrentDirectory inFolder(folder.path);
     struct Case {
         std::string typed;
         bool opens;
     } const cases[] = {
-        {folder.path(), true},
-        {folder.path() + "\\", true},
-        {folder.path() + "/", true},
+        {folder.path, true},
+        {folder.path + "\\", true},
+        {folder.path + "/", true},
         {"", false},  // "\": the root directory holds no INDIV2.DAT
     };
     for (const Case& test : cases) {
@@ -172,11 +173,11 @@ TEST(FlowLocation, TypedLocationEndsInABackslash) {
 }
 
 TEST(FlowLocation, EscapeOnTheLocationMenuOpensThePrompt) {
-    TempFolder folder;
-    writeFamilyDatabase(folder.path());
+    TemporaryDirectory folder;
+    writeFamilyDatabase(folder.path);
     FlowRun run;
     run.console.addKeys({keyEscape});
-    run.console.addKeys(typed(folder.path()));
+    run.console.addKeys(typed(folder.path));
     run.console.addKeys({keyEscape, '0'});  // Escape on the print-mode menu: normal print
     EXPECT_EQ(run.run(), 0);
     EXPECT_NE(waitShowing(run.console, 18, "Location of PAF database: "), nullptr);
@@ -186,10 +187,10 @@ TEST(FlowLocation, EscapeOnTheLocationMenuOpensThePrompt) {
 // The menus switch the cursor off; while a line is typed (the location, the RIN, the file name)
 // it shows where the next character goes, and it is off again at the next menu.
 TEST(FlowPrompts, CursorShowsWhileALineIsTyped) {
-    TempFolder folder;
-    writeFamilyDatabase(folder.path());
+    TemporaryDirectory folder;
+    writeFamilyDatabase(folder.path);
     FlowRun run;
-    openDatabaseKeys(run.console, folder.path());
+    openDatabaseKeys(run.console, folder.path);
     chooseRinKeys(run.console, rinJohn);
     run.console.addKeys({'3', interruptWith(SIGINT)});
     EXPECT_EQ(run.run(), 130);
@@ -223,11 +224,11 @@ TEST(FlowPrompts, CursorShowsWhileALineIsTyped) {
 }
 
 TEST(FlowCounts, MissingIndividualsFileEndsOnTheFatalScreen) {
-    TempFolder folder;
-    writeFamilyDatabase(folder.path());
+    TemporaryDirectory folder;
+    writeFamilyDatabase(folder.path);
     std::filesystem::remove(folder.file("INDIV2.DAT"));
     FlowRun run;
-    openDatabaseKeys(run.console, folder.path());
+    openDatabaseKeys(run.console, folder.path);
     run.console.addKeys({'x'});  // the key of the fatal screen
     EXPECT_EQ(run.run(), 1);
     const ScreenModel& fatal = run.console.waits.back();
@@ -241,8 +242,8 @@ TEST(FlowCounts, MissingIndividualsFileEndsOnTheFatalScreen) {
 // "0.  Return to System" on each menu that has it, and Escape on the identify menu: the screen
 // cleared in the colours in force and status 0. Escape on the output menu is "4.  Cancel".
 TEST(FlowEnd, ReturnToSystemAndEscapeOnTheIdentifyMenuEndTheProgram) {
-    TempFolder folder;
-    writeFamilyDatabase(folder.path());
+    TemporaryDirectory folder;
+    writeFamilyDatabase(folder.path);
     struct Case {
         const char* name;
         bool openFirst;
@@ -269,7 +270,7 @@ TEST(FlowEnd, ReturnToSystemAndEscapeOnTheIdentifyMenuEndTheProgram) {
         SCOPED_TRACE(test.name);
         FlowRun run;
         if (test.openFirst) {
-            openDatabaseKeys(run.console, folder.path());
+            openDatabaseKeys(run.console, folder.path);
         }
         run.console.addKeys(test.keys);
         EXPECT_EQ(run.run(), 0);
@@ -285,8 +286,8 @@ TEST(FlowEnd, ReturnToSystemAndEscapeOnTheIdentifyMenuEndTheProgram) {
 
 // Ctrl-C and the signals that ask a program to end: the same end, with 128 + the signal.
 TEST(FlowEnd, InterruptionEndsTheProgramThroughTheSameEnd) {
-    TempFolder folder;
-    writeFamilyDatabase(folder.path());
+    TemporaryDirectory folder;
+    writeFamilyDatabase(folder.path);
     const struct {
         int signalNumber;
         int status;
@@ -294,7 +295,7 @@ TEST(FlowEnd, InterruptionEndsTheProgramThroughTheSameEnd) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.signalNumber);
         FlowRun run;
-        openDatabaseKeys(run.console, folder.path());
+        openDatabaseKeys(run.console, folder.path);
         run.console.addKeys({'1', interruptWith(test.signalNumber)});
         EXPECT_EQ(run.run(), test.status);
         expectClearedScreen(run.console.screen, ColourPair{7, 1});
@@ -303,21 +304,21 @@ TEST(FlowEnd, InterruptionEndsTheProgramThroughTheSameEnd) {
 
 // "4.  Change directory" asks the location and the print mode again and reads the new counts.
 TEST(FlowChangeDirectory, ReadsTheNewDatabase) {
-    TempFolder first;
-    writeFamilyDatabase(first.path());
-    TempFolder second;
+    TemporaryDirectory first;
+    writeFamilyDatabase(first.path);
+    TemporaryDirectory second;
     FamilyDatabase small;
     small.people.resize(2);
     small.people[0].surname = "SMALL";
     small.people[1].surname = "SMALL";
-    writeDatabaseFiles(second.path(), buildDatabaseImage(small));
+    writeDatabaseFiles(second.path, buildDatabaseImage(small));
 
     FlowRun run;
-    openDatabaseKeys(run.console, first.path());
+    openDatabaseKeys(run.console, first.path);
     run.console.addKeys({'1'});
     run.console.addKeys(typed("9"));
     run.console.addKeys({keyEnter, '4'});
-    openDatabaseKeys(run.console, second.path());
+    openDatabaseKeys(run.console, second.path);
     run.console.addKeys({'1'});
     run.console.addKeys(typed("9"));
     run.console.addKeys({keyEnter, '0'});

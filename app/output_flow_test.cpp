@@ -8,6 +8,8 @@
 
 #include "app/flow_test_fixture.h"
 #include "app/main_flow.h"
+#include "tests/support/golden_file.h"
+#include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 namespace {
@@ -18,12 +20,12 @@ constexpr const char* notesText = "Farmer and miller.";
 
 class OutputFlow : public ::testing::Test {
   protected:
-    void SetUp() override { writeFamilyDatabase(folder.path()); }
+    void SetUp() override { writeFamilyDatabase(folder.path); }
 
     // Opens the family database (print mode '1' or '2'), confirms John (RIN 1) and chooses the
     // output item.
     void startWorksheet(FlowRun& run, int outputItem, int printMode = '2') {
-        openDatabaseKeys(run.console, folder.path(), printMode);
+        openDatabaseKeys(run.console, folder.path, printMode);
         chooseRinKeys(run.console, rinJohn);
         run.console.addKeys({outputItem});
     }
@@ -36,7 +38,7 @@ class OutputFlow : public ::testing::Test {
         run.console.addKeys({notesAnswer, keyEnter});
     }
 
-    TempFolder folder;
+    TemporaryDirectory folder;
 };
 
 TEST_F(OutputFlow, WorksheetOnTheScreenEndsWithHitEnter) {
@@ -77,16 +79,16 @@ TEST_F(OutputFlow, WorksheetInAFileWithAndWithoutNotes) {
         {'x', nullptr, true},
         {keyF1, nullptr, true},
     };
-    const CurrentDirectory inFolder(folder.path());
+    const CurrentDirectory inFolder(folder.path);
     for (const auto& test : cases) {
         SCOPED_TRACE(test.answer);
         std::filesystem::remove(folder.file("family.txt"));
         FlowRun run;
-        openDatabaseKeys(run.console, folder.path());
+        openDatabaseKeys(run.console, folder.path);
         worksheetToFile(run, "family.txt", test.answer);
         run.console.addKeys({'0'});
         EXPECT_EQ(run.run(), 0);
-        const std::string written = readWholeFile(folder.file("family.txt"));
+        const std::string written = readFileBytes(folder.file("family.txt"));
         if (test.golden != nullptr) {
             expectGolden(test.golden, written);
         }
@@ -101,13 +103,13 @@ TEST_F(OutputFlow, WorksheetInAFileWithAndWithoutNotes) {
 }
 
 TEST_F(OutputFlow, EmptyFileNameWritesPrintDat) {
-    const CurrentDirectory inFolder(folder.path());
+    const CurrentDirectory inFolder(folder.path);
     FlowRun run;
-    openDatabaseKeys(run.console, folder.path());
+    openDatabaseKeys(run.console, folder.path);
     worksheetToFile(run, "", keyEnter);
     run.console.addKeys({'0'});
     EXPECT_EQ(run.run(), 0);
-    expectGolden("flow_worksheet_notes.txt", readWholeFile(folder.file("PRINT.DAT")));
+    expectGolden("flow_worksheet_notes.txt", readFileBytes(folder.file("PRINT.DAT")));
     const ScreenModel* prompt = waitShowing(run.console, 18, "Location and name of file: ");
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(textAt(*prompt, 18, 15, 27), "Location and name of file: ");
@@ -118,16 +120,16 @@ TEST_F(OutputFlow, EmptyFileNameWritesPrintDat) {
 // Only Y overwrites; N, Enter and the cursor keys leave the file alone and go back to the
 // identify menu.
 TEST_F(OutputFlow, ExistingFileIsOverwrittenOnlyAfterY) {
-    const CurrentDirectory inFolder(folder.path());
+    const CurrentDirectory inFolder(folder.path);
     const struct {
         int answer;
         bool overwritten;
     } cases[] = {{'Y', true}, {'y', true}, {'N', false}, {keyUp, false}, {keyEnter, false}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.answer);
-        writeWholeFile(folder.file("PRINT.DAT"), "old worksheet");
+        writeFileBytes(folder.file("PRINT.DAT"), "old worksheet");
         FlowRun run;
-        openDatabaseKeys(run.console, folder.path());
+        openDatabaseKeys(run.console, folder.path);
         chooseRinKeys(run.console, rinJohn);
         run.console.addKeys({'3', keyEnter, test.answer});
         if (test.overwritten) {
@@ -140,7 +142,7 @@ TEST_F(OutputFlow, ExistingFileIsOverwrittenOnlyAfterY) {
         EXPECT_EQ(textAt(*question, 18, 1, 61),
                   "              PRINT.DAT already exists.  Overwrite it? (Y/N) ");
         EXPECT_EQ(coloursAt(*question, 18, 15), (ColourPair{7, 1}));
-        const std::string content = readWholeFile(folder.file("PRINT.DAT"));
+        const std::string content = readFileBytes(folder.file("PRINT.DAT"));
         if (test.overwritten) {
             expectGolden("flow_worksheet_notes.txt", content);
         } else {
@@ -155,10 +157,10 @@ TEST_F(OutputFlow, ExistingFileIsOverwrittenOnlyAfterY) {
 // The database is never written: an output file that is one of its files, named in any case,
 // is refused before the overwrite question, and the file keeps its bytes.
 TEST_F(OutputFlow, DatabaseFileIsNeverTheOutputFile) {
-    const CurrentDirectory inFolder(folder.path());
-    const std::string before = readWholeFile(folder.file("NAME2.DAT"));
+    const CurrentDirectory inFolder(folder.path);
+    const std::string before = readFileBytes(folder.file("NAME2.DAT"));
     FlowRun run;
-    openDatabaseKeys(run.console, folder.path());
+    openDatabaseKeys(run.console, folder.path);
     chooseRinKeys(run.console, rinJohn);
     run.console.addKeys({'3'});
     run.console.addKeys(typed("name2.dat"));
@@ -170,18 +172,18 @@ TEST_F(OutputFlow, DatabaseFileIsNeverTheOutputFile) {
     EXPECT_EQ(coloursAt(*refusal, 18, 15), (ColourPair{14, 4}));
     EXPECT_EQ(waitsShowing(run.console, 18, "Overwrite it?"), 0);
     EXPECT_EQ(waitsShowing(run.console, 17, "Print Notes?"), 0);
-    EXPECT_EQ(readWholeFile(folder.file("NAME2.DAT")), before);
+    EXPECT_EQ(readFileBytes(folder.file("NAME2.DAT")), before);
 }
 
 // The overwrite question and the "Writing to file: " line are each two texts, the name and the
 // words; a text that does not fit into the rest of its row starts on the next row by itself, so a
 // long name moves only the part that no longer fits.
 TEST_F(OutputFlow, LongFileNameWrapsTextByText) {
-    const CurrentDirectory inFolder(folder.path());
+    const CurrentDirectory inFolder(folder.path);
     const std::string name = std::string(46, 'w') + ".txt";  // 50 characters
-    writeWholeFile(folder.file(name), "old worksheet");
+    writeFileBytes(folder.file(name), "old worksheet");
     FlowRun run;
-    openDatabaseKeys(run.console, folder.path());
+    openDatabaseKeys(run.console, folder.path);
     worksheetToFile(run, name, 'Y');
     run.console.addKeys({keyEnter, '0'});
     EXPECT_EQ(run.run(), 0);
@@ -198,13 +200,13 @@ TEST_F(OutputFlow, LongFileNameWrapsTextByText) {
     EXPECT_EQ(textAt(writing, 12, 20, 18), "Writing to file: \xb2");
     EXPECT_EQ(textAt(writing, 13, 1, 51), std::string(46, 'W') + ".TXT\xb2");
     EXPECT_EQ(coloursAt(writing, 13, 1), (ColourPair{14, 4}));
-    expectGolden("flow_worksheet_notes.txt", readWholeFile(folder.file(name)));
+    expectGolden("flow_worksheet_notes.txt", readFileBytes(folder.file(name)));
 }
 
 TEST_F(OutputFlow, FileInAMissingDirectoryEndsOnTheFatalScreen) {
     FlowRun run;
     startWorksheet(run, '3');
-    run.console.addKeys(typed(folder.path() + "/NOSUCH/OUT.TXT"));
+    run.console.addKeys(typed(folder.path + "/NOSUCH/OUT.TXT"));
     run.console.addKeys({keyEnter, 'x'});
     EXPECT_EQ(run.run(), 1);
     EXPECT_EQ(rowText(run.console.waits.back(), 1), "Error number  76  has occurred.");
@@ -297,7 +299,7 @@ TEST_F(OutputFlow, PrinterFaultsAreReportedAndTheWriteRepeated) {
 
 // Printer, file and printer again in one run: each worksheet is complete and the same.
 TEST_F(OutputFlow, SeveralWorksheetsInOneRun) {
-    const CurrentDirectory inFolder(folder.path());
+    const CurrentDirectory inFolder(folder.path);
     FlowRun run;
     startWorksheet(run, '2');
     run.console.addKeys({keyEnter, keyEnter});
@@ -305,9 +307,8 @@ TEST_F(OutputFlow, SeveralWorksheetsInOneRun) {
     chooseRinKeys(run.console, rinJohn);
     run.console.addKeys({'2', keyEnter, keyEnter, '0'});
     EXPECT_EQ(run.run(), 0);
-    expectGolden("flow_worksheet_notes.txt", readWholeFile(folder.file("family.txt")));
-    const std::string golden = readWholeFile(std::string(KINFOLIO_SOURCE_DIR) +
-                                             "/tests/golden/flow_printer_normal_notes.prn");
+    expectGolden("flow_worksheet_notes.txt", readFileBytes(folder.file("family.txt")));
+    const std::string golden = readFileBytes(goldenPath("flow_printer_normal_notes.prn"));
     EXPECT_EQ(run.printer.stream, golden + golden);
     EXPECT_EQ(run.printer.jobsEnded, 2);
     EXPECT_EQ(waitsShowing(run.console, 24, "Hit <Enter>"), 3);
