@@ -4,6 +4,7 @@
 #include "app/file_exists.h"
 #include "app/flow_steps.h"
 #include "app/title_screen.h"
+#include "db/database_files.h"
 #include "db/name_store.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
@@ -65,8 +66,8 @@ FlowState askFileName(FlowContext& flow) {
 // Kinfolio never writes to the database: an output file name that leads to one of its files is
 // refused before the overwrite question could replace it.
 static bool isDatabaseFile(const RunState& state) {
-    for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
-        if (isSameFile(state.outputFileName, state.databaseDir + name)) {
+    for (std::string_view name : databaseFileNames) {
+        if (isSameFile(state.outputFileName, state.databaseDir + std::string(name))) {
             return true;
         }
     }

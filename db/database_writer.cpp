@@ -7,6 +7,7 @@
 
 #include "app/program_error.h"
 #include "db/database_counts.h"
+#include "db/database_files.h"
 #include "db/name_tree.h"
 #include "db/notes.h"
 #include "db/record_coding.h"
@@ -228,10 +229,10 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
 void writeDatabaseFiles(const std::string& directory, const DatabaseImage& image) {
     const std::string prefix =
         directory.empty() || directory.back() == '/' ? directory : directory + "/";
-    writeFile(prefix + "INDIV2.DAT", image.individuals);
-    writeFile(prefix + "MARR2.DAT", image.marriages);
-    writeFile(prefix + "NAME2.DAT", image.names);
-    writeFile(prefix + "NOTES2.DAT", image.notes);
+    writeFile(prefix + std::string(individualFileName), image.individuals);
+    writeFile(prefix + std::string(marriageFileName), image.marriages);
+    writeFile(prefix + std::string(nameFileName), image.names);
+    writeFile(prefix + std::string(notesFileName), image.notes);
 }
 
 void storeWord(std::vector<uint8_t>& bytes, size_t offset, int16_t value) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/program_error.h"
+#include "db/database_files.h"
 #include "db/database_writer.h"
 #include "db/packed_date.h"
 #include "tests/support/temporary_directory.h"
@@ -54,8 +55,8 @@ struct TestDatabase {
     // record, say); from then on the files are checked against what was written now.
     void rewrite() {
         writeDatabaseFiles(directory.path, image);
-        for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
-            written[name] = fileBytes(databaseDir + name);
+        for (std::string_view name : databaseFileNames) {
+            written[std::string(name)] = fileBytes(databaseDir + std::string(name));
         }
     }
 

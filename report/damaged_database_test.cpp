@@ -22,6 +22,7 @@
 
 #include "app/program_error.h"
 #include "db/database_counts.h"
+#include "db/database_files.h"
 #include "db/database_writer.h"
 #include "db/individual_record.h"
 #include "db/name_store.h"
@@ -55,8 +56,6 @@ struct Random {
 };
 
 enum DatabaseFile : size_t { individualsFile, marriagesFile, namesFile, notesFile };
-constexpr std::array<const char*, 4> fileNames = {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT",
-                                                  "NOTES2.DAT"};
 // Number n of each file is the record at byte n x length.
 constexpr std::array<size_t, 4> recordLengths = {individualRecordLength, marriageRecordLength,
                                                  nameNodeLength, noteBlockLength};
@@ -163,7 +162,7 @@ constexpr int noDigits = 3;     // "none"
 std::string describe(const std::vector<Damage>& damage) {
     std::ostringstream text;
     for (const Damage& d : damage) {
-        text << fileNames[d.file];
+        text << databaseFileNames[d.file];
         switch (d.kind) {
             case DamageKind::word:
                 text << " word at " << d.offset << " (record " << d.offset / recordLengths[d.file]
@@ -330,8 +329,8 @@ Outcomes runOverDamage(const DatabaseImage& sound, const std::vector<Damage>& da
     std::vector<std::string> missing;
     for (const Damage& d : damage) {
         if (d.kind == DamageKind::missing) {
-            database.removeFile(fileNames[d.file]);
-            missing.emplace_back(fileNames[d.file]);
+            database.removeFile(std::string(databaseFileNames[d.file]));
+            missing.emplace_back(databaseFileNames[d.file]);
         }
     }
     const TemporaryDirectory output;

@@ -30,17 +30,11 @@ void withPrinterRetry(WorksheetOutput& output, Action action) {
 }  // namespace
 
 Printer& printerOf(WorksheetOutput& output) {
-    if (output.printer == nullptr) {
-        raiseError(errorInvalidArgument);
-    }
-    return *output.printer;
+    return requiredPart(output.printer);
 }
 
 PrinterControl& printerControlOf(WorksheetOutput& output) {
-    if (output.printerControl == nullptr) {
-        raiseError(errorInvalidArgument);
-    }
-    return *output.printerControl;
+    return requiredPart(output.printerControl);
 }
 
 void sendToPrinter(WorksheetOutput& output, std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "app/program_error.h"
 #include "db/database_counts.h"
 #include "db/individual_record.h"
 #include "platform/output_file.h"
@@ -43,6 +44,15 @@ struct WorksheetRequest {
     IndividualRecord startIndividual;  // already read, not deleted
     bool includeNotes = false;
 };
+
+// The part of the output a target needs; a missing one is a fault of the caller (error 5).
+template <typename Part>
+Part& requiredPart(Part* part) {
+    if (part == nullptr) {
+        throw ProgramError(errorInvalidArgument);
+    }
+    return *part;
+}
 
 // Walks the family of the starting individual and writes the whole worksheet, the notes at its
 // end when asked for, and ends it on its target (printer end bytes, output file closed).

@@ -23,17 +23,11 @@ constexpr int sexColumn = 20;
 constexpr int idColumn = 65;
 
 Console& consoleOf(WorksheetOutput& output) {
-    if (output.console == nullptr) {
-        raiseError(errorInvalidArgument);
-    }
-    return *output.console;
+    return requiredPart(output.console);
 }
 
 OutputFile& fileOf(WorksheetOutput& output) {
-    if (output.file == nullptr) {
-        raiseError(errorInvalidArgument);
-    }
-    return *output.file;
+    return requiredPart(output.file);
 }
 
 // Blanks up to the column (1-based) of the line being built.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/program_error.h"
+#include "db/database_files.h"
 #include "db/database_writer.h"
 #include "db/gedcom_import.h"
 #include "platform/dos_path.h"
@@ -57,9 +58,9 @@ std::string printable(std::string_view text) {
 
 // The first database file found in the folder, in any case of its name; empty when there is none.
 std::string existingDatabaseFile(const std::string& folder) {
-    for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
-        if (kinfolio::directoryEntryExists(folder + "/" + name))
-            return name;
+    for (std::string_view name : kinfolio::databaseFileNames) {
+        if (kinfolio::directoryEntryExists(folder + "/" + std::string(name)))
+            return std::string(name);
     }
     return {};
 }

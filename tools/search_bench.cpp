@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "db/database_files.h"
 #include "db/database_writer.h"
 #include "db/packed_date.h"
 #include "platform/test_console.h"
@@ -46,12 +47,13 @@ class BenchDatabase {
         }
         writeDatabaseFiles(directory_, buildDatabaseImage(database));
         if (lowerCaseNames) {
-            for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
-                std::string lower = name;
+            for (std::string_view name : databaseFileNames) {
+                std::string lower(name);
                 for (char& c : lower) {
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 }
-                std::filesystem::rename(directory_ + "/" + name, directory_ + "/" + lower);
+                std::filesystem::rename(directory_ + "/" + std::string(name),
+                                        directory_ + "/" + lower);
             }
         }
     }
