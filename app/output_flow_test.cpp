@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/flow_test_fixture.h"
 #include "app/main_flow.h"
+#include "db/database_files.h"
 #include "tests/support/golden_file.h"
 #include "tests/support/test_helpers.h"
 
@@ -173,6 +177,92 @@ TEST_F(OutputFlow, DatabaseFileIsNeverTheOutputFile) {
     EXPECT_EQ(waitsShowing(run.console, 18, "Overwrite it?"), 0);
     EXPECT_EQ(waitsShowing(run.console, 17, "Print Notes?"), 0);
     EXPECT_EQ(readFileBytes(folder.file("NAME2.DAT")), before);
+}
+
+// Every database file as it is on disk, to show that a run left them alone.
+std::vector<std::string> databaseBytes(const TemporaryDirectory& folder) {
+    std::vector<std::string> bytes;
+    for (std::string_view name : databaseFileNames) {
+        bytes.push_back(readFileBytes(folder.file(std::string(name))));
+    }
+    return bytes;
+}
+
+// A name that leads to a database file through a link, hidden as a dot file or not, is refused
+// before anything is opened; whatever else the name already holds, a plain dot file or a link
+// that leads nowhere, is only replaced after the overwrite question.
+TEST_F(OutputFlow, LinksAndHiddenNamesNeverReachTheDatabaseUnasked) {
+    const CurrentDirectory inFolder(folder.path);
+    enum class Entry { symbolicLink, hardLink, plainFile, danglingLink };
+    enum class Outcome { refused, askedAndKept, askedAndReplaced };
+    const struct {
+        const char* name;
+        Entry entry;
+        std::string_view target;
+        int answer;
+        Outcome outcome;
+    } cases[] = {
+        {".sheet", Entry::symbolicLink, individualFileName, 'Y', Outcome::refused},
+        {".sheet", Entry::hardLink, individualFileName, 'Y', Outcome::refused},
+        {"sheet.txt", Entry::symbolicLink, marriageFileName, 'Y', Outcome::refused},
+        {"sheet.txt", Entry::hardLink, notesFileName, 'Y', Outcome::refused},
+        {".old", Entry::plainFile, "", 'N', Outcome::askedAndKept},
+        {".old", Entry::plainFile, "", 'Y', Outcome::askedAndReplaced},
+        {".gone", Entry::danglingLink, "nowhere.txt", 'N', Outcome::askedAndKept},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.name) + " -> " + std::string(test.target) + " answer " +
+                     static_cast<char>(test.answer));
+        std::filesystem::remove(folder.file(test.name));
+        const std::string target = folder.file(std::string(test.target));
+        switch (test.entry) {
+            case Entry::symbolicLink:
+            case Entry::danglingLink:
+                std::filesystem::create_symlink(target, folder.file(test.name));
+                break;
+            case Entry::hardLink:
+                std::filesystem::create_hard_link(target, folder.file(test.name));
+                break;
+            case Entry::plainFile:
+                writeFileBytes(folder.file(test.name), "old worksheet");
+                break;
+        }
+        const std::vector<std::string> before = databaseBytes(folder);
+        FlowRun run;
+        openDatabaseKeys(run.console, folder.path);
+        chooseRinKeys(run.console, rinJohn);
+        run.console.addKeys({'3'});
+        run.console.addKeys(typed(test.name));
+        run.console.addKeys({test.answer});  // the refusal takes any key
+        if (test.outcome == Outcome::askedAndReplaced) {
+            run.console.addKeys({keyEnter, keyEnter});  // the notes question and the finish
+        }
+        run.console.addKeys({'0'});
+        EXPECT_FALSE(run.runUntilKeysRunOut()) << "the run asked other questions";
+        EXPECT_EQ(run.status, 0);
+
+        EXPECT_EQ(databaseBytes(folder), before);
+        const int refusals = waitsShowing(run.console, 18, "is a file of the database.");
+        const int questions = waitsShowing(run.console, 18, "already exists.  Overwrite it?");
+        EXPECT_EQ(refusals, test.outcome == Outcome::refused ? 1 : 0);
+        EXPECT_EQ(questions, test.outcome == Outcome::refused ? 0 : 1);
+        switch (test.outcome) {
+            case Outcome::refused:
+                EXPECT_EQ(waitsShowing(run.console, 17, "Print Notes?"), 0);
+                break;
+            case Outcome::askedAndKept:
+                if (test.entry == Entry::plainFile) {
+                    EXPECT_EQ(readFileBytes(folder.file(test.name)), "old worksheet");
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(target));
+                }
+                break;
+            case Outcome::askedAndReplaced:
+                expectGolden("flow_worksheet_notes.txt", readFileBytes(folder.file(test.name)));
+                break;
+        }
+        std::filesystem::remove(folder.file(test.name));
+    }
 }
 
 // The overwrite question and the "Writing to file: " line are each two texts, the name and the

@@ -1,6 +1,9 @@
 // Where the worksheet goes, the output file and its overwrite question, the notes question, the
 // worksheet itself and the closing prompt.
 
+#include <string>
+#include <vector>
+
 #include "app/file_exists.h"
 #include "app/flow_steps.h"
 #include "app/title_screen.h"
@@ -50,31 +53,29 @@ FlowState showOutputMenu(FlowContext& flow) {
     return nextAfterChoice(outputMenu, choice);
 }
 
-FlowState askFileName(FlowContext& flow) {
-    RunState& state = flow.state;
-    setColours(flow.console, state.normalColours);
-    moveCursor(flow.console, 18, 15);
-    state.outputFileName = readTypedLine(flow.console, "Location and name of file: ");
-    blankFileRow(flow);
-    if (state.outputFileName.empty()) {
-        state.outputFileName = std::string(defaultFileName);
+namespace {
+
+// The database files by the names the program reads them with.
+std::vector<std::string> databaseFilePaths(const RunState& state) {
+    std::vector<std::string> paths;
+    for (std::string_view name : databaseFileNames) {
+        paths.push_back(state.databaseDir + std::string(name));
     }
-    return fileExists(state.outputFileName) ? FlowState::overwriteQuestion
-                                            : FlowState::notesQuestion;
+    return paths;
 }
 
-// Kinfolio never writes to the database: an output file name that leads to one of its files is
-// refused before the overwrite question could replace it.
-static bool isDatabaseFile(const RunState& state) {
-    for (std::string_view name : databaseFileNames) {
-        if (isSameFile(state.outputFileName, state.databaseDir + std::string(name))) {
+// Kinfolio never writes to the database: an output file name that leads to one of its files,
+// through a link or in another case, is refused before anything could replace it.
+bool isDatabaseFile(const RunState& state) {
+    for (const std::string& path : databaseFilePaths(state)) {
+        if (isSameFile(state.outputFileName, path)) {
             return true;
         }
     }
     return false;
 }
 
-static FlowState refuseDatabaseFile(FlowContext& flow) {
+FlowState refuseDatabaseFile(FlowContext& flow) {
     RunState& state = flow.state;
     setColours(flow.console, state.messageColours);
     writeAt(flow.console, 18, 15, state.outputFileName);
@@ -85,13 +86,31 @@ static FlowState refuseDatabaseFile(FlowContext& flow) {
     return FlowState::identifyMenu;
 }
 
+}  // namespace
+
+// The DOS search decides which file a typed name means; whether anything is replaced is asked
+// whenever the name holds an entry at all, a hidden one or a link included.
+FlowState askFileName(FlowContext& flow) {
+    RunState& state = flow.state;
+    setColours(flow.console, state.normalColours);
+    moveCursor(flow.console, 18, 15);
+    state.outputFileName = readTypedLine(flow.console, "Location and name of file: ");
+    blankFileRow(flow);
+    if (state.outputFileName.empty()) {
+        state.outputFileName = std::string(defaultFileName);
+    }
+    if (isDatabaseFile(state)) {
+        return refuseDatabaseFile(flow);
+    }
+    return fileExists(state.outputFileName) || entryExists(state.outputFileName)
+               ? FlowState::overwriteQuestion
+               : FlowState::notesQuestion;
+}
+
 // Only Y overwrites; every other key, cursor and function keys included, means no. The name and
 // the question are two texts: a long name pushes only the question onto the next row.
 FlowState askOverwrite(FlowContext& flow) {
     RunState& state = flow.state;
-    if (isDatabaseFile(state)) {
-        return refuseDatabaseFile(flow);
-    }
     setColours(flow.console, state.normalColours);
     writeAt(flow.console, 18, 15, state.outputFileName);
     writeText(flow.console, " already exists.  Overwrite it? (Y/N) ");
@@ -124,7 +143,7 @@ FlowState writeStartWorksheet(FlowContext& flow) {
     Console& console = flow.console;
     RunState& state = flow.state;
     if (state.outputTarget == OutputTarget::file) {
-        openOutputFile(state.outputFile, state.outputFileName);
+        openOutputFile(state.outputFile, state.outputFileName, databaseFilePaths(state));
         showTitleScreen(console);
         setColours(console, ColourPair{14, 4});
         writeAt(console, 12, 20, "Writing to file: ");

@@ -206,6 +206,11 @@ bool directoryEntryExists(std::string_view dosName) {
     return false;
 }
 
+bool entryExists(std::string_view dosName) {
+    struct stat entry {};
+    return ::lstat(hostPath(dosName).c_str(), &entry) == 0;
+}
+
 bool isSameFile(std::string_view dosName, std::string_view otherDosName) {
     struct stat first {};
     struct stat second {};

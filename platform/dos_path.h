@@ -24,6 +24,10 @@ std::string hostPath(std::string_view dosName);
 // do not match. A name that cannot be searched gives false.
 bool directoryEntryExists(std::string_view dosName);
 
+// True when the path of the name holds an entry of any kind, hidden or not, a link that leads
+// nowhere included: whatever a write under this name would replace or follow.
+bool entryExists(std::string_view dosName);
+
 // True when both names lead to one existing file (the same file, also through a link or in
 // another case of its name).
 bool isSameFile(std::string_view dosName, std::string_view otherDosName);

@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,13 +48,36 @@ int openFailureCode(int error) {
     }
 }
 
+bool isProtectedFile(int descriptor, std::span<const std::string> protectedNames) {
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0) {
+        return true;
+    }
+    for (const std::string& name : protectedNames) {
+        struct stat other {};
+        if (::stat(hostPath(name).c_str(), &other) == 0 && other.st_dev == opened.st_dev &&
+            other.st_ino == opened.st_ino) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Empties an ordinary file; a device or a pipe has nothing to empty.
+bool emptyFile(int descriptor) {
+    struct stat opened {};
+    return ::fstat(descriptor, &opened) == 0 &&
+           (!S_ISREG(opened.st_mode) || ::ftruncate(descriptor, 0) == 0);
+}
+
 int writeFailureCode(int error) {
     return error == ENOSPC || error == EDQUOT ? errorDiskFull : errorDeviceIo;
 }
 
 }  // namespace
 
-void openOutputFile(OutputFile& file, std::string_view dosName) {
+void openOutputFile(OutputFile& file, std::string_view dosName,
+                    std::span<const std::string> protectedNames) {
     if (file.handle != nullptr) {
         raiseError(errorFileAlreadyOpen);
     }
@@ -61,11 +85,20 @@ void openOutputFile(OutputFile& file, std::string_view dosName) {
         raiseError(errorBadFileName);
     }
     const std::string path = hostPath(dosName);
-    // Opened without waiting, so that a named pipe nobody reads is refused instead of hanging.
-    const int descriptor =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Opened without waiting, so that a named pipe nobody reads is refused instead of hanging,
+    // and without emptying, so that a protected file is found before anything of it is lost.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         raiseError(openFailureCode(errno));
+    }
+    if (isProtectedFile(descriptor, protectedNames)) {
+        ::close(descriptor);
+        raiseError(errorPermissionDenied);
+    }
+    if (!emptyFile(descriptor)) {
+        const int error = errno;
+        ::close(descriptor);
+        raiseError(openFailureCode(error));
     }
     const int flags = ::fcntl(descriptor, F_GETFL);
     std::FILE* handle = nullptr;

@@ -3,6 +3,7 @@
 // before the worksheet; the worksheet writer closes it when the worksheet ends.
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,13 @@ struct OutputFile {
 // directory that does not exist, 70 for no permission, 64 for a bad name (one DOS would refuse:
 // empty, or holding * ? < > | " or a control character), 55 when this OutputFile is already
 // open, 75 otherwise.
-void openOutputFile(OutputFile& file, std::string_view dosName);
+//
+// protectedNames are the DOS names of files that must never be written (the database). The file
+// is opened without emptying it and compared with each of them by device and inode, so neither a
+// link nor a change made after the caller's own check can lead the write into one of them: such a
+// file is closed untouched and raises 70.
+void openOutputFile(OutputFile& file, std::string_view dosName,
+                    std::span<const std::string> protectedNames = {});
 // Writes the bytes as they are; a full disk raises 61, other failures 57.
 void writeOutputFile(OutputFile& file, std::string_view bytes);
 // Closes the file with what was written to it; nothing happens when it is not open. A failure to

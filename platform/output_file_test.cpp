@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/program_error.h"
 #include "tests/support/temporary_directory.h"
@@ -29,6 +31,28 @@ TEST(OutputFile, WritesEveryByteAsItIsAndEmptiesAnOldFile) {
     EXPECT_EQ(file.handle, nullptr);
     EXPECT_EQ(readFileBytes(path), bytes + "\r\n");
     closeOutputFile(file);  // closing again does nothing
+}
+
+// The last guard of the database: a protected file reached under another name, by a link or a
+// second hard link, is closed untouched.
+TEST(OutputFile, ProtectedFileIsRefusedWithoutLosingAByte) {
+    TemporaryDirectory dir;
+    const std::string database = dir.file("INDIV2.DAT");
+    writeFileBytes(database, "the database");
+    std::filesystem::create_symlink(database, dir.file(".sheet"));
+    std::filesystem::create_hard_link(database, dir.file("sheet.txt"));
+    const std::vector<std::string> protectedNames = {dir.file("indiv2.dat")};
+    for (const char* name : {".sheet", "sheet.txt", "INDIV2.DAT"}) {
+        SCOPED_TRACE(name);
+        OutputFile file;
+        EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, dir.file(name), protectedNames); }),
+                  errorPermissionDenied);
+        EXPECT_EQ(file.handle, nullptr);
+        EXPECT_EQ(readFileBytes(database), "the database");
+    }
+    OutputFile other;
+    openOutputFile(other, dir.file("PRINT.DAT"), protectedNames);
+    closeOutputFile(other);
 }
 
 TEST(OutputFile, DosNameWithDriveBackslashesAndOtherCaseFindsTheDirectory) {
