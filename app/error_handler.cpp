@@ -3,8 +3,9 @@
 #include <array>
 #include <string>
 
-#include "app/program_error.h"
 #include "app/title_screen.h"
+#include "base/program_error.h"
+#include "base/text.h"
 
 namespace kinfolio {
 
@@ -31,21 +32,22 @@ constexpr std::array<std::string_view, 14> fatalErrorLines{{
 }  // namespace
 
 void handlePrinterFault(Console& console, ColourPair messageColours, int row, int column,
-                        int code) {
+                        ErrorCode code) {
     if (!isRecoverablePrinterError(code)) {
         raiseError(code);
     }
     setColours(console, messageColours);
     moveCursor(console, row, column);
-    writeLine(console, code == errorOutOfPaper ? printerOutOfPaperMessage : printerNotOnMessage);
+    writeLine(console,
+              code == ErrorCode::outOfPaper ? printerOutOfPaperMessage : printerNotOnMessage);
     waitForKey(console);
     showTitleScreen(console);
 }
 
-void showFatalErrorScreen(Console& console, ColourPair messageColours, int code) {
+void showFatalErrorScreen(Console& console, ColourPair messageColours, ErrorCode code) {
     clearScreen(console);
     setColours(console, messageColours);
-    writeLine(console, "Error number " + numberText(code) + " has occurred.");
+    writeLine(console, "Error number " + numberText(errorNumber(code)) + " has occurred.");
     for (std::string_view line : fatalErrorLines) {
         writeLine(console, line);
     }

@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "base/program_error.h"
 #include "ui/colour.h"
 #include "ui/console.h"
 
@@ -23,11 +24,12 @@ inline constexpr std::string_view printerOutOfPaperMessage =
 // key, then the title screen repainted (which removes the message). On return the caller repeats
 // the failed write from its start. A code that is not a recoverable printer fault is raised again
 // as a ProgramError, so that it ends on the fatal error screen.
-void handlePrinterFault(Console& console, ColourPair messageColours, int row, int column, int code);
+void handlePrinterFault(Console& console, ColourPair messageColours, int row, int column,
+                        ErrorCode code);
 
 // The fatal error screen: rows 1 to 24 cleared in the colours in force, then from row 1 the
 // 15 lines naming the error code in messageColours (only the written characters take them), then
 // one key. The caller then ends the program.
-void showFatalErrorScreen(Console& console, ColourPair messageColours, int code);
+void showFatalErrorScreen(Console& console, ColourPair messageColours, ErrorCode code);
 
 }  // namespace kinfolio

@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_error.h"
 #include "app/title_screen.h"
+#include "base/program_error.h"
 #include "platform/printer.h"
-#include "platform/test_console.h"
+#include "tests/support/memory_printer.h"
 #include "tests/support/screen_assertions.h"
+#include "tests/support/test_console.h"
 #include "ui/console.h"
 
 namespace kinfolio {
@@ -69,7 +70,7 @@ TEST(PrinterFault, FailedWriteIsSentAgainWholeAfterEachMessage) {
     const ScreenModel before = console.screen;
     MemoryPrinter printer;
     printer.write("Title line\r\n");
-    printer.failures = {24, 27};
+    printer.failures = {ErrorCode::deviceTimeout, ErrorCode::outOfPaper};
 
     const std::string line = "   Birth: 12 Mar 1850  Springfield\r\n";
     writeRetrying(console, printer, line);
@@ -101,8 +102,9 @@ TEST(PrinterFault, FailedWriteIsSentAgainWholeAfterEachMessage) {
 }
 
 TEST(PrinterFault, OtherCodesAreRaisedAgainUntouched) {
-    for (int code : {20, 25, 57, 53}) {
-        SCOPED_TRACE(code);
+    for (int number : {20, 25, 57, 53}) {
+        SCOPED_TRACE(number);
+        const auto code = static_cast<ErrorCode>(number);
         TestConsole console({'x'});
         writeAt(console, 1, 1, "kept");
         const ScreenModel before = console.screen;
@@ -126,7 +128,8 @@ TEST(FatalErrorScreen, NamesTheCodeAndWaitsForAKey) {
     writeAt(console, 25, 1, "row 25");
     writeAt(console, 10, 10, "old text");
     setColours(console, normalColours);
-    EXPECT_THROW(showFatalErrorScreen(console, messageColours, 53), KeyScriptExhausted);
+    EXPECT_THROW(showFatalErrorScreen(console, messageColours, ErrorCode::fileNotFound),
+                 KeyScriptExhausted);
     const ScreenModel& screen = console.screen;
 
     const std::vector<std::string_view> lines{
@@ -181,7 +184,7 @@ TEST(FatalErrorScreen, CodeStandsBetweenTwoBlanksOnEachSide) {
     };
     for (const auto& [code, expected] : cases) {
         TestConsole console({'x'});
-        showFatalErrorScreen(console, messageColours, code);
+        showFatalErrorScreen(console, messageColours, static_cast<ErrorCode>(code));
         EXPECT_EQ(rowText(console.screen, 1), expected);
         EXPECT_EQ(console.keysRead, 1);
     }

@@ -44,7 +44,7 @@ struct FlowContext {
     Console& console;
     Printer& printer;
     RunState& state;
-    std::function<void(int code)> printerFaultHandler;
+    std::function<void(ErrorCode code)> printerFaultHandler;
 };
 
 // One item of a menu of the flow and the state its choice leads to.

@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "app/main_flow.h"
-#include "db/database_writer.h"
-#include "db/test_database.h"
+#include "import/database_writer.h"
 #include "platform/printer.h"
-#include "platform/test_console.h"
+#include "tests/support/memory_printer.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/test_console.h"
+#include "tests/support/test_database.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio::flowtest {

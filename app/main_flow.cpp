@@ -4,8 +4,8 @@
 
 #include "app/error_handler.h"
 #include "app/flow_steps.h"
-#include "app/program_error.h"
 #include "app/run_state.h"
+#include "base/program_error.h"
 #include "platform/output_file.h"
 #include "ui/menu_window.h"
 
@@ -16,7 +16,7 @@ namespace {
 // A failure raised while the error handler itself was reporting a printer fault: the program ends
 // without entering the handler again.
 struct HandlerFailure {
-    int code = 0;
+    ErrorCode code;
 };
 
 // Closes the output file on a way out of the run that is already ending the program: what was
@@ -78,7 +78,7 @@ int interruptedStatus(const ProgramInterrupted& interruption) {
 }
 
 // The fatal branch of the error handler: the fatal screen with the code, a key, the end.
-int endOnFatalScreen(FlowContext& flow, int code) {
+int endOnFatalScreen(FlowContext& flow, ErrorCode code) {
     closeOutputFileAtEnd(flow.state.outputFile);
     try {
         showFatalErrorScreen(flow.console, flow.state.messageColours, code);
@@ -101,7 +101,7 @@ int runProgram(Console& console, Printer& printer, std::string* lastMessage) {
     // The error handler, installed before anything else runs: printer faults 24 and 27 are reported
     // here and the failed write is carried out again when this returns; every other failure reaches
     // the catch clauses below.
-    flow.printerFaultHandler = [&flow](int code) {
+    flow.printerFaultHandler = [&flow](ErrorCode code) {
         if (!isRecoverablePrinterError(code)) {
             raiseError(code);
         }

@@ -337,15 +337,17 @@ TEST_F(OutputFlow, WorksheetOnThePrinter) {
 // fatal screen.
 TEST_F(OutputFlow, PrinterFaultsAreReportedAndTheWriteRepeated) {
     const struct {
-        std::vector<int> failures;
+        std::vector<std::optional<ErrorCode>> failures;
         const char* message;
         int status;
     } cases[] = {
-        {{24}, "The printer is not on.  Turn it on and hit any key to continue.", 0},
-        {{0, 0, 0, 27, 27},
+        {{ErrorCode::deviceTimeout},
+         "The printer is not on.  Turn it on and hit any key to continue.",
+         0},
+        {{std::nullopt, std::nullopt, std::nullopt, ErrorCode::outOfPaper, ErrorCode::outOfPaper},
          "The printer is out of paper.  Fill it with paper and hit any key to continue.",
          0},
-        {{0, 25}, "Error number  25  has occurred.", 1},
+        {{std::nullopt, ErrorCode::deviceFault}, "Error number  25  has occurred.", 1},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.message);
@@ -353,12 +355,13 @@ TEST_F(OutputFlow, PrinterFaultsAreReportedAndTheWriteRepeated) {
         run.printer.failures = test.failures;
         startWorksheet(run, '2');
         run.console.addKeys({keyEnter});
-        const auto faults = std::count_if(test.failures.begin(), test.failures.end(),
-                                          [](int code) { return code != 0; });
-        const size_t firstFailed =
-            static_cast<size_t>(std::find_if(test.failures.begin(), test.failures.end(),
-                                             [](int code) { return code != 0; }) -
-                                test.failures.begin());
+        const auto faults =
+            std::count_if(test.failures.begin(), test.failures.end(),
+                          [](std::optional<ErrorCode> code) { return code.has_value(); });
+        const size_t firstFailed = static_cast<size_t>(
+            std::find_if(test.failures.begin(), test.failures.end(),
+                         [](std::optional<ErrorCode> code) { return code.has_value(); }) -
+            test.failures.begin());
         if (test.status == 0) {
             for (long i = 0; i < faults; ++i)
                 run.console.addKeys({'k'});

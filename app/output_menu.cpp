@@ -7,6 +7,7 @@
 #include "app/file_exists.h"
 #include "app/flow_steps.h"
 #include "app/title_screen.h"
+#include "base/text.h"
 #include "db/database_files.h"
 #include "db/name_store.h"
 #include "platform/dos_path.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/test_console.h"
+#include "tests/support/test_console.h"
 #include "ui/console.h"
 
 namespace kinfolio {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "platform/record_file.h"
 
 namespace kinfolio {
@@ -70,7 +70,7 @@ int32_t readCount(const std::string& dosName) {
     const RecordFile file = openRecordFile(dosName, databaseHeaderLength);
     const std::vector<uint8_t> header = readLeadingBytes(file, databaseHeaderLength);
     if (header.size() < static_cast<size_t>(databaseHeaderLength))
-        raiseError(errorInputPastEnd);
+        raiseError(ErrorCode::inputPastEnd);
     return headerCount(
         std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
 }
@@ -82,7 +82,7 @@ int32_t headerCount(std::string_view header) {
     // Rounded to the nearest whole number, halves to the even one, as a count is held.
     const double value = std::nearbyint(NumberReader(digits).read());
     if (!(value >= -2147483648.0 && value <= 2147483647.0))
-        raiseError(errorOverflow);
+        raiseError(ErrorCode::overflow);
     return static_cast<int32_t>(value);
 }
 

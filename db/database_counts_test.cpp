@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "db/test_database.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {
@@ -46,7 +46,7 @@ TEST(DatabaseCounts, HeaderCountReadsBytesTwoToEleven) {
 }
 
 TEST(DatabaseCounts, CountBeyond32BitsIsAnOverflow) {
-    EXPECT_EQ(errorCodeOf([] { headerCount("x9999999999"); }), errorOverflow);
+    EXPECT_EQ(errorCodeOf([] { headerCount("x9999999999"); }), ErrorCode::overflow);
 }
 
 TEST(DatabaseCounts, ReadsBothCountsOfAWrittenDatabase) {
@@ -66,16 +66,18 @@ TEST(DatabaseCounts, DriveLetterNamesTheCurrentDirectory) {
 TEST(DatabaseCounts, FileFailuresGiveTheirErrorNumbers) {
     TestDatabase database(threePeopleTwoFamilies());
     EXPECT_EQ(errorCodeOf([&] { readDatabaseCounts(database.databaseDir + "NOWHERE\\"); }),
-              errorPathNotFound);
+              ErrorCode::pathNotFound);
 
     std::vector<uint8_t> shortHeader = database.image.marriages;
     shortHeader.resize(20);
     writeBytes(database.databaseDir + "MARR2.DAT", shortHeader);
     database.written["MARR2.DAT"] = shortHeader;
-    EXPECT_EQ(errorCodeOf([&] { readDatabaseCounts(database.databaseDir); }), errorInputPastEnd);
+    EXPECT_EQ(errorCodeOf([&] { readDatabaseCounts(database.databaseDir); }),
+              ErrorCode::inputPastEnd);
 
     database.removeFile("INDIV2.DAT");
-    EXPECT_EQ(errorCodeOf([&] { readDatabaseCounts(database.databaseDir); }), errorFileNotFound);
+    EXPECT_EQ(errorCodeOf([&] { readDatabaseCounts(database.databaseDir); }),
+              ErrorCode::fileNotFound);
 }
 
 TEST(DatabaseCounts, UnreadableFileIsPermissionDenied) {
@@ -85,7 +87,7 @@ TEST(DatabaseCounts, UnreadableFileIsPermissionDenied) {
                                                               std::filesystem::perms::others_exec);
     ::chmod(path.c_str(), 0);
     EXPECT_EQ(errorCodeAsOrdinaryUser([&] { readDatabaseCounts(database.databaseDir); }),
-              errorPermissionDenied);
+              errorNumber(ErrorCode::permissionDenied));
     ::chmod(path.c_str(), 0644);
 }
 

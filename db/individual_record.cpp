@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "db/record_coding.h"
 #include "platform/record_file.h"
 
@@ -115,7 +115,7 @@ const PackedDate& eventDate(const IndividualRecord& record, int event) {
         case 4:
             return record.burialDate;
         default:
-            raiseError(errorInvalidArgument);
+            raiseError(ErrorCode::invalidArgument);
     }
 }
 
@@ -130,7 +130,7 @@ const PlaceRefs& eventPlace(const IndividualRecord& record, int event) {
         case 4:
             return record.burialPlace;
         default:
-            raiseError(errorInvalidArgument);
+            raiseError(ErrorCode::invalidArgument);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "db/name_store.h"
-#include "db/test_database.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {
@@ -130,7 +130,7 @@ TEST(IndividualRecord, RecordNumbersOfZeroOrLessAreRefused) {
     const int32_t widened = record.nextSibling;  // a stored RIN is widened with its sign
     for (int32_t rin : {widened, -5, INT32_MAX}) {
         EXPECT_EQ(errorCodeOf([&] { readIndividual(database.databaseDir, rin, record); }),
-                  errorBadRecordNumber)
+                  ErrorCode::badRecordNumber)
             << "RIN " << rin;
     }
 }
@@ -140,7 +140,7 @@ TEST(IndividualRecord, MissingFileIsFileNotFound) {
     database.removeFile("INDIV2.DAT");
     IndividualRecord record;
     EXPECT_EQ(errorCodeOf([&] { readIndividual(database.databaseDir, 1, record); }),
-              errorFileNotFound);
+              ErrorCode::fileNotFound);
 }
 
 }  // namespace

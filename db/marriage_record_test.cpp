@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "db/test_database.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {
@@ -72,7 +72,7 @@ TEST(MarriageRecord, NumbersWithoutARecordAreRefused) {
     for (MarriageRecNo number :
          {record.husbandNextMarriage, MarriageRecNo{-1}, MarriageRecNo{32767}}) {
         EXPECT_EQ(errorCodeOf([&] { readMarriage(database.databaseDir, number, record); }),
-                  errorBadRecordNumber)
+                  ErrorCode::badRecordNumber)
             << "marriage " << number;
     }
     // 32766 is the last number with a record (here past the end of the file).

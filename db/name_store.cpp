@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "db/record_coding.h"
 #include "platform/record_file.h"
 
@@ -11,16 +12,6 @@ namespace {
 
 constexpr std::string_view missingPlaceLevel = "____________";
 constexpr std::string_view missingFirstGiven = "________________ ";
-
-uint8_t upperByte(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
-
-std::string trimTrailingBlanks(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 
 std::string placeText(const std::string& databaseDir, const PlaceRefs& place) {
     std::string text;
@@ -100,12 +91,6 @@ std::string eventPlaceText(const std::string& databaseDir, const IndividualRecor
 
 std::string marriagePlaceText(const std::string& databaseDir, const MarriageRecord& record) {
     return placeText(databaseDir, record.marriagePlace);
-}
-
-std::string upperCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(upperByte(static_cast<uint8_t>(c)));
-    return text;
 }
 
 }  // namespace kinfolio

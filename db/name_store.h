@@ -52,7 +52,4 @@ std::string eventPlaceText(const std::string& databaseDir, const IndividualRecor
                            int event);
 std::string marriagePlaceText(const std::string& databaseDir, const MarriageRecord& record);
 
-// Only a to z become capitals; every other byte stays.
-std::string upperCase(std::string text);
-
 }  // namespace kinfolio

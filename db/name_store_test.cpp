@@ -5,10 +5,11 @@
 #include <functional>
 #include <set>
 
-#include "db/name_tree.h"
+#include "base/text.h"
 #include "db/record_coding.h"
-#include "db/test_database.h"
+#include "import/name_tree.h"
 #include "platform/record_file.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {
@@ -119,7 +120,8 @@ TEST(NameStore, PlaceTextsShowEveryLevel) {
 TEST(NameStore, ReferencesWithoutARecordAreRefused) {
     const TestDatabase database(namedPeople());
     for (NameRef ref : {NameRef{32767}, NameRef{-1}, NameRef{-32768}}) {
-        EXPECT_EQ(errorCodeOf([&] { nameText(database.databaseDir, ref); }), errorBadRecordNumber)
+        EXPECT_EQ(errorCodeOf([&] { nameText(database.databaseDir, ref); }),
+                  ErrorCode::badRecordNumber)
             << "NameRef " << ref;
     }
     EXPECT_EQ(nameText(database.databaseDir, 32766), "");  // past the end of the file
@@ -130,7 +132,8 @@ TEST(NameStore, MissingStoreIsAFileError) {
     database.removeFile("NAME2.DAT");
     IndividualRecord record;
     readIndividual(database.databaseDir, 1, record);
-    EXPECT_EQ(errorCodeOf([&] { fullName(database.databaseDir, record); }), errorFileNotFound);
+    EXPECT_EQ(errorCodeOf([&] { fullName(database.databaseDir, record); }),
+              ErrorCode::fileNotFound);
 }
 
 // The stored tree, walked the way the name lookup walks it.

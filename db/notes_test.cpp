@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/record_coding.h"
-#include "db/test_database.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {
@@ -120,10 +120,10 @@ TEST(Notes, NegativeLinkIsRefusedAfterTheTextBeforeIt) {
     const NoteSink sink{[&](std::string_view character) { text += character; },
                         [&] { text += '\n'; }};
     EXPECT_EQ(errorCodeOf([&] { walkNotes(negative.database.databaseDir, 1, sink); }),
-              errorBadRecordNumber);
+              ErrorCode::badRecordNumber);
     EXPECT_EQ(text, "Farmer\n");
     EXPECT_EQ(errorCodeOf([&] { walkedText(negative.database.databaseDir, -1); }),
-              errorBadRecordNumber);
+              ErrorCode::badRecordNumber);
     // 32767 is a NoteRef with a record (32768, past the end here).
     EXPECT_EQ(walkedText(negative.database.databaseDir, 32767), "");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 
 namespace kinfolio {
 namespace {
@@ -24,7 +24,7 @@ bool isSuccess(ipp_status_t status) {
 
 // What a refusal of the service means for the user: most of them are cured by making the queue
 // ready (24); the rest are faults that a key press does not mend.
-int codeForStatus(ipp_status_t status) {
+ErrorCode codeForStatus(ipp_status_t status) {
     switch (status) {
         case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
         case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
@@ -34,9 +34,9 @@ int codeForStatus(ipp_status_t status) {
         case IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED:
         case IPP_STATUS_ERROR_TIMEOUT:
         case IPP_STATUS_ERROR_INTERNAL:  // what the library reports for a broken connection
-            return errorDeviceTimeout;
+            return ErrorCode::deviceTimeout;
         default:
-            return errorDeviceFault;
+            return ErrorCode::deviceFault;
     }
 }
 
@@ -103,7 +103,7 @@ std::pair<std::string_view, std::string_view> splitReason(std::string_view reaso
 
 }  // namespace
 
-int queueFaultCode(const QueueState& state) {
+std::optional<ErrorCode> queueFaultCode(const QueueState& state) {
     bool paperOut = false;
     bool fault = false;
     bool notOn = state.printerState == stoppedPrinterState || !state.acceptingJobs;
@@ -119,12 +119,15 @@ int queueFaultCode(const QueueState& state) {
         }
     }
     if (paperOut) {
-        return errorOutOfPaper;
+        return ErrorCode::outOfPaper;
     }
     if (fault) {
-        return errorDeviceFault;
+        return ErrorCode::deviceFault;
     }
-    return notOn ? errorDeviceTimeout : 0;
+    if (notOn) {
+        return ErrorCode::deviceTimeout;
+    }
+    return std::nullopt;
 }
 
 bool hasDefaultCupsQueue() {
@@ -181,7 +184,7 @@ void CupsPrinter::write(std::string_view bytes) {
         startJob();
         if (!send(bytes)) {
             abandonJob();
-            raiseError(errorDeviceTimeout);
+            raiseError(ErrorCode::deviceTimeout);
         }
     }
     jobBytes_.append(bytes);
@@ -197,7 +200,7 @@ void CupsPrinter::endJob() {
     }
     checkQueue();
     ipp_status_t status = cupsFinishDocument(job_->stream, job_->queue.c_str());
-    if (!isSuccess(status) && codeForStatus(status) == errorDeviceTimeout) {
+    if (!isSuccess(status) && codeForStatus(status) == ErrorCode::deviceTimeout) {
         abandonJob();  // the connection broke, as in write: once more in a new job
         startJob();
         status = cupsFinishDocument(job_->stream, job_->queue.c_str());
@@ -215,12 +218,12 @@ void CupsPrinter::startJob() {
     job_ = std::make_unique<Job>();
     job_->status = connectToService();
     if (job_->status == nullptr) {
-        raiseError(errorDeviceTimeout);
+        raiseError(ErrorCode::deviceTimeout);
     }
     if (queueName_.empty()) {
         cups_dest_t* dest = cupsGetNamedDest(job_->status, nullptr, nullptr);
         if (dest == nullptr) {
-            raiseError(errorDeviceTimeout);
+            raiseError(ErrorCode::deviceTimeout);
         }
         job_->queue = dest->name;
         cupsFreeDests(1, dest);
@@ -231,7 +234,7 @@ void CupsPrinter::startJob() {
 
     job_->stream = connectToService();
     if (job_->stream == nullptr) {
-        raiseError(errorDeviceTimeout);
+        raiseError(ErrorCode::deviceTimeout);
     }
     job_->jobId = cupsCreateJob(job_->stream, job_->queue.c_str(), jobTitle, 0, nullptr);
     if (job_->jobId == 0) {
@@ -240,18 +243,17 @@ void CupsPrinter::startJob() {
     if (cupsStartDocument(job_->stream, job_->queue.c_str(), job_->jobId, documentName,
                           CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
         abandonJob();
-        raiseError(errorDeviceTimeout);
+        raiseError(ErrorCode::deviceTimeout);
     }
     if (!jobBytes_.empty() && !send(jobBytes_)) {
         abandonJob();
-        raiseError(errorDeviceTimeout);
+        raiseError(ErrorCode::deviceTimeout);
     }
 }
 
 void CupsPrinter::checkQueue() {
-    const int code = queueFaultCode(readQueueState(job_->status, job_->queue));
-    if (code != 0) {
-        raiseError(code);
+    if (const auto code = queueFaultCode(readQueueState(job_->status, job_->queue))) {
+        raiseError(*code);
     }
 }
 

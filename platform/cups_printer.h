@@ -18,10 +18,12 @@
 // is tried once at once, since the service closes a connection that stays idle for long.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/program_error.h"
 #include "platform/printer.h"
 
 namespace kinfolio {
@@ -33,8 +35,9 @@ struct QueueState {
     std::vector<std::string> reasons;  // printer-state-reasons keywords, "none" for none
 };
 
-// The error code for a queue in this state: 0 when it can take the worksheet, else 24, 25 or 27.
-int queueFaultCode(const QueueState& state);
+// The error code for a queue in this state: none when it can take the worksheet, else 24, 25 or
+// 27.
+std::optional<ErrorCode> queueFaultCode(const QueueState& state);
 
 // Whether the print service can be reached and names a default queue.
 bool hasDefaultCupsQueue();

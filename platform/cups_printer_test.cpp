@@ -5,9 +5,10 @@
 #include <functional>
 #include <numeric>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "report/worksheet.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/memory_printer.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/worksheet_fixtures.h"
 
@@ -123,14 +124,15 @@ TEST_F(CupsPrinterTest, WorksheetPrintsAsItsPrinterStreamAlsoAfterTheQueueWasSto
         QueueStoppingPrinter printer(cups, *server, stopBefore);
         PrinterControl control;
         WorksheetOutput output = printerOutput(printer, control, compressedPrint);
-        std::vector<int> faults;
-        output.onPrinterFault = [&](int code) {
+        std::vector<ErrorCode> faults;
+        output.onPrinterFault = [&](ErrorCode code) {
             faults.push_back(code);
             EXPECT_TRUE(server->runTool({"cupsenable", queue})) << server->diagnostics();
         };
         writeWorksheet(request, output);
 
-        EXPECT_EQ(faults, (stopBefore == 0 ? std::vector<int>{} : std::vector<int>{24}));
+        EXPECT_EQ(faults, (stopBefore == 0 ? std::vector<ErrorCode>{}
+                                           : std::vector<ErrorCode>{ErrorCode::deviceTimeout}));
         EXPECT_EQ(newestJob(++jobsPrinted), memory.stream);
     }
 }
@@ -147,7 +149,8 @@ TEST_F(CupsPrinterTest, EndingAJobWithNothingWrittenPrintsNothing) {
 struct QueueFault {
     const char* name;
     std::function<bool(CupsServer&)> apply;
-    int code;  // what the write that meets the fault raises; 0: the worksheet is not held up
+    std::optional<ErrorCode>
+        code;  // what the write that meets the fault raises; 0: the worksheet is not held up
     std::function<bool(CupsServer&)> mend;
 };
 
@@ -164,17 +167,19 @@ std::function<bool(CupsServer&)> reasons(std::vector<std::string> keywords) {
 // handler does once the user has mended the printer, and the worksheet is printed whole.
 TEST_F(CupsPrinterTest, FaultIsReportedAndTheRetriedWriteCompletesTheWorksheet) {
     const std::vector<QueueFault> faults = {
-        {"stopped queue", tool({"cupsdisable", queue}), errorDeviceTimeout,
+        {"stopped queue", tool({"cupsdisable", queue}), ErrorCode::deviceTimeout,
          tool({"cupsenable", queue})},
-        {"queue refusing jobs", tool({"cupsreject", queue}), errorDeviceTimeout,
+        {"queue refusing jobs", tool({"cupsreject", queue}), ErrorCode::deviceTimeout,
          tool({"cupsaccept", queue})},
-        {"service stopped", [](CupsServer& s) { return s.stop(); }, errorDeviceTimeout,
+        {"service stopped", [](CupsServer& s) { return s.stop(); }, ErrorCode::deviceTimeout,
          [](CupsServer& s) { return s.restart(); }},
-        {"printer off line", reasons({"offline-report"}), errorDeviceTimeout, reasons({"none"})},
-        {"out of paper", reasons({"media-empty-error"}), errorOutOfPaper, reasons({"none"})},
-        {"paper needed", reasons({"media-needed"}), errorOutOfPaper, reasons({"none"})},
-        {"paper jam", reasons({"media-jam-error"}), errorDeviceFault, reasons({"none"})},
-        {"warnings only", reasons({"media-low-warning", "toner-low-report"}), 0, reasons({"none"})},
+        {"printer off line", reasons({"offline-report"}), ErrorCode::deviceTimeout,
+         reasons({"none"})},
+        {"out of paper", reasons({"media-empty-error"}), ErrorCode::outOfPaper, reasons({"none"})},
+        {"paper needed", reasons({"media-needed"}), ErrorCode::outOfPaper, reasons({"none"})},
+        {"paper jam", reasons({"media-jam-error"}), ErrorCode::deviceFault, reasons({"none"})},
+        {"warnings only", reasons({"media-low-warning", "toner-low-report"}), std::nullopt,
+         reasons({"none"})},
     };
     const std::vector<std::string> pieces = worksheetPieces();
     size_t jobsPrinted = 0;
@@ -191,7 +196,7 @@ TEST_F(CupsPrinterTest, FaultIsReportedAndTheRetriedWriteCompletesTheWorksheet) 
             };
             EXPECT_EQ(errorCodeOf(failing), fault.code);
             ASSERT_TRUE(fault.mend(*server)) << server->diagnostics();
-            if (fault.code != 0) {
+            if (fault.code) {
                 failing();
             }
             for (size_t i = at + 1; i < pieces.size(); ++i) {
@@ -225,7 +230,7 @@ TEST_F(CupsPrinterTest, NoDefaultQueueIsAPrinterNotOn) {
     ASSERT_TRUE(server->runTool({"lpadmin", "-x", queue})) << server->diagnostics();
     EXPECT_FALSE(hasDefaultCupsQueue());
     CupsPrinter printer;
-    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), ErrorCode::deviceTimeout);
 
     ASSERT_TRUE(server->addCaptureQueue(queue, true)) << server->diagnostics();
     EXPECT_TRUE(hasDefaultCupsQueue());
@@ -239,8 +244,8 @@ TEST(CupsPrinterWithoutServiceTest, UnreachableServiceIsAPrinterNotOn) {
     const CupsClientTarget target(missing, ::testing::TempDir());
     EXPECT_FALSE(hasDefaultCupsQueue());
     CupsPrinter printer;
-    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
-    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), ErrorCode::deviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), ErrorCode::deviceTimeout);
     printer.endJob();
 }
 

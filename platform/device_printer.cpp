@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 
 namespace kinfolio {
 namespace {
@@ -19,36 +19,36 @@ using Clock = std::chrono::steady_clock;
 // How long a device that takes no byte rests between tries.
 constexpr auto busyPause = std::chrono::milliseconds(10);
 
-int openFailureCode(int error) {
+ErrorCode openFailureCode(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return errorPermissionDenied;
+            return ErrorCode::permissionDenied;
         case ENOENT:
         case ENODEV:
         case ENXIO:
         case EBUSY:
         case EAGAIN:
         case EINTR:
-            return errorDeviceTimeout;
+            return ErrorCode::deviceTimeout;
         default:
-            return errorDeviceFault;
+            return ErrorCode::deviceFault;
     }
 }
 
 }  // namespace
 
-int printerStatusCode(int statusLines) {
+std::optional<ErrorCode> printerStatusCode(int statusLines) {
     if ((statusLines & LP_POUTPA) != 0) {
-        return errorOutOfPaper;
+        return ErrorCode::outOfPaper;
     }
     if ((statusLines & LP_PSELECD) == 0) {
-        return errorDeviceTimeout;
+        return ErrorCode::deviceTimeout;
     }
     if ((statusLines & LP_PERRORP) == 0) {  // the error line is active low
-        return errorDeviceFault;
+        return ErrorCode::deviceFault;
     }
-    return 0;
+    return std::nullopt;
 }
 
 DevicePrinter::DevicePrinter(std::string devicePath, std::chrono::milliseconds stallLimit)
@@ -82,24 +82,24 @@ void DevicePrinter::write(std::string_view bytes) {
         }
         if (error == EAGAIN) {
             if (Clock::now() - lastProgress >= stallLimit_) {
-                fail(errorDeviceTimeout);
+                fail(ErrorCode::deviceTimeout);
             }
             std::this_thread::sleep_for(busyPause);
             continue;
         }
         switch (error) {
             case ENOSPC:
-                fail(errorOutOfPaper);
+                fail(ErrorCode::outOfPaper);
             case EIO:
                 checkStatus();  // off line or paper out are told as such
-                fail(errorDeviceFault);
+                fail(ErrorCode::deviceFault);
             case ETIMEDOUT:
             case ENODEV:
             case ENXIO:
             case EPIPE:
-                fail(errorDeviceTimeout);
+                fail(ErrorCode::deviceTimeout);
             default:
-                fail(errorDeviceFault);
+                fail(ErrorCode::deviceFault);
         }
     }
 }
@@ -123,13 +123,12 @@ void DevicePrinter::checkStatus() {
     if (::ioctl(fd_, LPGETSTATUS, &statusLines) != 0) {
         return;  // the device does not report its status lines
     }
-    const int code = printerStatusCode(statusLines);
-    if (code != 0) {
-        fail(code);
+    if (const auto code = printerStatusCode(statusLines)) {
+        fail(*code);
     }
 }
 
-void DevicePrinter::fail(int code) {
+void DevicePrinter::fail(ErrorCode code) {
     ::close(fd_);
     fd_ = -1;
     raiseError(code);

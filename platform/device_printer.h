@@ -17,16 +17,18 @@
 // sends them from their start.
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/program_error.h"
 #include "platform/printer.h"
 
 namespace kinfolio {
 
-// The error code for a byte of the printer's status lines (Linux's LP_P* bits): 0 when the
+// The error code for a byte of the printer's status lines (Linux's LP_P* bits): none when the
 // printer is ready, else 27, 24 or 25, in that order of precedence.
-int printerStatusCode(int statusLines);
+std::optional<ErrorCode> printerStatusCode(int statusLines);
 
 class DevicePrinter : public Printer {
   public:
@@ -42,7 +44,7 @@ class DevicePrinter : public Printer {
   private:
     void open();
     void checkStatus();
-    [[noreturn]] void fail(int code);
+    [[noreturn]] void fail(ErrorCode code);
 
     std::string devicePath_;
     std::chrono::milliseconds stallLimit_;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 
@@ -46,13 +46,13 @@ TEST_F(DevicePrinterTest, DeviceFailuresCarryThePrinterCodes) {
     struct Row {
         const char* name;
         fs::path device;
-        int code;
+        ErrorCode code;
     };
     const std::vector<Row> rows = {
-        {"device missing", folder / "usb-lp0", errorDeviceTimeout},
-        {"nobody takes the bytes", noReader, errorDeviceTimeout},
-        {"device full (paper out)", "/dev/full", errorOutOfPaper},
-        {"not a device at all", folder, errorDeviceFault},
+        {"device missing", folder / "usb-lp0", ErrorCode::deviceTimeout},
+        {"nobody takes the bytes", noReader, ErrorCode::deviceTimeout},
+        {"device full (paper out)", "/dev/full", ErrorCode::outOfPaper},
+        {"not a device at all", folder, ErrorCode::deviceFault},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -66,7 +66,7 @@ TEST_F(DevicePrinterTest, DeviceFailuresCarryThePrinterCodes) {
 TEST_F(DevicePrinterTest, MissingDeviceIsNotOnUntilItAppears) {
     const fs::path device = folder / "lp0";
     DevicePrinter printer(device.string());
-    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), ErrorCode::deviceTimeout);
     writeFileBytes(device, "");  // the printer is switched on
     printer.write("line\r\n");
     printer.endJob();
@@ -83,7 +83,7 @@ TEST_F(DevicePrinterTest, StalledDeviceIsNotOnAndTheRetryGoesThrough) {
     std::string bytes(256 * 1024, 'x');  // more than the pipe holds
     bytes.back() = '\x0c';
     DevicePrinter printer(device.string(), std::chrono::milliseconds(50));
-    EXPECT_EQ(errorCodeOf([&] { printer.write(bytes); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write(bytes); }), ErrorCode::deviceTimeout);
 
     ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);  // the printer takes bytes again
     std::string received;
@@ -94,11 +94,11 @@ TEST_F(DevicePrinterTest, StalledDeviceIsNotOnAndTheRetryGoesThrough) {
             received.append(buffer, static_cast<size_t>(count));
         }
     });
-    const int code = errorCodeOf([&] { printer.write(bytes); });
+    const std::optional<ErrorCode> code = errorCodeOf([&] { printer.write(bytes); });
     printer.endJob();  // closes the device: the reader sees its end
     drain.join();
     ::close(reader);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, std::nullopt);
     // The bytes that went out before the stall come again, followed by the whole write.
     ASSERT_GE(received.size(), bytes.size());
     EXPECT_EQ(received.substr(received.size() - bytes.size()), bytes);
@@ -109,16 +109,16 @@ TEST(PrinterStatusCodeTest, StatusLinesGiveThePrinterCodes) {
     struct Row {
         const char* name;
         int lines;
-        int code;
+        std::optional<ErrorCode> code;
     };
     const std::vector<Row> rows = {
-        {"ready", ready, 0},
-        {"ready, busy and acknowledging", ready | LP_PACK, 0},
-        {"paper out", ready | LP_POUTPA, errorOutOfPaper},
-        {"off line", ready & ~LP_PSELECD, errorDeviceTimeout},
-        {"error line low", ready & ~LP_PERRORP, errorDeviceFault},
-        {"paper out and off line", LP_POUTPA | LP_PERRORP, errorOutOfPaper},
-        {"off line with error", 0, errorDeviceTimeout},
+        {"ready", ready, std::nullopt},
+        {"ready, busy and acknowledging", ready | LP_PACK, std::nullopt},
+        {"paper out", ready | LP_POUTPA, ErrorCode::outOfPaper},
+        {"off line", ready & ~LP_PSELECD, ErrorCode::deviceTimeout},
+        {"error line low", ready & ~LP_PERRORP, ErrorCode::deviceFault},
+        {"paper out and off line", LP_POUTPA | LP_PERRORP, ErrorCode::outOfPaper},
+        {"off line with error", 0, ErrorCode::deviceTimeout},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(printerStatusCode(row.lines), row.code) << row.name;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace kinfolio {
 

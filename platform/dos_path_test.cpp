@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "db/test_database.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {

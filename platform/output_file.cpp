@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "platform/dos_path.h"
 
 namespace kinfolio {
@@ -31,20 +31,20 @@ bool isBadDosName(std::string_view name) {
     return false;
 }
 
-int openFailureCode(int error) {
+ErrorCode openFailureCode(int error) {
     switch (error) {
         case ENOENT:
         case ENOTDIR:
-            return errorPathNotFound;
+            return ErrorCode::pathNotFound;
         case EACCES:
         case EPERM:
         case EROFS:
-            return errorPermissionDenied;
+            return ErrorCode::permissionDenied;
         case ENAMETOOLONG:
         case EINVAL:
-            return errorBadFileName;
+            return ErrorCode::badFileName;
         default:
-            return errorPathFileAccess;
+            return ErrorCode::pathFileAccess;
     }
 }
 
@@ -70,8 +70,8 @@ bool emptyFile(int descriptor) {
            (!S_ISREG(opened.st_mode) || ::ftruncate(descriptor, 0) == 0);
 }
 
-int writeFailureCode(int error) {
-    return error == ENOSPC || error == EDQUOT ? errorDiskFull : errorDeviceIo;
+ErrorCode writeFailureCode(int error) {
+    return error == ENOSPC || error == EDQUOT ? ErrorCode::diskFull : ErrorCode::deviceIo;
 }
 
 }  // namespace
@@ -79,10 +79,10 @@ int writeFailureCode(int error) {
 void openOutputFile(OutputFile& file, std::string_view dosName,
                     std::span<const std::string> protectedNames) {
     if (file.handle != nullptr) {
-        raiseError(errorFileAlreadyOpen);
+        raiseError(ErrorCode::fileAlreadyOpen);
     }
     if (isBadDosName(dosName)) {
-        raiseError(errorBadFileName);
+        raiseError(ErrorCode::badFileName);
     }
     const std::string path = hostPath(dosName);
     // Opened without waiting, so that a named pipe nobody reads is refused instead of hanging,
@@ -93,7 +93,7 @@ void openOutputFile(OutputFile& file, std::string_view dosName,
     }
     if (isProtectedFile(descriptor, protectedNames)) {
         ::close(descriptor);
-        raiseError(errorPermissionDenied);
+        raiseError(ErrorCode::permissionDenied);
     }
     if (!emptyFile(descriptor)) {
         const int error = errno;
@@ -115,7 +115,7 @@ void openOutputFile(OutputFile& file, std::string_view dosName,
 
 void writeOutputFile(OutputFile& file, std::string_view bytes) {
     if (file.handle == nullptr) {
-        raiseError(errorBadFileNameOrNumber);
+        raiseError(ErrorCode::badFileNameOrNumber);
     }
     // Each write reaches the system at once, so that a full disk is reported by the write that
     // met it.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 
@@ -46,7 +46,7 @@ TEST(OutputFile, ProtectedFileIsRefusedWithoutLosingAByte) {
         SCOPED_TRACE(name);
         OutputFile file;
         EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, dir.file(name), protectedNames); }),
-                  errorPermissionDenied);
+                  ErrorCode::permissionDenied);
         EXPECT_EQ(file.handle, nullptr);
         EXPECT_EQ(readFileBytes(database), "the database");
     }
@@ -68,7 +68,7 @@ TEST(OutputFile, DosNameWithDriveBackslashesAndOtherCaseFindsTheDirectory) {
 struct OpenFailure {
     const char* name;
     std::string fileName;  // joined to a scratch directory that holds the directory "sub"
-    int code;
+    ErrorCode code;
 };
 
 void PrintTo(const OpenFailure& c, std::ostream* os) {
@@ -89,12 +89,13 @@ TEST_P(OutputFileOpenFailure, RaisesItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Open, OutputFileOpenFailure,
-    ::testing::Values(OpenFailure{"MissingDirectory", "nowhere\\PRINT.DAT", errorPathNotFound},
-                      OpenFailure{"EmptyName", "", errorBadFileName},
-                      OpenFailure{"NameEndingInASeparator", "sub\\", errorBadFileName},
-                      OpenFailure{"WildcardInTheName", "PRINT*.DAT", errorBadFileName},
-                      OpenFailure{"ControlCharacterInTheName", "PR\x07NT.DAT", errorBadFileName},
-                      OpenFailure{"NameOfADirectory", "sub", errorPathFileAccess}),
+    ::testing::Values(
+        OpenFailure{"MissingDirectory", "nowhere\\PRINT.DAT", ErrorCode::pathNotFound},
+        OpenFailure{"EmptyName", "", ErrorCode::badFileName},
+        OpenFailure{"NameEndingInASeparator", "sub\\", ErrorCode::badFileName},
+        OpenFailure{"WildcardInTheName", "PRINT*.DAT", ErrorCode::badFileName},
+        OpenFailure{"ControlCharacterInTheName", "PR\x07NT.DAT", ErrorCode::badFileName},
+        OpenFailure{"NameOfADirectory", "sub", ErrorCode::pathFileAccess}),
     [](const ::testing::TestParamInfo<OpenFailure>& param) {
         return std::string(param.param.name);
     });
@@ -107,7 +108,8 @@ TEST(OutputFile, NoPermissionRaises70) {
         if (!std::filesystem::exists(refusing)) {
             GTEST_SKIP() << "running as root without " << refusing;
         }
-        EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, refusing); }), errorPermissionDenied);
+        EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, refusing); }),
+                  ErrorCode::permissionDenied);
         return;
     }
     TemporaryDirectory dir;
@@ -115,7 +117,7 @@ TEST(OutputFile, NoPermissionRaises70) {
     std::filesystem::create_directory(locked);
     ::chmod(locked.c_str(), 0500);
     EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, locked + "/PRINT.DAT"); }),
-              errorPermissionDenied);
+              ErrorCode::permissionDenied);
     ::chmod(locked.c_str(), 0700);
 }
 
@@ -125,17 +127,18 @@ TEST(OutputFile, FullDiskRaises61AtTheWriteThatMeetsIt) {
     }
     OutputFile file;
     openOutputFile(file, "/dev/full");
-    EXPECT_EQ(errorCodeOf([&] { writeOutputFile(file, "Worksheet\r\n"); }), errorDiskFull);
-    EXPECT_EQ(errorCodeOf([&] { closeOutputFile(file); }), 0);
+    EXPECT_EQ(errorCodeOf([&] { writeOutputFile(file, "Worksheet\r\n"); }), ErrorCode::diskFull);
+    EXPECT_EQ(errorCodeOf([&] { closeOutputFile(file); }), std::nullopt);
     EXPECT_EQ(file.handle, nullptr);
 }
 
 TEST(OutputFile, MisuseRaisesInternalCodes) {
     TemporaryDirectory dir;
     OutputFile file;
-    EXPECT_EQ(errorCodeOf([&] { writeOutputFile(file, "x"); }), errorBadFileNameOrNumber);
+    EXPECT_EQ(errorCodeOf([&] { writeOutputFile(file, "x"); }), ErrorCode::badFileNameOrNumber);
     openOutputFile(file, dir.file("A.TXT"));
-    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, dir.file("B.TXT")); }), errorFileAlreadyOpen);
+    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, dir.file("B.TXT")); }),
+              ErrorCode::fileAlreadyOpen);
     closeOutputFile(file);
 }
 
@@ -144,7 +147,7 @@ TEST(OutputFile, NamedPipeWithoutAReaderIsRefusedInsteadOfWaiting) {
     const std::string pipe = dir.file("PIPE");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     OutputFile file;
-    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, pipe); }), errorPathFileAccess);
+    EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, pipe); }), ErrorCode::pathFileAccess);
 }
 
 }  // namespace

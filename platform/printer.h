@@ -8,9 +8,7 @@
 // with 24 or 27 as a write can, and may then be called again. A printer device that the user may
 // not open raises 70, which switching the printer on cannot mend.
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace kinfolio {
 
@@ -19,19 +17,6 @@ class Printer {
     virtual ~Printer() = default;
     virtual void write(std::string_view bytes) = 0;
     virtual void endJob() = 0;
-};
-
-// The printer of tests: keeps the stream in memory. failures lists the error codes that the next
-// writes raise, one write each, before the writes succeed again (0 in the list: that write works).
-class MemoryPrinter : public Printer {
-  public:
-    void write(std::string_view bytes) override;
-    void endJob() override { ++jobsEnded; }
-
-    std::string stream;               // every byte that arrived
-    std::vector<int> failures;        // codes raised by the next writes, first first
-    std::vector<std::string> writes;  // each attempted write, failed ones included
-    int jobsEnded = 0;
 };
 
 }  // namespace kinfolio

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "platform/dos_path.h"
 
 namespace kinfolio {
@@ -23,38 +23,42 @@ bool parentDirectoryExists(const std::string& path) {
     return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int openErrorCode(int error, const std::string& path) {
+ErrorCode openErrorCode(int error, const std::string& path) {
     switch (error) {
         case ENOENT:
-            return parentDirectoryExists(path) ? errorFileNotFound : errorPathNotFound;
+            return parentDirectoryExists(path) ? ErrorCode::fileNotFound : ErrorCode::pathNotFound;
         case ENOTDIR:
-            return errorPathNotFound;
+            return ErrorCode::pathNotFound;
         case EACCES:
         case EPERM:
-            return errorPermissionDenied;
+            return ErrorCode::permissionDenied;
         case EMFILE:
         case ENFILE:
-            return errorTooManyFiles;
+            return ErrorCode::tooManyFiles;
         case ENAMETOOLONG:
-            return errorBadFileName;
+            return ErrorCode::badFileName;
         default:
-            return errorPathFileAccess;
+            return ErrorCode::pathFileAccess;
     }
 }
 
 // Opens without waiting (a named pipe must not hang the program) and accepts ordinary files only.
-// Gives the descriptor, or minus the error code.
-int openDatabaseFile(std::string_view dosName) {
+struct OpenedFile {
+    int descriptor = -1;  // -1 when the file could not be opened
+    ErrorCode error{};
+};
+
+OpenedFile openDatabaseFile(std::string_view dosName) {
     const std::string path = hostPath(dosName);
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
-        return -openErrorCode(errno, path);
+        return {-1, openErrorCode(errno, path)};
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
-        return -errorPathFileAccess;
+        return {-1, ErrorCode::pathFileAccess};
     }
-    return descriptor;
+    return {descriptor, {}};
 }
 
 // Reads up to count bytes from offset; fewer only at the end of the file.
@@ -66,7 +70,7 @@ size_t readAt(int descriptor, uint8_t* buffer, size_t count, off_t offset) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            raiseError(errorDeviceIo);
+            raiseError(ErrorCode::deviceIo);
         }
         if (got == 0)
             break;
@@ -96,13 +100,13 @@ RecordFile::~RecordFile() {
 }
 
 std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int recordLength) {
-    const int result = openDatabaseFile(dosName);
-    if (result == -errorFileNotFound)
+    const OpenedFile opened = openDatabaseFile(dosName);
+    if (opened.descriptor < 0 && opened.error == ErrorCode::fileNotFound)
         return std::nullopt;
-    if (result < 0)
-        raiseError(-result);
+    if (opened.descriptor < 0)
+        raiseError(opened.error);
     RecordFile file;
-    file.descriptor = result;
+    file.descriptor = opened.descriptor;
     file.recordLength = recordLength;
     return file;
 }
@@ -110,15 +114,15 @@ std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int 
 RecordFile openRecordFile(std::string_view dosName, int recordLength) {
     std::optional<RecordFile> file = openRecordFileIfPresent(dosName, recordLength);
     if (!file)
-        raiseError(errorFileNotFound);
+        raiseError(ErrorCode::fileNotFound);
     return std::move(*file);
 }
 
 std::vector<uint8_t> readRecordBytes(const RecordFile& file, int32_t recordNumber) {
     if (recordNumber <= 0)
-        raiseError(errorBadRecordNumber);
+        raiseError(ErrorCode::badRecordNumber);
     if (file.descriptor < 0 || file.recordLength <= 0)
-        raiseError(errorBadFileNameOrNumber);
+        raiseError(ErrorCode::badFileNameOrNumber);
     const size_t length = static_cast<size_t>(file.recordLength);
     std::vector<uint8_t> bytes(length, 0);
     const off_t offset = static_cast<off_t>(recordNumber - 1) * static_cast<off_t>(length);
@@ -128,7 +132,7 @@ std::vector<uint8_t> readRecordBytes(const RecordFile& file, int32_t recordNumbe
 
 std::vector<uint8_t> readLeadingBytes(const RecordFile& file, size_t count) {
     if (file.descriptor < 0)
-        raiseError(errorBadFileNameOrNumber);
+        raiseError(ErrorCode::badFileNameOrNumber);
     std::vector<uint8_t> bytes(count, 0);
     bytes.resize(readAt(file.descriptor, bytes.data(), count, 0));
     return bytes;

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "db/test_database.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {
@@ -40,7 +40,8 @@ TEST(RecordFile, RecordNumbersOfZeroOrLessAreRefused) {
     const ShortFile file;
     const RecordFile records = openRecordFile(file.path(), 4);
     for (int32_t number : {0, -1, INT32_MIN}) {
-        EXPECT_EQ(errorCodeOf([&] { readRecordBytes(records, number); }), errorBadRecordNumber)
+        EXPECT_EQ(errorCodeOf([&] { readRecordBytes(records, number); }),
+                  ErrorCode::badRecordNumber)
             << number;
     }
 }
@@ -48,19 +49,20 @@ TEST(RecordFile, RecordNumbersOfZeroOrLessAreRefused) {
 TEST(RecordFile, OpenFailuresGiveTheirErrorNumbers) {
     const ShortFile file;
     const std::string dir = file.directory.path;
-    const std::vector<std::pair<std::string, int>> rows = {
-        {dir + "/MISSING.DAT", errorFileNotFound},
-        {dir + "/MISSING/RECORDS.DAT", errorPathNotFound},
-        {dir + "/RECORDS.DAT/X.DAT", errorPathNotFound},  // a file where a directory should be
-        {dir, errorPathFileAccess},                       // a directory is no record file
-        {dir + "/PIPE.DAT", errorPathFileAccess},         // and a pipe is refused, not waited on
+    const std::vector<std::pair<std::string, ErrorCode>> rows = {
+        {dir + "/MISSING.DAT", ErrorCode::fileNotFound},
+        {dir + "/MISSING/RECORDS.DAT", ErrorCode::pathNotFound},
+        {dir + "/RECORDS.DAT/X.DAT",
+         ErrorCode::pathNotFound},                       // a file where a directory should be
+        {dir, ErrorCode::pathFileAccess},                // a directory is no record file
+        {dir + "/PIPE.DAT", ErrorCode::pathFileAccess},  // and a pipe is refused, not waited on
     };
     for (const auto& [name, code] : rows) {
         EXPECT_EQ(errorCodeOf([&] { openRecordFile(name, 4); }), code) << name;
     }
     EXPECT_FALSE(openRecordFileIfPresent(dir + "/MISSING.DAT", 4).has_value());
     EXPECT_EQ(errorCodeOf([&] { openRecordFileIfPresent(dir + "/MISSING/X.DAT", 4); }),
-              errorPathNotFound);
+              ErrorCode::pathNotFound);
 }
 
 TEST(RecordFile, UnreadableFileIsPermissionDenied) {
@@ -69,7 +71,7 @@ TEST(RecordFile, UnreadableFileIsPermissionDenied) {
                                                           std::filesystem::perms::others_exec);
     ::chmod(file.path().c_str(), 0);
     EXPECT_EQ(errorCodeAsOrdinaryUser([&] { openRecordFile(file.path(), 4); }),
-              errorPermissionDenied);
+              errorNumber(ErrorCode::permissionDenied));
     ::chmod(file.path().c_str(), 0644);
 }
 
@@ -79,7 +81,7 @@ TEST(RecordFile, MovedFileKeepsItsDescriptor) {
     RecordFile second = std::move(first);
     EXPECT_EQ(first.descriptor, -1);
     EXPECT_EQ(readRecordBytes(second, 2), (std::vector<uint8_t>{5, 6, 7, 8}));
-    EXPECT_EQ(errorCodeOf([&] { readRecordBytes(first, 1); }), errorBadFileNameOrNumber);
+    EXPECT_EQ(errorCodeOf([&] { readRecordBytes(first, 1); }), ErrorCode::badFileNameOrNumber);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "platform/cups_printer.h"
 #include "platform/device_printer.h"
 
@@ -43,7 +43,7 @@ class SystemPrinter : public Printer {
                 return std::make_unique<DevicePrinter>(path);
             }
         }
-        raiseError(errorDeviceTimeout);
+        raiseError(ErrorCode::deviceTimeout);
     }
 
     std::vector<std::string> devicePaths_;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
@@ -54,8 +54,8 @@ TEST_F(SystemPrinterTest, WithoutServiceEachWorksheetGoesToTheFirstPresentDevice
 TEST_F(SystemPrinterTest, WithNeitherServiceNorDeviceThePrinterIsNotOnUntilOneAppears) {
     const auto target = withoutService();
     const auto printer = open();
-    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
-    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), errorDeviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), ErrorCode::deviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), ErrorCode::deviceTimeout);
     writeFileBytes(parallelDevice, "");  // the user switches the printer on
     printer->write("line\r\n");
     printer->write("more\r\n");

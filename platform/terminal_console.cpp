@@ -13,9 +13,9 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
+#include "base/code_page_437.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_session.h"
-#include "ui/code_page_437.h"
 
 namespace kinfolio {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_check_screen.h"
-#include "platform/test_console.h"
+#include "base/code_page_437.h"
+#include "tests/support/test_console.h"
 #include "tests/support/tmux_session.h"
-#include "ui/code_page_437.h"
+#include "tools/support/terminal_check_screen.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio {

@@ -7,7 +7,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include "ui/code_page_437.h"
+#include "base/code_page_437.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio {

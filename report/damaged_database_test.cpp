@@ -20,20 +20,21 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "db/database_counts.h"
 #include "db/database_files.h"
-#include "db/database_writer.h"
 #include "db/individual_record.h"
 #include "db/name_store.h"
 #include "db/notes.h"
-#include "db/test_database.h"
+#include "import/database_writer.h"
 #include "platform/output_file.h"
 #include "platform/printer.h"
-#include "platform/test_console.h"
 #include "report/worksheet.h"
 #include "search/individual_search.h"
 #include "search/name_lookup.h"
+#include "tests/support/memory_printer.h"
+#include "tests/support/test_console.h"
+#include "tests/support/test_database.h"
 #include "tests/support/worksheet_fixtures.h"
 #include "ui/key_codes.h"
 
@@ -214,11 +215,11 @@ DatabaseImage damagedImage(const DatabaseImage& sound, const std::vector<Damage>
 
 // The error codes a damaged database may end a run with: a bad record number, a header shorter
 // than 21 bytes, a missing file and a count too large to hold.
-const std::set<int> fileAndRecordCodes = {errorBadRecordNumber, errorInputPastEnd,
-                                          errorFileNotFound, errorOverflow};
+const std::set<ErrorCode> fileAndRecordCodes = {ErrorCode::badRecordNumber, ErrorCode::inputPastEnd,
+                                                ErrorCode::fileNotFound, ErrorCode::overflow};
 
 // What the runs over one database ended with: the error codes seen.
-using Outcomes = std::set<int>;
+using Outcomes = std::set<ErrorCode>;
 
 bool endsCleanly(Outcomes& outcomes, const std::string& what, const std::function<void()>& run) {
     try {
@@ -227,7 +228,7 @@ bool endsCleanly(Outcomes& outcomes, const std::string& what, const std::functio
     } catch (const ProgramError& error) {
         outcomes.insert(error.code);
         EXPECT_TRUE(fileAndRecordCodes.contains(error.code))
-            << what << " ended with error " << error.code;
+            << what << " ended with error " << errorNumber(error.code);
     } catch (const KeyScriptExhausted&) {
         ADD_FAILURE() << what << " still waits for a key";
     } catch (const std::exception& error) {
@@ -376,14 +377,18 @@ TEST(DamagedDatabase, EachDamageGetsItsClearAnswer) {
         {"the sound database", {}, {}},
         {"a header shorter than 21 bytes",
          {{DamageKind::cut, individualsFile, 12}},
-         {errorInputPastEnd}},
-        {"an empty marriage file", {{DamageKind::cut, marriagesFile, 0}}, {errorInputPastEnd}},
-        {"no name store", {{DamageKind::missing, namesFile}}, {errorFileNotFound}},
+         {ErrorCode::inputPastEnd}},
+        {"an empty marriage file",
+         {{DamageKind::cut, marriagesFile, 0}},
+         {ErrorCode::inputPastEnd}},
+        {"no name store", {{DamageKind::missing, namesFile}}, {ErrorCode::fileNotFound}},
         {"no notes file", {{DamageKind::missing, notesFile}}, {}},
-        {"no individuals file", {{DamageKind::missing, individualsFile}}, {errorFileNotFound}},
+        {"no individuals file",
+         {{DamageKind::missing, individualsFile}},
+         {ErrorCode::fileNotFound}},
         {"a count too large to hold",
          {{DamageKind::count, individualsFile, 0, hugeCount}},
-         {errorOverflow}},
+         {ErrorCode::overflow}},
         {"counts far past the end of the files",
          {{DamageKind::count, individualsFile, 0, farPastFile},
           {DamageKind::count, marriagesFile, 0, farPastFile}},
@@ -407,11 +412,11 @@ TEST(DamagedDatabase, EachDamageGetsItsClearAnswer) {
         {"a wife and first child past the 16-bit range",
          {link(marriagesFile, 1, wifeField, -32768),
           link(marriagesFile, 1, firstChildField, 32767)},
-         {errorBadRecordNumber}},
+         {ErrorCode::badRecordNumber}},
         {"a note chain that loops", {link(notesFile, headNotes + 2, noteLinkField, headNotes)}, {}},
         {"a note link of -1",
          {link(notesFile, headNotes, noteLinkField, -1)},
-         {errorBadRecordNumber}},
+         {ErrorCode::badRecordNumber}},
         {"a notes reference far past the notes file",
          {link(individualsFile, 1, notesRefField, 32767)},
          {}},

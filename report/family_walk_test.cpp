@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "app/program_error.h"
-#include "db/database_writer.h"
+#include "base/program_error.h"
+#include "import/database_writer.h"
 #include "report/worksheet.h"
 #include "tests/support/worksheet_fixtures.h"
 
@@ -414,7 +414,7 @@ TEST(FamilyWalkChains, NegativeChildReferenceRaisesBadRecordNumber) {
         worksheetFile(database.databaseDir, 1, false);
         FAIL() << "the worksheet ended";
     } catch (const ProgramError& error) {
-        EXPECT_EQ(error.code, errorBadRecordNumber);
+        EXPECT_EQ(error.code, ErrorCode::badRecordNumber);
     }
 }
 

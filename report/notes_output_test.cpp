@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/memory_printer.h"
 #include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 
 namespace kinfolio {
 

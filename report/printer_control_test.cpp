@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "report/worksheet_writer.h"
+#include "tests/support/memory_printer.h"
 #include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
@@ -198,7 +199,7 @@ TEST(PrinterRun, SecondWorksheetKeepsTheWidthAndShowsOnlyItsOwnMarriages) {
 struct FaultRun {
     MemoryPrinter printer;
     PrinterControl control;
-    std::vector<int> faults;
+    std::vector<ErrorCode> faults;
 };
 
 FamilyDatabase familyOfTwentyFive() {
@@ -217,7 +218,7 @@ FamilyDatabase familyOfTwentyFive() {
 void printWithFaults(const std::string& databaseDir, FaultRun& run, bool handler) {
     WorksheetOutput output = printerOutput(run.printer, run.control, true);
     if (handler) {
-        output.onPrinterFault = [&run](int code) { run.faults.push_back(code); };
+        output.onPrinterFault = [&run](ErrorCode code) { run.faults.push_back(code); };
     }
     writeWorksheet(worksheetRequest(databaseDir, 1, true), output);
 }
@@ -243,11 +244,13 @@ TEST_P(PrinterFaults, FailedWriteIsSentAgainWholeAndTheWorksheetCompletes) {
     const auto index = static_cast<size_t>(failing - writes.begin());
 
     FaultRun run;
-    run.printer.failures.assign(index, 0);
-    run.printer.failures.insert(run.printer.failures.end(), {errorDeviceTimeout, errorOutOfPaper});
+    run.printer.failures.assign(index, std::nullopt);
+    run.printer.failures.insert(run.printer.failures.end(),
+                                {ErrorCode::deviceTimeout, ErrorCode::outOfPaper});
     printWithFaults(database.databaseDir, run, true);
 
-    EXPECT_EQ(run.faults, (std::vector<int>{errorDeviceTimeout, errorOutOfPaper}));
+    EXPECT_EQ(run.faults,
+              (std::vector<ErrorCode>{ErrorCode::deviceTimeout, ErrorCode::outOfPaper}));
     EXPECT_EQ(run.printer.stream, clean.printer.stream);
     ASSERT_EQ(run.printer.writes.size(), writes.size() + 2);
     for (size_t attempt = index; attempt <= index + 2; ++attempt) {
@@ -275,7 +278,7 @@ class EndRefusingPrinter : public MemoryPrinter {
     void endJob() override {
         ++endAttempts;
         if (endAttempts == 1) {
-            raiseError(errorDeviceTimeout);
+            raiseError(ErrorCode::deviceTimeout);
         }
         MemoryPrinter::endJob();
     }
@@ -285,26 +288,26 @@ class EndRefusingPrinter : public MemoryPrinter {
 TEST(PrinterFaultsOther, RefusedEndOfJobIsTriedAgainAfterTheFault) {
     EndRefusingPrinter printer;
     PrinterControl control;
-    std::vector<int> faults;
+    std::vector<ErrorCode> faults;
     WorksheetOutput output = printerOutput(printer, control);
-    output.onPrinterFault = [&faults](int code) { faults.push_back(code); };
+    output.onPrinterFault = [&faults](ErrorCode code) { faults.push_back(code); };
     WorksheetWriter writer{output};
     endWorksheet(writer);
     EXPECT_EQ(printer.stream, printedWorksheetEnd);
     EXPECT_EQ(printer.endAttempts, 2);
     EXPECT_EQ(printer.jobsEnded, 1);
-    EXPECT_EQ(faults, std::vector<int>{errorDeviceTimeout});
+    EXPECT_EQ(faults, std::vector<ErrorCode>{ErrorCode::deviceTimeout});
 }
 
 TEST(PrinterFaultsOther, DeviceFaultGoesToTheCallerAndNothingMoreIsWritten) {
     const TestDatabase database(familyOfTwentyFive());
     FaultRun run;
-    run.printer.failures = {0, 0, 0, errorDeviceFault};
+    run.printer.failures = {std::nullopt, std::nullopt, std::nullopt, ErrorCode::deviceFault};
     try {
         printWithFaults(database.databaseDir, run, true);
         FAIL() << "the worksheet completed";
     } catch (const ProgramError& error) {
-        EXPECT_EQ(error.code, errorDeviceFault);
+        EXPECT_EQ(error.code, ErrorCode::deviceFault);
     }
     EXPECT_TRUE(run.faults.empty());
     EXPECT_EQ(run.printer.writes.size(), 4u);
@@ -314,12 +317,12 @@ TEST(PrinterFaultsOther, DeviceFaultGoesToTheCallerAndNothingMoreIsWritten) {
 TEST(PrinterFaultsOther, WithoutAFaultHandlerTheTimeoutGoesToTheCaller) {
     const TestDatabase database(familyOfTwentyFive());
     FaultRun run;
-    run.printer.failures = {errorDeviceTimeout};
+    run.printer.failures = {ErrorCode::deviceTimeout};
     try {
         printWithFaults(database.databaseDir, run, false);
         FAIL() << "the worksheet completed";
     } catch (const ProgramError& error) {
-        EXPECT_EQ(error.code, errorDeviceTimeout);
+        EXPECT_EQ(error.code, ErrorCode::deviceTimeout);
     }
     EXPECT_EQ(run.printer.writes.size(), 1u);
 }

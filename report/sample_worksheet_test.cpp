@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db/gedcom_import.h"
+#include "import/gedcom_import.h"
 #include "report/worksheet.h"
 #include "tests/support/golden_file.h"
 #include "tests/support/test_helpers.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "db/database_counts.h"
 #include "db/individual_record.h"
 #include "platform/output_file.h"
@@ -34,7 +34,7 @@ struct WorksheetOutput {
     bool compressedPrint = false;
     // Called with 24 or 27 when a printer write fails that way; when it returns, the failed write
     // is carried out again. The main flow installs its error handler here.
-    std::function<void(int code)> onPrinterFault;
+    std::function<void(ErrorCode code)> onPrinterFault;
 };
 
 struct WorksheetRequest {
@@ -49,7 +49,7 @@ struct WorksheetRequest {
 template <typename Part>
 Part& requiredPart(Part* part) {
     if (part == nullptr) {
-        throw ProgramError(errorInvalidArgument);
+        throw ProgramError(ErrorCode::invalidArgument);
     }
     return *part;
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_console.h"
 #include "report/worksheet.h"
 #include "tests/support/golden_file.h"
+#include "tests/support/test_console.h"
 #include "tests/support/worksheet_fixtures.h"
 #include "ui/console.h"
 

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
+#include "base/text.h"
 #include "platform/output_file.h"
 #include "report/printer_control.h"
 #include "ui/console.h"

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_console.h"
+#include "tests/support/memory_printer.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/test_console.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/worksheet_fixtures.h"
 #include "ui/console.h"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "db/name_store.h"
 
 namespace kinfolio {

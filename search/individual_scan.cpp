@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "db/database_counts.h"
 
 namespace kinfolio {
@@ -20,7 +20,7 @@ IndividualScan openIndividualScan(const std::string& databaseDir) {
     scan.file = openRecordFile(databaseDir + "INDIV2.DAT", blockLength);
     const std::vector<uint8_t> header = readLeadingBytes(scan.file, databaseHeaderLength);
     if (header.size() < static_cast<size_t>(databaseHeaderLength)) {
-        raiseError(errorInputPastEnd);
+        raiseError(ErrorCode::inputPastEnd);
     }
     scan.count =
         headerCount(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
@@ -34,7 +34,7 @@ IndividualScan openIndividualScan(const std::string& databaseDir) {
 
 void readScannedIndividual(IndividualScan& scan, int32_t rin, IndividualRecord& record) {
     if (rin <= 0) {
-        raiseError(errorBadRecordNumber);
+        raiseError(ErrorCode::badRecordNumber);
     }
     // Individual rin is record rin + 1, the record at byte rin * 92 of the file.
     const int64_t block = rin / scanBlockRecords + 1;

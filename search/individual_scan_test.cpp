@@ -44,7 +44,8 @@ TEST(IndividualScan, ReadsEveryRecordAsReadIndividualDoes) {
         EXPECT_EQ(scanned, direct) << rin;
         EXPECT_EQ(isPastStoredIndividuals(scan, rin), rin > 602) << rin;
     }
-    EXPECT_EQ(errorCodeOf([&] { readScannedIndividual(scan, 0, scanned); }), errorBadRecordNumber);
+    EXPECT_EQ(errorCodeOf([&] { readScannedIndividual(scan, 0, scanned); }),
+              ErrorCode::badRecordNumber);
 }
 
 struct CountCase {

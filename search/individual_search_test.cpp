@@ -257,7 +257,7 @@ TEST(IndividualSearch, AMissingIndividualsFileIsAFailureOfTheScan) {
                   searchIndividual(console, db.databaseDir, result, normalTestColours,
                                    messageTestColours, record);
               }),
-              errorFileNotFound);
+              ErrorCode::fileNotFound);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "db/name_store.h"
 #include "search/search_test_fixture.h"
 #include "ui/key_codes.h"
@@ -90,7 +91,8 @@ TEST(NameLookup, DamagedLinksEndTheWalk) {
         storeWord(damaged.names, linkOffset(1, false), badLink);
         storeWord(damaged.names, linkOffset(1, true), badLink);
         const TestDatabase db(damaged);
-        EXPECT_EQ(errorCodeOf([&] { storedNameRef(db.databaseDir, "AAAA"); }), errorBadRecordNumber)
+        EXPECT_EQ(errorCodeOf([&] { storedNameRef(db.databaseDir, "AAAA"); }),
+                  ErrorCode::badRecordNumber)
             << badLink;
     }
 }

@@ -1,5 +1,6 @@
 #include "search/search_criteria.h"
 
+#include "base/text.h"
 #include "db/name_store.h"
 #include "search/date_text.h"
 #include "search/name_lookup.h"

@@ -1,6 +1,6 @@
 #include "search/search_form.h"
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "db/name_store.h"
 #include "db/packed_date.h"
 
@@ -30,14 +30,14 @@ std::string fieldText(const std::string& databaseDir, const IndividualRecord& re
         case FieldKind::date:
             return formatDate(recordDate(record, field));
     }
-    raiseError(errorInvalidArgument);
+    raiseError(ErrorCode::invalidArgument);
 }
 
 }  // namespace
 
 const SearchField& searchField(int field) {
     if (field < 1 || field > searchFieldCount) {
-        raiseError(errorInvalidArgument);
+        raiseError(ErrorCode::invalidArgument);
     }
     return searchFields[static_cast<size_t>(field - 1)];
 }
@@ -77,7 +77,7 @@ NameRef recordNameRef(const IndividualRecord& record, const SearchField& field) 
         case 4:
             return record.title;
         default:
-            raiseError(errorInvalidArgument);
+            raiseError(ErrorCode::invalidArgument);
     }
 }
 

@@ -12,12 +12,12 @@
 #include <variant>
 #include <vector>
 
+#include "base/code_page_437.h"
 #include "db/packed_date.h"
-#include "db/test_database.h"
-#include "platform/test_console.h"
 #include "search/individual_search.h"
 #include "tests/support/golden_file.h"
-#include "ui/code_page_437.h"
+#include "tests/support/test_console.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program_error.h"
+#include "base/code_page_437.h"
+#include "base/program_error.h"
 #include "db/database_counts.h"
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
@@ -18,7 +19,6 @@
 #include "db/packed_date.h"
 #include "db/record_coding.h"
 #include "platform/dos_path.h"
-#include "ui/code_page_437.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ void dumpHeader(const DumpFile& file, size_t length) {
             try {
                 count = std::to_string(headerCount(header));
             } catch (const ProgramError& error) {
-                count = "not readable (error " + std::to_string(error.code) + ")";
+                count = "not readable (error " + std::to_string(errorNumber(error.code)) + ")";
             }
             std::cout << ", count " << count;
         }

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "db/database_files.h"
-#include "db/database_writer.h"
-#include "db/gedcom_import.h"
+#include "import/database_writer.h"
+#include "import/gedcom_import.h"
 #include "platform/dos_path.h"
 
 namespace {
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         kinfolio::writeDatabaseFiles(output, kinfolio::buildDatabaseImage(result.database));
     } catch (const kinfolio::ProgramError& failure) {
         std::cerr << "kinfolio-import: cannot write the database into " << printable(output)
-                  << " (error " << failure.code << ")\n";
+                  << " (error " << kinfolio::errorNumber(failure.code) << ")\n";
         return 1;
     }
     std::cout << "Wrote " << result.database.people.size() << " individuals and "

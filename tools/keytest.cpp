@@ -20,8 +20,8 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/terminal_check_screen.h"
 #include "platform/terminal_console.h"
+#include "tools/support/terminal_check_screen.h"
 #include "ui/key_codes.h"
 
 namespace {

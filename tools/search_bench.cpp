@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "db/database_files.h"
-#include "db/database_writer.h"
 #include "db/packed_date.h"
-#include "platform/test_console.h"
+#include "import/database_writer.h"
 #include "search/individual_search.h"
+#include "tests/support/test_console.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio {

@@ -1,5 +1,6 @@
 #include "ui/console.h"
 
+#include "base/text.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio {

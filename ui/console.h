@@ -2,9 +2,9 @@
 // The console: screen, keyboard and tone services that every screen of the program uses.
 //
 // One interface, two realisations chosen at start: the terminal (platform/terminal_console.h,
-// the only code that includes curses) and the test console (platform/test_console.h), which keeps
-// the same screen model and takes its keys from a script. Everything the program draws goes into
-// `screen`; the terminal shows the model whenever the program waits for a key or calls
+// the only code that includes curses) and the test console (tests/support/test_console.h), which
+// keeps the same screen model and takes its keys from a script. Everything the program draws goes
+// into `screen`; the terminal shows the model whenever the program waits for a key or calls
 // presentScreen.
 
 #include <string>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/test_console.h"
 #include "tests/support/screen_assertions.h"
+#include "tests/support/test_console.h"
 #include "ui/console.h"
 #include "ui/key_codes.h"
 

@@ -92,11 +92,4 @@ std::string rowText(const ScreenModel& screen, int row) {
     return text;
 }
 
-std::string numberText(long value) {
-    const unsigned long magnitude =
-        value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    std::string digits = std::to_string(magnitude);
-    return (value < 0 ? "-" : " ") + digits + " ";
-}
-
 }  // namespace kinfolio

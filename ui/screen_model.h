@@ -59,8 +59,4 @@ void putLineEnd(ScreenModel& screen);
 std::string rowBytes(const ScreenModel& screen, int row);
 std::string rowText(const ScreenModel& screen, int row);
 
-// A number as it is written into a line: its sign place (a blank, or the minus sign), its digits
-// and one blank after them. 57 gives " 57 ", -3 gives "-3 ".
-std::string numberText(long value);
-
 }  // namespace kinfolio

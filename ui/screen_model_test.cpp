@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_console.h"
+#include "base/text.h"
+#include "tests/support/test_console.h"
 #include "ui/console.h"
 
 namespace kinfolio {

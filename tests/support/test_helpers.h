@@ -14,19 +14,24 @@
 #include <string>
 #include <string_view>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "tests/support/temporary_directory.h"
 
 namespace kinfolio {
 
-// The code of the ProgramError the action raises, 0 when it raises none.
-inline int errorCodeOf(const std::function<void()>& action) {
+// An error code in a test's output: its number.
+inline void PrintTo(ErrorCode code, std::ostream* os) {
+    *os << "error " << errorNumber(code);
+}
+
+// The code of the ProgramError the action raises, none when it raises none.
+inline std::optional<ErrorCode> errorCodeOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const ProgramError& error) {
         return error.code;
     }
-    return 0;
+    return std::nullopt;
 }
 
 // Runs the action in a child process, as the unprivileged user "nobody" when the tests run as
@@ -44,7 +49,8 @@ inline int errorCodeAsOrdinaryUser(const std::function<void()>& action) {
             (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
             ::_exit(255);
         }
-        ::_exit(errorCodeOf(action) & 0x7F);
+        const std::optional<ErrorCode> code = errorCodeOf(action);
+        ::_exit(code ? errorNumber(*code) & 0x7F : 0);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) {

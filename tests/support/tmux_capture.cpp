@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/code_page_437.h"
+#include "base/code_page_437.h"
 
 namespace kinfolio {
 

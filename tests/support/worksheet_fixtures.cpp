@@ -5,6 +5,7 @@
 #include "db/database_counts.h"
 #include "db/individual_record.h"
 #include "platform/output_file.h"
+#include "tests/support/memory_printer.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 

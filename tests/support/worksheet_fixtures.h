@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "db/database_writer.h"
-#include "db/test_database.h"
+#include "import/database_writer.h"
 #include "report/worksheet.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio::worksheet_fixtures {
 

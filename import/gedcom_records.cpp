@@ -1,10 +1,10 @@
-#include "db/gedcom_records.h"
+#include "import/gedcom_records.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "db/gedcom_lines.h"
 #include "db/name_store.h"
+#include "import/gedcom_lines.h"
 
 namespace kinfolio {
 

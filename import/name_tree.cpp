@@ -1,10 +1,10 @@
-#include "db/name_tree.h"
+#include "import/name_tree.h"
 
 #include <algorithm>
 #include <deque>
 #include <initializer_list>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "db/name_store.h"
 #include "db/record_coding.h"
 
@@ -80,7 +80,7 @@ std::vector<int32_t> numberNodes(const std::vector<std::string>& texts, const Tr
             numbers[node] = nextOrdinary++;
         }
         if (numbers[node] > highestNameRef)
-            raiseError(errorOverflow);
+            raiseError(ErrorCode::overflow);
         for (int child : {shape.left[node], shape.right[node]}) {
             if (child != noNode)
                 queue.push_back(child);
@@ -113,7 +113,7 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
         nodeOf.emplace(spellings.back(), 0);
     }
     if (nodeOf.size() > static_cast<size_t>(highestNameRef))
-        raiseError(errorOverflow);
+        raiseError(ErrorCode::overflow);
     std::vector<std::string> sorted;
     for (auto& [text, index] : nodeOf) {
         index = sorted.size();

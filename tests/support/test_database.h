@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "db/database_files.h"
-#include "db/database_writer.h"
 #include "db/packed_date.h"
+#include "import/database_writer.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 

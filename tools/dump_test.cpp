@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "db/test_database.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {

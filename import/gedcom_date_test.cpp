@@ -1,4 +1,4 @@
-#include "db/gedcom_date.h"
+#include "import/gedcom_date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,16 @@
-#include "app/program_error.h"
-#include "platform/printer.h"
+#include "tests/support/memory_printer.h"
+
+#include "base/program_error.h"
 
 namespace kinfolio {
 
 void MemoryPrinter::write(std::string_view bytes) {
     writes.emplace_back(bytes);
     if (!failures.empty()) {
-        const int code = failures.front();
+        const std::optional<ErrorCode> code = failures.front();
         failures.erase(failures.begin());
-        if (code != 0) {
-            raiseError(code);
+        if (code) {
+            raiseError(*code);
         }
     }
     stream.append(bytes);

@@ -1,11 +1,11 @@
-#include "db/database_writer.h"
+#include "import/database_writer.h"
 
 #include <gtest/gtest.h>
 
 #include "db/database_counts.h"
 #include "db/name_store.h"
 #include "db/notes.h"
-#include "db/test_database.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {
@@ -166,7 +166,7 @@ TEST(DatabaseWriter, FamiliesThatCannotBeChainedAreRefused) {
     for (const Row& row : rows) {
         FamilyDatabase family = twoGenerations();
         family.families.push_back(row.family);
-        EXPECT_EQ(errorCodeOf([&] { buildDatabaseImage(family); }), errorInvalidArgument)
+        EXPECT_EQ(errorCodeOf([&] { buildDatabaseImage(family); }), ErrorCode::invalidArgument)
             << row.what;
     }
 }
@@ -175,7 +175,7 @@ TEST(DatabaseWriter, MissingDirectoryIsAFileError) {
     const TemporaryDirectory directory;
     EXPECT_EQ(errorCodeOf(
                   [&] { writeDatabaseFiles(directory.path + "/missing", buildDatabaseImage({})); }),
-              errorPathNotFound);
+              ErrorCode::pathNotFound);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/database_writer.h"
+#include "import/database_writer.h"
 
 namespace kinfolio {
 

@@ -1,9 +1,10 @@
-#include "db/gedcom_date.h"
+#include "import/gedcom_date.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "db/name_store.h"
 
 namespace kinfolio {

@@ -1,17 +1,18 @@
 // Reading an imported family file line by line into its records: individuals with their names,
 // events, ID and notes, families with husband, wife, children and marriage, shared notes.
 
-#include "db/gedcom_import.h"
+#include "import/gedcom_import.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
 
-#include "db/gedcom_date.h"
-#include "db/gedcom_lines.h"
-#include "db/gedcom_records.h"
+#include "base/text.h"
 #include "db/name_store.h"
+#include "import/gedcom_date.h"
+#include "import/gedcom_lines.h"
+#include "import/gedcom_records.h"
 
 namespace kinfolio {
 

@@ -1,9 +1,10 @@
-#include "db/gedcom_lines.h"
+#include "import/gedcom_lines.h"
 
 #include <algorithm>
 
+#include "base/code_page_437.h"
+#include "base/text.h"
 #include "db/name_store.h"
-#include "ui/code_page_437.h"
 
 namespace kinfolio {
 

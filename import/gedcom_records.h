@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "db/database_writer.h"
-#include "db/gedcom_import.h"
+#include "import/database_writer.h"
+#include "import/gedcom_import.h"
 
 namespace kinfolio {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_check_screen.h"
+#include "tools/support/terminal_check_screen.h"
 
 #include <string>
 

@@ -1,16 +1,16 @@
-#include "db/database_writer.h"
+#include "import/database_writer.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <span>
 
-#include "app/program_error.h"
+#include "base/program_error.h"
 #include "db/database_counts.h"
 #include "db/database_files.h"
-#include "db/name_tree.h"
 #include "db/notes.h"
 #include "db/record_coding.h"
+#include "import/name_tree.h"
 
 namespace kinfolio {
 
@@ -35,24 +35,24 @@ void checkRin(int32_t rin, size_t peopleCount, bool noneAllowed) {
     if (rin == 0 && noneAllowed)
         return;
     if (rin < 1 || static_cast<size_t>(rin) > peopleCount)
-        raiseError(errorInvalidArgument);
+        raiseError(ErrorCode::invalidArgument);
 }
 
 void checkDatabase(const FamilyDatabase& database) {
     if (database.people.size() > static_cast<size_t>(highestStoredNumber) ||
         database.families.size() > static_cast<size_t>(highestMarriage)) {
-        raiseError(errorOverflow);
+        raiseError(ErrorCode::overflow);
     }
     std::vector<bool> isChild(database.people.size() + 1, false);
     for (const FamilyEntry& family : database.families) {
         checkRin(family.husband, database.people.size(), true);
         checkRin(family.wife, database.people.size(), true);
         if (family.husband != 0 && family.husband == family.wife)
-            raiseError(errorInvalidArgument);
+            raiseError(ErrorCode::invalidArgument);
         for (int32_t child : family.children) {
             checkRin(child, database.people.size(), false);
             if (isChild[static_cast<size_t>(child)])
-                raiseError(errorInvalidArgument);
+                raiseError(ErrorCode::invalidArgument);
             isChild[static_cast<size_t>(child)] = true;
         }
     }
@@ -96,7 +96,7 @@ NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
     const size_t blocks = (text.size() + noteTextLength - 1) / noteTextLength;
     const size_t first = notes.size() / noteBlockLength;
     if (first + blocks - 1 > static_cast<size_t>(highestStoredNumber))
-        raiseError(errorOverflow);
+        raiseError(ErrorCode::overflow);
     for (size_t block = 0; block < blocks; ++block) {
         std::vector<uint8_t> bytes(noteBlockLength, 0);
         const bool last = block + 1 == blocks;
@@ -145,7 +145,7 @@ template <size_t length>
 void storeRecordAt(std::vector<uint8_t>& file, int32_t number,
                    const std::array<uint8_t, length>& bytes) {
     if (number < 0)
-        raiseError(errorBadRecordNumber);
+        raiseError(ErrorCode::badRecordNumber);
     const size_t offset = static_cast<size_t>(number) * length;
     if (file.size() < offset + length)
         file.resize(offset + length, 0);
@@ -155,12 +155,13 @@ void storeRecordAt(std::vector<uint8_t>& file, int32_t number,
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
-        raiseError(errno == ENOENT ? errorPathNotFound : errorPathFileAccess);
+        raiseError(errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::pathFileAccess);
     // An empty file gets no write: an empty vector may hold no buffer to pass.
     const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
     const int writeError = written == bytes.size() ? 0 : errno;
     if (std::fclose(file) != 0 || written != bytes.size()) {
-        raiseError(writeError == ENOSPC || errno == ENOSPC ? errorDiskFull : errorPathFileAccess);
+        raiseError(writeError == ENOSPC || errno == ENOSPC ? ErrorCode::diskFull
+                                                           : ErrorCode::pathFileAccess);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "db/gedcom_import.h"
+#include "import/gedcom_import.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/code_page_437.h"
 #include "db/name_store.h"
 #include "db/notes.h"
 #include "db/record_coding.h"
-#include "db/test_database.h"
 #include "search/name_lookup.h"
-#include "ui/code_page_437.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {

@@ -1,0 +1,24 @@
+#pragma once
+// Small text helpers shared by every layer. Texts are code page 437 bytes; only a to z have
+// capitals here, as in the DOS program, so accented letters keep their case.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kinfolio {
+
+// The capital of a to z; every other byte stays.
+uint8_t upperByte(uint8_t byte);
+
+// Only a to z become capitals; every other byte stays.
+std::string upperCase(std::string text);
+
+// The text without its trailing blanks.
+std::string trimTrailingBlanks(std::string text);
+
+// A number as it is written into a line: its sign place (a blank, or the minus sign), its digits
+// and one blank after them. 57 gives " 57 ", -3 gives "-3 ".
+std::string numberText(long value);
+
+}  // namespace kinfolio
