@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
-          libcups2-dev cups-daemon cups-client tmux locales)
+          libcups2-dev cups-daemon cups-client tmux locales
+          gramps libgedcom-perl)
 
 missing=()
 for package in "${packages[@]}"; do

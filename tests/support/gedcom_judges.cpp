@@ -1,0 +1,117 @@
+#include "tests/support/gedcom_judges.h"
+
+#include <filesystem>
+
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_helpers.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr const char* installHint = " (scripts/install-deps.sh installs it)";
+
+bool commandRuns(const std::string& commandLine) {
+    return runShellCommand(commandLine + " </dev/null").status == 0;
+}
+
+std::string absolutePath(const std::string& path) {
+    return std::filesystem::absolute(path).string();
+}
+
+std::string unescapedXml(const std::string& text) {
+    static const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    std::string result;
+    for (size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [entity, character] : entities) {
+            const std::string_view name(entity);
+            if (text.compare(i, name.size(), name) == 0) {
+                result += character;
+                i += name.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            result += text[i++];
+    }
+    return result;
+}
+
+}  // namespace
+
+int countOccurrences(const std::string& text, const std::string& pattern) {
+    int count = 0;
+    for (size_t at = text.find(pattern); at != std::string::npos;
+         at = text.find(pattern, at + pattern.size())) {
+        ++count;
+    }
+    return count;
+}
+
+std::vector<std::string> xmlAttributeValues(const std::string& xml, const std::string& tag,
+                                            const std::string& name) {
+    std::vector<std::string> values;
+    const std::string open = "<" + tag + " ";
+    const std::string attribute = " " + name + "=\"";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const size_t end = xml.find('>', at);
+        const size_t start = xml.find(attribute, at);
+        if (start == std::string::npos || start > end)
+            continue;
+        const size_t valueStart = start + attribute.size();
+        const size_t valueEnd = xml.find('"', valueStart);
+        values.push_back(unescapedXml(xml.substr(valueStart, valueEnd - valueStart)));
+    }
+    return values;
+}
+
+GrampsReading readWithGramps(const std::string& gedcomPath) {
+    GrampsReading reading;
+    if (!commandRuns("command -v gramps")) {
+        reading.failure = std::string("gramps is not installed") + installHint;
+        return reading;
+    }
+    const TemporaryDirectory home;
+    const std::string tree = home.file("tree.gramps");
+    // A fresh GRAMPSHOME holds the new tree "t"; HOME too, so that nothing of the user's is read.
+    const ShellRun run = runShellCommand(
+        "cd " + shellQuoted(home.path) + " && env HOME=" + shellQuoted(home.path) +
+        " GRAMPSHOME=" + shellQuoted(home.path) + " LANG=C.UTF-8 gramps -y -C t -i " +
+        shellQuoted(absolutePath(gedcomPath)) + " -e " + shellQuoted(tree) + " </dev/null");
+    reading.report = run.output;
+    reading.noErrors = run.output.find("No errors detected") != std::string::npos;
+    const std::string xmlFile = home.file("tree.xml");
+    if (!commandRuns("gzip -dc " + shellQuoted(tree) + " >" + shellQuoted(xmlFile))) {
+        reading.failure = "Gramps wrote no tree:\n" + run.output;
+        return reading;
+    }
+    reading.xml = readFileBytes(xmlFile);
+    reading.people = countOccurrences(reading.xml, "<person ");
+    reading.families = countOccurrences(reading.xml, "<family ");
+    reading.dateValues = countOccurrences(reading.xml, "<dateval ");
+    reading.dateTexts = xmlAttributeValues(reading.xml, "datestr", "val");
+    return reading;
+}
+
+GedcomPmVerdict validateWithGedcomPm(const std::string& gedcomPath) {
+    GedcomPmVerdict verdict;
+    if (!commandRuns("perl -MGedcom -e 1")) {
+        verdict.failure = std::string("Gedcom.pm (libgedcom-perl) is not installed") + installHint;
+        return verdict;
+    }
+    // validate() warns one line per fault; the last line is the verdict.
+    const ShellRun run = runShellCommand(
+        "perl -MGedcom -e 'my $g = Gedcom->new(gedcom_file => $ARGV[0], grammar_version => "
+        "\"5.5.1\", read_only => 1); print $g->validate ? \"\\nVALID\\n\" : \"\\nINVALID\\n\"' " +
+        shellQuoted(absolutePath(gedcomPath)) + " </dev/null");
+    verdict.report = run.output;
+    verdict.valid = run.status == 0 && run.output.ends_with("\nVALID\n");
+    if (run.status != 0)
+        verdict.failure = "Gedcom.pm did not run to its end:\n" + run.output;
+    return verdict;
+}
+
+}  // namespace kinfolio
