@@ -69,6 +69,8 @@ int unicodeToCp437(char32_t character) {
         return static_cast<int>(character);
     if (character < 128)
         return -1;
+    if (character == U'\u2302')
+        return 127;  // the house sign
     const auto found = std::find(highGlyphs.begin(), highGlyphs.end(), character);
     if (found != highGlyphs.end())
         return 128 + static_cast<int>(found - highGlyphs.begin());

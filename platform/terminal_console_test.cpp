@@ -181,7 +181,8 @@ TEST(TerminalConsole, KeysTypedOnTheTerminalArriveAsTheirKeyCodes) {
                                 {"é", true, 130},
                                 {"ü", true, 129},
                                 {"░", true, 176},
-                                {"€", true, 0},  // no byte in code page 437
+                                {"⌂", true, 127},  // the house sign, not Delete
+                                {"€", true, 0},    // no byte in code page 437
                                 {"Z", true, 'Z'},
                             });
 }
