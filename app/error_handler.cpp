@@ -33,9 +33,6 @@ constexpr std::array<std::string_view, 14> fatalErrorLines{{
 
 void handlePrinterFault(Console& console, ColourPair messageColours, int row, int column,
                         ErrorCode code) {
-    if (!isRecoverablePrinterError(code)) {
-        raiseError(code);
-    }
     setColours(console, messageColours);
     moveCursor(console, row, column);
     writeLine(console,

@@ -3,9 +3,9 @@
 // error screen that ends the program.
 //
 // Only codes 24 (the printer does not answer) and 27 (out of paper) are printer faults that can
-// be waited out (isRecoverablePrinterError): the user is told what to do, presses a key, and the
-// one failed printer write is carried out again, as often as it keeps failing. Every other code
-// ends the program on the fatal error screen.
+// be waited out: the printer target (report/printer_target.h) tells the handler, the user is told
+// what to do, presses a key, and the one failed printer write is carried out again, as often as it
+// keeps failing. Every other code ends the program on the fatal error screen.
 
 #include <string_view>
 
@@ -20,10 +20,9 @@ inline constexpr std::string_view printerNotOnMessage =
 inline constexpr std::string_view printerOutOfPaperMessage =
     "The printer is out of paper.  Fill it with paper and hit any key to continue.";
 
-// A recoverable printer fault: its message at (row, column) in messageColours with a line end, a
-// key, then the title screen repainted (which removes the message). On return the caller repeats
-// the failed write from its start. A code that is not a recoverable printer fault is raised again
-// as a ProgramError, so that it ends on the fatal error screen.
+// A recoverable printer fault (24 or 27, as the printer target hands it over): its message at
+// (row, column) in messageColours with a line end, a key, then the title screen repainted (which
+// removes the message). On return the printer target repeats the failed write from its start.
 void handlePrinterFault(Console& console, ColourPair messageColours, int row, int column,
                         ErrorCode code);
 

@@ -8,7 +8,7 @@
 
 #include "app/title_screen.h"
 #include "base/program_error.h"
-#include "platform/printer.h"
+#include "report/printer_target.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/screen_assertions.h"
 #include "tests/support/test_console.h"
@@ -46,21 +46,16 @@ bool sameRows(const ScreenModel& left, const ScreenModel& right, int firstRow, i
     return true;
 }
 
-// One printer write carried out the way the worksheet writer does it: a recoverable fault is
-// reported and the same write is sent again, whole.
-void writeRetrying(Console& console, Printer& printer, std::string_view bytes) {
-    for (;;) {
-        try {
-            printer.write(bytes);
-            return;
-        } catch (const ProgramError& error) {
-            if (!isRecoverablePrinterError(error.code)) {
-                throw;
-            }
-            handlePrinterFault(console, messageColours, 1, 1, error.code);
-        }
-    }
-}
+// A printed worksheet whose printer faults go to the error handler, as in the program.
+struct HandledPrinter {
+    explicit HandledPrinter(Console& console)
+        : target(printer, control, false, [&console](ErrorCode code) {
+              handlePrinterFault(console, messageColours, 1, 1, code);
+          }) {}
+    MemoryPrinter printer;
+    PrinterControl control;
+    PrinterTarget target;
+};
 
 TEST(PrinterFault, FailedWriteIsSentAgainWholeAfterEachMessage) {
     SnapshotConsole console({'x', 'y'});
@@ -68,12 +63,13 @@ TEST(PrinterFault, FailedWriteIsSentAgainWholeAfterEachMessage) {
     clearScreen(console);
     writeAt(console, 12, 20, "Printing the worksheet");
     const ScreenModel before = console.screen;
-    MemoryPrinter printer;
-    printer.write("Title line\r\n");
+    HandledPrinter handled(console);
+    MemoryPrinter& printer = handled.printer;
+    handled.target.writeLine("Title line");
     printer.failures = {ErrorCode::deviceTimeout, ErrorCode::outOfPaper};
 
     const std::string line = "   Birth: 12 Mar 1850  Springfield\r\n";
-    writeRetrying(console, printer, line);
+    handled.target.writeLine("   Birth: 12 Mar 1850  Springfield");
 
     EXPECT_EQ(printer.writes, (std::vector<std::string>{"Title line\r\n", line, line, line}));
     EXPECT_EQ(printer.stream, "Title line\r\n" + line);
@@ -101,21 +97,25 @@ TEST(PrinterFault, FailedWriteIsSentAgainWholeAfterEachMessage) {
     EXPECT_TRUE(console.script.empty());
 }
 
-TEST(PrinterFault, OtherCodesAreRaisedAgainUntouched) {
+// Only 24 and 27 reach the handler; every other code goes on, with the screen untouched.
+TEST(PrinterFault, OtherCodesGoOnUntouched) {
     for (int number : {20, 25, 57, 53}) {
         SCOPED_TRACE(number);
         const auto code = static_cast<ErrorCode>(number);
         TestConsole console({'x'});
         writeAt(console, 1, 1, "kept");
         const ScreenModel before = console.screen;
+        HandledPrinter handled(console);
+        handled.printer.failures = {code};
         try {
-            handlePrinterFault(console, messageColours, 1, 1, code);
+            handled.target.writeLine("line");
             ADD_FAILURE() << "returned";
         } catch (const ProgramError& error) {
             EXPECT_EQ(error.code, code);
         }
         EXPECT_TRUE(sameRows(console.screen, before, 1, 25));
         EXPECT_EQ(console.keysRead, 0);
+        EXPECT_EQ(handled.printer.writes.size(), 1u);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/run_state.h"
 #include "platform/printer.h"
+#include "report/printer_target.h"
 #include "ui/console.h"
 
 namespace kinfolio {
@@ -44,7 +45,7 @@ struct FlowContext {
     Console& console;
     Printer& printer;
     RunState& state;
-    std::function<void(ErrorCode code)> printerFaultHandler;
+    PrinterFaultHandler printerFaultHandler;
 };
 
 // One item of a menu of the flow and the state its choice leads to.

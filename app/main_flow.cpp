@@ -98,13 +98,10 @@ int runProgram(Console& console, Printer& printer, std::string* lastMessage) {
     RunState state;
     OutputFileCloser closer{state.outputFile};
     FlowContext flow{console, printer, state, {}};
-    // The error handler, installed before anything else runs: printer faults 24 and 27 are reported
-    // here and the failed write is carried out again when this returns; every other failure reaches
-    // the catch clauses below.
+    // The error handler, installed before anything else runs: the printer target hands printer
+    // faults 24 and 27 here and carries the failed write out again when this returns; every other
+    // failure reaches the catch clauses below.
     flow.printerFaultHandler = [&flow](ErrorCode code) {
-        if (!isRecoverablePrinterError(code)) {
-            raiseError(code);
-        }
         try {
             handlePrinterFault(flow.console, flow.state.messageColours,
                                flow.state.printerMessageRow, flow.state.printerMessageColumn, code);

@@ -12,7 +12,9 @@
 #include "db/name_store.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
-#include "report/worksheet.h"
+#include "report/file_target.h"
+#include "report/printer_target.h"
+#include "report/screen_target.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio {
@@ -153,15 +155,24 @@ FlowState writeStartWorksheet(FlowContext& flow) {
     }
     const WorksheetRequest request{state.databaseDir, state.counts, state.startRin,
                                    state.startIndividual, state.includeNotes};
-    WorksheetOutput output;
-    output.target = state.outputTarget;
-    output.console = &console;
-    output.printer = &flow.printer;
-    output.file = &state.outputFile;
-    output.printerControl = &state.printerControl;
-    output.compressedPrint = state.compressedPrint;
-    output.onPrinterFault = flow.printerFaultHandler;
-    writeWorksheet(request, output);
+    switch (state.outputTarget) {
+        case OutputTarget::screen: {
+            ScreenTarget target(console);
+            writeWorksheet(request, target);
+            break;
+        }
+        case OutputTarget::printer: {
+            PrinterTarget target(flow.printer, state.printerControl, state.compressedPrint,
+                                 flow.printerFaultHandler);
+            writeWorksheet(request, target);
+            break;
+        }
+        case OutputTarget::file: {
+            FileTarget target(state.outputFile);
+            writeWorksheet(request, target);
+            break;
+        }
+    }
     return FlowState::finish;
 }
 

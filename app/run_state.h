@@ -11,11 +11,14 @@
 #include "db/database_counts.h"
 #include "db/individual_record.h"
 #include "platform/output_file.h"
-#include "report/worksheet.h"
+#include "report/printer_target.h"
 #include "ui/colour.h"
 #include "ui/menu_window.h"
 
 namespace kinfolio {
+
+// The choice of the output menu.
+enum class OutputTarget { screen, printer, file };
 
 struct RunState {
     // Prefix joined directly in front of the database file names: "A:", "B:", "C:\PAF\DATA\" or

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "base/program_error.h"
-#include "report/worksheet.h"
+#include "report/printer_target.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/test_helpers.h"
@@ -115,7 +115,7 @@ TEST_F(CupsPrinterTest, WorksheetPrintsAsItsPrinterStreamAlsoAfterTheQueueWasSto
         SCOPED_TRACE(compressedPrint ? "compressed print" : "normal print");
         MemoryPrinter memory;
         PrinterControl memoryControl;
-        WorksheetOutput expected = printerOutput(memory, memoryControl, compressedPrint);
+        PrinterTarget expected(memory, memoryControl, compressedPrint);
         writeWorksheet(request, expected);
         ASSERT_GT(memory.writes.size(), 10u);
 
@@ -123,13 +123,12 @@ TEST_F(CupsPrinterTest, WorksheetPrintsAsItsPrinterStreamAlsoAfterTheQueueWasSto
         const size_t stopBefore = compressedPrint ? memory.writes.size() / 2 : 0;
         QueueStoppingPrinter printer(cups, *server, stopBefore);
         PrinterControl control;
-        WorksheetOutput output = printerOutput(printer, control, compressedPrint);
         std::vector<ErrorCode> faults;
-        output.onPrinterFault = [&](ErrorCode code) {
+        PrinterTarget target(printer, control, compressedPrint, [&](ErrorCode code) {
             faults.push_back(code);
             EXPECT_TRUE(server->runTool({"cupsenable", queue})) << server->diagnostics();
-        };
-        writeWorksheet(request, output);
+        });
+        writeWorksheet(request, target);
 
         EXPECT_EQ(faults, (stopBefore == 0 ? std::vector<ErrorCode>{}
                                            : std::vector<ErrorCode>{ErrorCode::deviceTimeout}));

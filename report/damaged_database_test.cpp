@@ -29,6 +29,9 @@
 #include "import/database_writer.h"
 #include "platform/output_file.h"
 #include "platform/printer.h"
+#include "report/file_target.h"
+#include "report/printer_target.h"
+#include "report/screen_target.h"
 #include "report/worksheet.h"
 #include "search/individual_search.h"
 #include "search/name_lookup.h"
@@ -248,20 +251,20 @@ void writeSheet(const WorksheetRequest& request, Sheet sheet, const std::string&
     if (sheet == Sheet::file) {
         OutputFile file;
         openOutputFile(file, outputDir + "/SHEET.TXT");
-        WorksheetOutput toFile = worksheet_fixtures::fileOutput(file);
+        FileTarget toFile(file);
         if (endsCleanly(outcomes, of + " to the file", [&] { writeWorksheet(request, toFile); })) {
             EXPECT_EQ(file.handle, nullptr) << of << " leaves the output file open";
         }
         closeOutputFile(file);
     } else if (sheet == Sheet::screen) {
         TestConsole console;
-        WorksheetOutput toScreen = worksheet_fixtures::screenOutput(console);
+        ScreenTarget toScreen(console);
         endsCleanly(outcomes, of + " on the screen", [&] { writeWorksheet(request, toScreen); });
     } else {
         const bool compressed = sheet == Sheet::compressedPrint;
         MemoryPrinter printer;
         PrinterControl control;
-        WorksheetOutput toPrinter = worksheet_fixtures::printerOutput(printer, control, compressed);
+        PrinterTarget toPrinter(printer, control, compressed);
         if (endsCleanly(outcomes, of + (compressed ? " in compressed print" : " in print"),
                         [&] { writeWorksheet(request, toPrinter); })) {
             EXPECT_EQ(printer.jobsEnded, 1) << of << ": the print job is not ended";

@@ -14,7 +14,6 @@
 #include "db/packed_date.h"
 #include "report/notes_output.h"
 #include "report/worksheet.h"
-#include "report/worksheet_writer.h"
 
 namespace kinfolio {
 
@@ -57,12 +56,12 @@ std::string idTextOf(const IndividualRecord& record) {
     return text;
 }
 
-// What the walk works with: the request, the writer, and the one individual and the one marriage
+// What the walk works with: the request, the target, and the one individual and the one marriage
 // read last (each read replaces the previous content).
 struct FamilyWalk {
     const WorksheetRequest& request;
     const std::string& dir;  // the database
-    WorksheetWriter& writer;
+    WorksheetTarget& target;
     IndividualRecord individual;
     MarriageRecord marriage;
 };
@@ -82,11 +81,11 @@ WorksheetEntry descendantOf(const FamilyWalk& walk, EntryKind kind,
 
 void writeParent(FamilyWalk& walk, EntryKind kind, int32_t rin) {
     if (rin == 0) {
-        writeEntry(walk.writer, parentEntry(kind, {}, true));
+        walk.target.writeEntry(parentEntry(kind, {}, true));
         return;
     }
     readIndividual(walk.dir, rin, walk.individual);
-    writeEntry(walk.writer, parentEntry(kind, fullName(walk.dir, walk.individual), false));
+    walk.target.writeEntry(parentEntry(kind, fullName(walk.dir, walk.individual), false));
 }
 
 std::vector<MarriageEntry> gatherMarriages(FamilyWalk& walk, MarriageRecNo first, char sexChar) {
@@ -131,9 +130,9 @@ std::vector<int32_t> gatherGrandchildren(FamilyWalk& walk, int32_t firstChild) {
 
 void writeChild(FamilyWalk& walk, const ChildEntry& child) {
     readIndividual(walk.dir, child.rin, walk.individual);
-    writeEntry(walk.writer, descendantOf(walk, EntryKind::child, walk.individual));
+    walk.target.writeEntry(descendantOf(walk, EntryKind::child, walk.individual));
     if (child.marriageRef == 0) {
-        writeEntry(walk.writer, plainEntry(EntryKind::childNoMarriage));
+        walk.target.writeEntry(plainEntry(EntryKind::childNoMarriage));
         return;
     }
     const bool wife = child.sexChar == 'M';
@@ -146,17 +145,17 @@ void writeChild(FamilyWalk& walk, const ChildEntry& child) {
         std::string date = formatDate(walk.marriage.marriageDate);
         std::string place = marriagePlaceText(walk.dir, walk.marriage);
         if (spouse == 0) {
-            writeEntry(walk.writer,
-                       childSpouseEntry(wife, {}, true, std::move(date), std::move(place)));
+            walk.target.writeEntry(
+                childSpouseEntry(wife, {}, true, std::move(date), std::move(place)));
         } else {
             readIndividual(walk.dir, spouse, walk.individual);
-            writeEntry(walk.writer, childSpouseEntry(wife, fullName(walk.dir, walk.individual),
-                                                     false, std::move(date), std::move(place)));
+            walk.target.writeEntry(childSpouseEntry(wife, fullName(walk.dir, walk.individual),
+                                                    false, std::move(date), std::move(place)));
         }
         const std::vector<int32_t> grandchildren = gatherGrandchildren(walk, firstGrandchild);
         for (auto it = grandchildren.rbegin(); it != grandchildren.rend(); ++it) {
             readIndividual(walk.dir, *it, walk.individual);
-            writeEntry(walk.writer, descendantOf(walk, EntryKind::grandchild, walk.individual));
+            walk.target.writeEntry(descendantOf(walk, EntryKind::grandchild, walk.individual));
         }
     }
 }
@@ -177,26 +176,26 @@ void walkFamily(FamilyWalk& walk) {
         }
     }
 
-    beginWorksheet(walk.writer);
-    writeEntry(walk.writer, titleEntry(fullName(walk.dir, start)));
-    writeEntry(walk.writer, rinLineEntry(walk.request.startRin, start.sex, idTextOf(start)));
-    writeEntry(walk.writer, eventOf(walk, EntryKind::birth, start, birthEvent));
+    walk.target.beginWorksheet();
+    walk.target.writeEntry(titleEntry(fullName(walk.dir, start)));
+    walk.target.writeEntry(rinLineEntry(walk.request.startRin, start.sex, idTextOf(start)));
+    walk.target.writeEntry(eventOf(walk, EntryKind::birth, start, birthEvent));
     writeParent(walk, EntryKind::father, fatherRin);
     writeParent(walk, EntryKind::mother, motherRin);
-    writeEntry(walk.writer, eventOf(walk, EntryKind::christening, start, christeningEvent));
-    writeEntry(walk.writer, eventOf(walk, EntryKind::death, start, deathEvent));
-    writeEntry(walk.writer, eventOf(walk, EntryKind::burial, start, burialEvent));
+    walk.target.writeEntry(eventOf(walk, EntryKind::christening, start, christeningEvent));
+    walk.target.writeEntry(eventOf(walk, EntryKind::death, start, deathEvent));
+    walk.target.writeEntry(eventOf(walk, EntryKind::burial, start, burialEvent));
 
     if (start.ownMarriage == 0 || start.ownMarriage > counts.marriageCount) {
-        writeEntry(walk.writer, plainEntry(EntryKind::noMarriage));
+        walk.target.writeEntry(plainEntry(EntryKind::noMarriage));
     } else {
         for (const MarriageEntry& marriage : gatherMarriages(walk, start.ownMarriage, start.sex)) {
             if (marriage.spouseRin == 0) {
                 continue;
             }
             readIndividual(walk.dir, marriage.spouseRin, walk.individual);
-            writeEntry(walk.writer, spouseEntry(fullName(walk.dir, walk.individual),
-                                                marriage.dateText, marriage.placeText));
+            walk.target.writeEntry(spouseEntry(fullName(walk.dir, walk.individual),
+                                               marriage.dateText, marriage.placeText));
             const std::vector<ChildEntry> children = gatherChildren(walk, marriage.firstChildRin);
             for (auto it = children.rbegin(); it != children.rend(); ++it) {
                 writeChild(walk, *it);
@@ -205,16 +204,15 @@ void walkFamily(FamilyWalk& walk) {
     }
 
     if (walk.request.includeNotes) {
-        printNotes(walk.writer, walk.dir, start.notesRef);
+        printNotes(walk.target, walk.dir, start.notesRef);
     }
-    endWorksheet(walk.writer);
+    walk.target.endWorksheet();
 }
 
 }  // namespace
 
-void writeWorksheet(const WorksheetRequest& request, WorksheetOutput& output) {
-    WorksheetWriter writer{output};
-    FamilyWalk walk{request, request.databaseDir, writer, {}, {}};
+void writeWorksheet(const WorksheetRequest& request, WorksheetTarget& target) {
+    FamilyWalk walk{request, request.databaseDir, target, {}, {}};
     walkFamily(walk);
 }
 

@@ -1,31 +1,17 @@
 #include "report/notes_output.h"
 
-#include "report/printer_control.h"
-
 namespace kinfolio {
 
-namespace {
-
-void countNoteLines(WorksheetWriter& writer, int lines) {
-    if (writer.output.target != OutputTarget::printer) {
-        return;
-    }
-    addPageLines(printerControlOf(writer.output), lines);
-    checkPageBreak(writer.output);
-}
-
-}  // namespace
-
-void printNotes(WorksheetWriter& writer, const std::string& databaseDir, NoteRef notesRef) {
-    endLine(writer);
-    writeLine(writer, "NOTES:");
-    countNoteLines(writer, 2);
+void printNotes(WorksheetTarget& target, const std::string& databaseDir, NoteRef notesRef) {
+    target.writeLine({});
+    target.writeLine("NOTES:");
+    target.countLines(2);
     const NoteSink sink{
-        .writeText = [&](std::string_view character) { writeText(writer, character); },
+        .writeText = [&](std::string_view character) { target.writeText(character); },
         .endLine =
             [&] {
-                endLine(writer);
-                countNoteLines(writer, 1);
+                target.writeLine({});
+                target.countLines(1);
             },
     };
     walkNotes(databaseDir, notesRef, sink);

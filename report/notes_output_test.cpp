@@ -100,9 +100,8 @@ TEST(NotesOnThePrinter, CharactersGoOutOneWriteEach) {
                             "C"));
     MemoryPrinter printer;
     PrinterControl control;
-    WorksheetOutput output = printerOutput(printer, control);
-    WorksheetWriter writer{output};
-    printNotes(writer, database.databaseDir,
+    PrinterTarget target(printer, control, false);
+    printNotes(target, database.databaseDir,
                worksheetRequest(database.databaseDir, 1, true).startIndividual.notesRef);
     EXPECT_EQ(printer.writes,
               (std::vector<std::string>{"\r\n", "NOTES:\r\n", "A", "b", "\r\n", "C", "\r\n"}));

@@ -1,41 +1,16 @@
 #pragma once
-// The worksheet of one individual: the family walk and the writer that puts each entry on the
-// chosen target (the screen, the printer or the output file).
+// The worksheet of one individual: the family walk and the target it writes each entry to (the
+// screen, the printer or the output file).
 
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 
-#include "base/program_error.h"
 #include "db/database_counts.h"
 #include "db/individual_record.h"
-#include "platform/output_file.h"
-#include "platform/printer.h"
-#include "ui/console.h"
+#include "report/worksheet_entry.h"
 
 namespace kinfolio {
-
-enum class OutputTarget : int { screen = 1, printer = 2, file = 3 };
-
-// The printer's page counter and line width: they live for the whole run.
-struct PrinterControl {
-    int16_t pageLineCount = 0;
-    int printerWidth =
-        80;  // 135 from the first compressed-print switch-on, for the rest of the run
-};
-
-// Where the worksheet goes, and what the writer needs of the run for it.
-struct WorksheetOutput {
-    OutputTarget target = OutputTarget::screen;
-    Console* console = nullptr;  // the screen
-    Printer* printer = nullptr;  // the printer
-    OutputFile* file = nullptr;  // the output file, opened by the main flow
-    PrinterControl* printerControl = nullptr;
-    bool compressedPrint = false;
-    // Called with 24 or 27 when a printer write fails that way; when it returns, the failed write
-    // is carried out again. The main flow installs its error handler here.
-    std::function<void(ErrorCode code)> onPrinterFault;
-};
 
 struct WorksheetRequest {
     std::string databaseDir;
@@ -45,17 +20,28 @@ struct WorksheetRequest {
     bool includeNotes = false;
 };
 
-// The part of the output a target needs; a missing one is a fault of the caller (error 5).
-template <typename Part>
-Part& requiredPart(Part* part) {
-    if (part == nullptr) {
-        throw ProgramError(ErrorCode::invalidArgument);
-    }
-    return *part;
-}
+// Where a worksheet goes: screen_target.h, file_target.h and printer_target.h. The walk calls
+// beginWorksheet, then writeEntry for each entry in order, then the notes through writeText and
+// writeLine (announcing through countLines the lines it has written that a page count includes),
+// then endWorksheet. A target keeps what it needs across worksheets outside itself (the printer's
+// page counter), so one is made for each worksheet.
+class WorksheetTarget {
+  public:
+    virtual ~WorksheetTarget() = default;
+    virtual void beginWorksheet() = 0;
+    // One entry in the form of this target.
+    virtual void writeEntry(const WorksheetEntry& entry) = 0;
+    // Text without a line end; empty text writes nothing.
+    virtual void writeText(std::string_view text) = 0;
+    // The text and a line end, in one write.
+    virtual void writeLine(std::string_view text) = 0;
+    // Lines just written outside an entry; only a printed page counts them.
+    virtual void countLines(int /*lines*/) {}
+    virtual void endWorksheet() = 0;
+};
 
 // Walks the family of the starting individual and writes the whole worksheet, the notes at its
 // end when asked for, and ends it on its target (printer end bytes, output file closed).
-void writeWorksheet(const WorksheetRequest& request, WorksheetOutput& output);
+void writeWorksheet(const WorksheetRequest& request, WorksheetTarget& target);
 
 }  // namespace kinfolio

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "report/screen_target.h"
 #include "report/worksheet.h"
 #include "tests/support/golden_file.h"
 #include "tests/support/test_console.h"
@@ -76,8 +77,8 @@ TEST(WorksheetOnScreen, ShowsTheFileLinesAfterClearingInTheColoursInForce) {
     writeAt(console, 25, 1, "status row");
     writeAt(console, 3, 1, "left from before");
     setColours(console, {7, 1});
-    WorksheetOutput output = screenOutput(console);
-    writeWorksheet(worksheetRequest(database.databaseDir, smithRin, true), output);
+    ScreenTarget target(console);
+    writeWorksheet(worksheetRequest(database.databaseDir, smithRin, true), target);
 
     // The long note line wraps onto a second row; everything after it scrolled up by one more.
     std::vector<std::string> rows;
@@ -106,8 +107,8 @@ TEST(WorksheetOnScreen, ShortWorksheetStartsAtTheTopRow) {
         linesOf(worksheetFile(database.databaseDir, smithRin, false));
     TestConsole console;
     writeAt(console, 20, 5, "left from before");
-    WorksheetOutput output = screenOutput(console);
-    writeWorksheet(worksheetRequest(database.databaseDir, smithRin, false), output);
+    ScreenTarget target(console);
+    writeWorksheet(worksheetRequest(database.databaseDir, smithRin, false), target);
     for (size_t i = 0; i < fileLines.size(); ++i) {
         EXPECT_EQ(rowText(console.screen, static_cast<int>(i) + 1), fileLines[i]);
     }

@@ -5,6 +5,7 @@
 #include "db/database_counts.h"
 #include "db/individual_record.h"
 #include "platform/output_file.h"
+#include "report/file_target.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
@@ -56,29 +57,6 @@ FamilyDatabase smithFamily() {
     return database;
 }
 
-WorksheetOutput screenOutput(Console& console) {
-    WorksheetOutput output;
-    output.target = OutputTarget::screen;
-    output.console = &console;
-    return output;
-}
-
-WorksheetOutput fileOutput(OutputFile& file) {
-    WorksheetOutput output;
-    output.target = OutputTarget::file;
-    output.file = &file;
-    return output;
-}
-
-WorksheetOutput printerOutput(Printer& printer, PrinterControl& control, bool compressedPrint) {
-    WorksheetOutput output;
-    output.target = OutputTarget::printer;
-    output.printer = &printer;
-    output.printerControl = &control;
-    output.compressedPrint = compressedPrint;
-    return output;
-}
-
 WorksheetRequest worksheetRequest(const std::string& databaseDir, int32_t rin, bool includeNotes) {
     WorksheetRequest request;
     request.databaseDir = databaseDir;
@@ -94,8 +72,8 @@ std::string worksheetFile(const std::string& databaseDir, int32_t rin, bool incl
     const std::string name = out.file("PRINT.DAT");
     OutputFile file;
     openOutputFile(file, name);
-    WorksheetOutput output = fileOutput(file);
-    writeWorksheet(worksheetRequest(databaseDir, rin, includeNotes), output);
+    FileTarget target(file);
+    writeWorksheet(worksheetRequest(databaseDir, rin, includeNotes), target);
     EXPECT_EQ(file.handle, nullptr) << "the worksheet leaves its file open";
     return readFileBytes(name);
 }
@@ -103,8 +81,8 @@ std::string worksheetFile(const std::string& databaseDir, int32_t rin, bool incl
 std::string worksheetPrint(const std::string& databaseDir, int32_t rin, bool includeNotes,
                            bool compressedPrint, PrinterControl& control) {
     MemoryPrinter printer;
-    WorksheetOutput output = printerOutput(printer, control, compressedPrint);
-    writeWorksheet(worksheetRequest(databaseDir, rin, includeNotes), output);
+    PrinterTarget target(printer, control, compressedPrint);
+    writeWorksheet(worksheetRequest(databaseDir, rin, includeNotes), target);
     EXPECT_EQ(printer.jobsEnded, 1);
     return printer.stream;
 }

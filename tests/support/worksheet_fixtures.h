@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import/database_writer.h"
+#include "report/printer_target.h"
 #include "report/worksheet.h"
 #include "tests/support/test_database.h"
 
@@ -22,12 +23,6 @@ FamilyEntry family(int32_t husband, int32_t wife, std::vector<int32_t> children,
 // Thomas and Emma in that chain order; Thomas married Lucy GRAY and has one child, Paul.
 constexpr int32_t smithRin = 57;
 FamilyDatabase smithFamily();
-
-// A worksheet's output to each target.
-WorksheetOutput screenOutput(Console& console);
-WorksheetOutput fileOutput(OutputFile& file);
-WorksheetOutput printerOutput(Printer& printer, PrinterControl& control,
-                              bool compressedPrint = false);
 
 WorksheetRequest worksheetRequest(const std::string& databaseDir, int32_t rin, bool includeNotes);
 

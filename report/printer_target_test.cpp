@@ -1,13 +1,12 @@
 // The printer stream: line counts, page breaks, the line width, and printer faults.
 
-#include "report/printer_control.h"
+#include "report/printer_target.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "base/program_error.h"
-#include "report/worksheet_writer.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/worksheet_fixtures.h"
 
@@ -62,10 +61,9 @@ TEST_P(PageCounting, CountsAndBreaksAfterTheMarkedEntries) {
     const PageCase& c = GetParam();
     MemoryPrinter printer;
     PrinterControl control{.pageLineCount = c.countBefore};
-    WorksheetOutput output = printerOutput(printer, control, c.compressed);
-    WorksheetWriter writer{output};
+    PrinterTarget target(printer, control, c.compressed);
     for (const WorksheetEntry& entry : c.entries) {
-        writeEntry(writer, entry);
+        target.writeEntry(entry);
     }
     EXPECT_EQ(control.pageLineCount, c.countAfter);
     EXPECT_EQ(std::count(printer.stream.begin(), printer.stream.end(), '\x0c'),
@@ -136,9 +134,8 @@ TEST(PrinterLineWidth, LongLineBrokenAtTheWidthAndNotCounted) {
     for (const int width : {normalPrinterWidth, compressedPrinterWidth}) {
         MemoryPrinter printer;
         PrinterControl control{.pageLineCount = 20, .printerWidth = width};
-        WorksheetOutput output = printerOutput(printer, control);
-        WorksheetWriter writer{output};
-        writeEntry(writer, spouse);
+        PrinterTarget target(printer, control, false);
+        target.writeEntry(spouse);
         const std::string printed = width == normalPrinterWidth
                                         ? dateLine.substr(0, 80) + "\r\n" + dateLine.substr(80)
                                         : dateLine;
@@ -216,11 +213,12 @@ FamilyDatabase familyOfTwentyFive() {
 }
 
 void printWithFaults(const std::string& databaseDir, FaultRun& run, bool handler) {
-    WorksheetOutput output = printerOutput(run.printer, run.control, true);
+    PrinterFaultHandler onFault;
     if (handler) {
-        output.onPrinterFault = [&run](ErrorCode code) { run.faults.push_back(code); };
+        onFault = [&run](ErrorCode code) { run.faults.push_back(code); };
     }
-    writeWorksheet(worksheetRequest(databaseDir, 1, true), output);
+    PrinterTarget target(run.printer, run.control, true, onFault);
+    writeWorksheet(worksheetRequest(databaseDir, 1, true), target);
 }
 
 struct FaultCase {
@@ -289,10 +287,9 @@ TEST(PrinterFaultsOther, RefusedEndOfJobIsTriedAgainAfterTheFault) {
     EndRefusingPrinter printer;
     PrinterControl control;
     std::vector<ErrorCode> faults;
-    WorksheetOutput output = printerOutput(printer, control);
-    output.onPrinterFault = [&faults](ErrorCode code) { faults.push_back(code); };
-    WorksheetWriter writer{output};
-    endWorksheet(writer);
+    PrinterTarget target(printer, control, false,
+                         [&faults](ErrorCode code) { faults.push_back(code); });
+    target.endWorksheet();
     EXPECT_EQ(printer.stream, printedWorksheetEnd);
     EXPECT_EQ(printer.endAttempts, 2);
     EXPECT_EQ(printer.jobsEnded, 1);
