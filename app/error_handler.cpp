@@ -1,6 +1,7 @@
 #include "app/error_handler.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "app/title_screen.h"
@@ -29,7 +30,30 @@ constexpr std::array<std::string_view, 14> fatalErrorLines{{
     "Hit any key to continue",
 }};
 
+// A path as the message shows it: absolute, and with control characters (which a folder named on
+// the command line may hold) shown as '?' so that none reaches the terminal.
+std::string shownPath(const std::string& path) {
+    std::error_code failure;
+    std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+    std::string shown = failure ? path : absolute.lexically_normal().string();
+    for (char& character : shown) {
+        if (static_cast<unsigned char>(character) < 32 || character == 127) {
+            character = '?';
+        }
+    }
+    return shown;
+}
+
 }  // namespace
+
+std::string fatalErrorLine(const ProgramError& error) {
+    std::string line = "kinfolio: error " + std::to_string(errorNumber(error.code)) + ", " +
+                       std::string(errorMeaning(error.code));
+    if (!error.path.empty()) {
+        line += ": " + shownPath(error.path);
+    }
+    return line;
+}
 
 void handlePrinterFault(Console& console, ColourPair messageColours, int row, int column,
                         ErrorCode code) {

@@ -7,6 +7,7 @@
 // what to do, presses a key, and the one failed printer write is carried out again, as often as it
 // keeps failing. Every other code ends the program on the fatal error screen.
 
+#include <string>
 #include <string_view>
 
 #include "base/program_error.h"
@@ -30,5 +31,11 @@ void handlePrinterFault(Console& console, ColourPair messageColours, int row, in
 // 15 lines naming the error code in messageColours (only the written characters take them), then
 // one key. The caller then ends the program.
 void showFatalErrorScreen(Console& console, ColourPair messageColours, ErrorCode code);
+
+// The one line that the program leaves on standard error after a fatal error, once the terminal
+// is given back (the fatal screen goes with the program's screen): the code, its meaning and the
+// file or folder concerned where known, as an absolute path. No line end.
+// "kinfolio: error 53, file not found: /home/ann/paf/INDIV2.DAT"
+std::string fatalErrorLine(const ProgramError& error);
 
 }  // namespace kinfolio

@@ -81,6 +81,9 @@ FlowState showLocationMenu(FlowContext& flow);
 FlowState askLocation(FlowContext& flow);
 FlowState showPrintModeMenu(FlowContext& flow);
 FlowState readCounts(FlowContext& flow);
+// A location given before the menus (on the command line): the menus are prepared as the
+// location menu prepares them, and the location is taken as if typed after "4.  Other".
+FlowState takeGivenLocation(FlowContext& flow, const std::string& location);
 
 // Identification of the starting individual.
 FlowState showIdentifyMenu(FlowContext& flow);

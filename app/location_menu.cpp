@@ -77,15 +77,29 @@ FlowState showLocationMenu(FlowContext& flow) {
     return nextAfterChoice(locationMenu, choice);
 }
 
-// The typed location, in the colours the window toolkit leaves (its highlight colours). A location
-// that does not end in "\" gets one, so an empty line names the root directory.
-FlowState askLocation(FlowContext& flow) {
-    moveCursor(flow.console, 18, 25);
-    std::string location = readTypedLine(flow.console, "Location of PAF database: ");
+namespace {
+
+// A location that does not end in "\" gets one, so an empty line names the root directory.
+std::string locationDirectory(std::string location) {
     if (location.empty() || location.back() != '\\') {
         location.push_back('\\');
     }
-    flow.state.databaseDir = location;
+    return location;
+}
+
+}  // namespace
+
+// The typed location, in the colours the window toolkit leaves (its highlight colours).
+FlowState askLocation(FlowContext& flow) {
+    moveCursor(flow.console, 18, 25);
+    flow.state.databaseDir =
+        locationDirectory(readTypedLine(flow.console, "Location of PAF database: "));
+    return FlowState::printModeMenu;
+}
+
+FlowState takeGivenLocation(FlowContext& flow, const std::string& location) {
+    prepareMenus(flow.state);
+    flow.state.databaseDir = locationDirectory(location);
     return FlowState::printModeMenu;
 }
 

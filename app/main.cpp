@@ -1,5 +1,5 @@
 #include "app/program.h"
 
-int main() {
-    return kinfolio::runOnTerminal();
+int main(int argc, char** argv) {
+    return kinfolio::runKinfolio(argc, argv);
 }

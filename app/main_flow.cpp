@@ -60,8 +60,9 @@ constexpr std::array<FlowStep, static_cast<size_t>(FlowState::end)> flowSteps = 
     finishWorksheet,      // finish
 };
 
-void runSteps(FlowContext& flow) {
-    FlowState state = FlowState::locationMenu;
+void runSteps(FlowContext& flow, const std::optional<std::string>& startLocation) {
+    FlowState state =
+        startLocation ? takeGivenLocation(flow, *startLocation) : FlowState::locationMenu;
     while (state != FlowState::end) {
         state = flowSteps[static_cast<size_t>(state)](flow);
     }
@@ -94,7 +95,8 @@ int endOnFatalScreen(FlowContext& flow, ErrorCode code) {
 
 }  // namespace
 
-int runProgram(Console& console, Printer& printer, std::string* lastMessage) {
+int runProgram(Console& console, Printer& printer, std::string* lastMessage,
+               const std::optional<std::string>& startLocation) {
     RunState state;
     OutputFileCloser closer{state.outputFile};
     FlowContext flow{console, printer, state, {}};
@@ -110,10 +112,13 @@ int runProgram(Console& console, Printer& printer, std::string* lastMessage) {
         }
     };
     try {
-        runSteps(flow);
+        runSteps(flow, startLocation);
         endProgram(flow);
         return 0;
     } catch (const ProgramError& error) {
+        if (lastMessage != nullptr) {
+            *lastMessage = fatalErrorLine(error);
+        }
         return endOnFatalScreen(flow, error.code);
     } catch (const HandlerFailure&) {
         return 1;

@@ -3,15 +3,21 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/main_flow.h"
 #include "platform/system_printer.h"
 #include "platform/terminal_console.h"
 
 namespace kinfolio {
 
-int runOnTerminal() {
+namespace {
+
+int runOnTerminal(const std::optional<std::string>& databaseLocation) {
     // A reader that leaves a pipe (an output file named as a pipe, a print service connection)
     // must give a write error the program reports, not end it with the terminal still raw.
     std::signal(SIGPIPE, SIG_IGN);
@@ -24,15 +30,39 @@ int runOnTerminal() {
         return 1;
     }
     std::string lastMessage;
-    const int status = runProgram(*console, *printer, &lastMessage);
+    const int status = runProgram(*console, *printer, &lastMessage, databaseLocation);
     // The terminal is given back before anything more is written to it; a message the program
-    // ended with (a wrong window description) would vanish with the program's screen, so it is
-    // repeated on the restored terminal.
+    // ended with (a wrong window description, the fatal error) would vanish with the program's
+    // screen, so it is repeated on the restored terminal.
     console.reset();
     if (!lastMessage.empty()) {
         std::fprintf(stderr, "%s\n", lastMessage.c_str());
     }
     return status;
+}
+
+}  // namespace
+
+int runKinfolio(int argc, const char* const* argv) {
+    std::vector<std::string_view> arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.emplace_back(argv[index]);
+    }
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+        case CommandAction::help:
+            std::fputs(helpText().c_str(), stdout);
+            return 0;
+        case CommandAction::version:
+            std::fputs(versionText().c_str(), stdout);
+            return 0;
+        case CommandAction::usage:
+            std::fprintf(stderr, "kinfolio: %s\n%s", line.problem.c_str(), usageText().c_str());
+            return usageStatus;
+        case CommandAction::run:
+            break;
+    }
+    return runOnTerminal(line.databaseLocation);
 }
 
 }  // namespace kinfolio

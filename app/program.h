@@ -1,9 +1,10 @@
 #pragma once
-// The program's entry: the main flow over a console.
+// The program's entry: the command line, then the main flow over the terminal.
 
 namespace kinfolio {
 
-// Runs Kinfolio on the real terminal; gives the exit status of the program.
-int runOnTerminal();
+// Runs Kinfolio as `kinfolio [--help] [--version] [DIR]` (app/command_line.h); gives the exit
+// status of the program.
+int runKinfolio(int argc, const char* const* argv);
 
 }  // namespace kinfolio

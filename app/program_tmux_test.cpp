@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/golden_file.h"
 #include "tests/support/temporary_directory.h"
@@ -24,6 +25,15 @@ void importSampleDatabase(const std::string& folder) {
         shellQuoted(folder + "/");
     const ShellRun run = runShellCommand(command);
     ASSERT_EQ(run.status, 0) << command << "\n" << run.output;
+}
+
+// From the identify menu to the confirmation question of RIN 1.
+void askForRin1(TmuxSession& session) {
+    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
+    session.typeText("1");
+    ASSERT_TRUE(session.waitForText(17, "Which RIN? "));
+    session.typeText("1\r");
+    ASSERT_TRUE(session.waitForText(23, "RIN = 1  Is this the individual? (Y/N)"));
 }
 
 TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
@@ -45,11 +55,7 @@ TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
     session.typeText("2");
 
     // RIN 1, confirmed on the search form, into a file with its notes.
-    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
-    session.typeText("1");
-    ASSERT_TRUE(session.waitForText(17, "Which RIN? "));
-    session.typeText("1\r");
-    ASSERT_TRUE(session.waitForText(23, "RIN = 1  Is this the individual? (Y/N)"));
+    ASSERT_NO_FATAL_FAILURE(askForRin1(session));
     session.typeText("y");
     ASSERT_TRUE(session.waitForText(10, "What is the location of the output?"));
     session.typeText("3");
@@ -124,6 +130,75 @@ TEST(ProgramOnTerminal, InterruptionEndsTheProgramAndRestoresTheTerminal) {
         EXPECT_EQ(session.waitForExit(), test.status);
         EXPECT_TRUE(session.terminalModesRestored());
         EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
+    }
+}
+
+TmuxProgram kinfolioWith(std::vector<std::string> arguments) {
+    TmuxProgram program;
+    program.command = {std::string(KINFOLIO_BINARY_DIR) + "/kinfolio"};
+    program.command.insert(program.command.end(), arguments.begin(), arguments.end());
+    return program;
+}
+
+// A folder on the command line stands for "4.  Other" and that folder typed: the print-mode menu
+// comes first, and the worksheet is that folder's.
+TEST(ProgramOnTerminal, FolderOnCommandLineSkipsTheLocationMenu) {
+    TemporaryDirectory database;
+    ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path));
+    TemporaryDirectory work;
+    TmuxProgram program = kinfolioWith({database.path});
+    program.workingDirectory = work.path;
+    TmuxSession session(program);
+    ASSERT_TRUE(session.waitForText(11, "Output to the printer will be:"));
+    EXPECT_EQ(session.capture().text().find("Where is the PAF database located?"),
+              std::string::npos);
+    session.typeText("2");
+    ASSERT_NO_FATAL_FAILURE(askForRin1(session));
+    EXPECT_NE(session.capture().text().find("Albrecht"), std::string::npos);
+    session.typeText("n");
+    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
+    session.typeText("0");
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+// The fatal screen goes with the program's screen; what stays on the terminal is one line that
+// names the code, its meaning and the missing file.
+TEST(ProgramOnTerminal, FatalErrorLeavesOneLineOnStandardError) {
+    TemporaryDirectory empty;
+    TmuxSession session(kinfolioWith({empty.path}));
+    ASSERT_TRUE(session.waitForText(11, "Output to the printer will be:"));
+    session.typeText("2");
+    ASSERT_TRUE(session.waitForText(1, "Error number  53  has occurred."));
+    session.sendKeys({"Enter"});
+    EXPECT_EQ(session.waitForExit(), 1);
+    EXPECT_TRUE(session.terminalModesRestored());
+    const std::string line = "kinfolio: error 53, file not found: " + empty.path + "/INDIV2.DAT";
+    EXPECT_TRUE(session.waitUntil(
+        [&line](const TmuxScreen& screen) {
+            std::string text = screen.text();
+            std::erase(text, '\n');  // a long path wraps onto the next row
+            return text.find(line) != std::string::npos;
+        },
+        line));
+    EXPECT_EQ(session.capture().text().find("Error number"), std::string::npos);
+}
+
+// Terminals without an alternate screen keep whatever the program left on them: the program
+// clears them as it ends.
+TEST(ProgramOnTerminal, TerminalWithoutAlternateScreenIsClearedAtExit) {
+    for (const char* terminalType : {"vt100", "linux"}) {
+        SCOPED_TRACE(terminalType);
+        TmuxProgram program = kinfolioWith({});
+        program.terminalType = terminalType;
+        TmuxSession session(program);
+        ASSERT_TRUE(session.waitForText(11, "Where is the PAF database located?"));
+        session.typeText("0");
+        EXPECT_EQ(session.waitForExit(), 0);
+        EXPECT_TRUE(session.waitUntil(
+            [](const TmuxScreen& screen) {
+                return screen.text().find_first_not_of(" \n") == std::string::npos;
+            },
+            "an empty terminal"));
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kinfolio {
 
@@ -37,14 +39,27 @@ constexpr int errorNumber(ErrorCode code) {
     return static_cast<int>(code);
 }
 
+// The failure's words, as the user reads them after a fatal error ("file not found").
+std::string_view errorMeaning(ErrorCode code);
+
 struct ProgramError : std::runtime_error {
-    explicit ProgramError(ErrorCode errorCode)
-        : std::runtime_error("error " + std::to_string(errorNumber(errorCode))), code(errorCode) {}
+    explicit ProgramError(ErrorCode errorCode, std::string concerned = {})
+        : std::runtime_error("error " + std::to_string(errorNumber(errorCode))),
+          code(errorCode),
+          path(std::move(concerned)) {}
     ErrorCode code;
+    // The file or folder the failure concerns, as a path of this system; empty when none is
+    // known.
+    std::string path;
 };
 
 [[noreturn]] inline void raiseError(ErrorCode code) {
     throw ProgramError(code);
+}
+
+// A failure of one file or folder, named by its path.
+[[noreturn]] inline void raiseError(ErrorCode code, std::string path) {
+    throw ProgramError(code, std::move(path));
 }
 
 // Codes after which the failed printer write is carried out again.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "base/program_error.h"
 #include "platform/dos_path.h"
@@ -89,16 +90,16 @@ void openOutputFile(OutputFile& file, std::string_view dosName,
     // and without emptying, so that a protected file is found before anything of it is lost.
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
-        raiseError(openFailureCode(errno));
+        raiseError(openFailureCode(errno), path);
     }
     if (isProtectedFile(descriptor, protectedNames)) {
         ::close(descriptor);
-        raiseError(ErrorCode::permissionDenied);
+        raiseError(ErrorCode::permissionDenied, path);
     }
     if (!emptyFile(descriptor)) {
         const int error = errno;
         ::close(descriptor);
-        raiseError(openFailureCode(error));
+        raiseError(openFailureCode(error), path);
     }
     const int flags = ::fcntl(descriptor, F_GETFL);
     std::FILE* handle = nullptr;
@@ -108,9 +109,10 @@ void openOutputFile(OutputFile& file, std::string_view dosName,
     if (handle == nullptr) {
         const int error = errno;
         ::close(descriptor);
-        raiseError(openFailureCode(error));
+        raiseError(openFailureCode(error), path);
     }
     file.handle = handle;
+    file.path = path;
 }
 
 void writeOutputFile(OutputFile& file, std::string_view bytes) {
@@ -121,7 +123,7 @@ void writeOutputFile(OutputFile& file, std::string_view bytes) {
     // met it.
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.handle) != bytes.size() ||
         std::fflush(file.handle) != 0) {
-        raiseError(writeFailureCode(errno));
+        raiseError(writeFailureCode(errno), file.path);
     }
 }
 
@@ -131,8 +133,10 @@ void closeOutputFile(OutputFile& file) {
     }
     std::FILE* handle = file.handle;
     file.handle = nullptr;
+    const std::string path = std::move(file.path);
+    file.path.clear();
     if (std::fclose(handle) != 0) {
-        raiseError(writeFailureCode(errno));
+        raiseError(writeFailureCode(errno), path);
     }
 }
 

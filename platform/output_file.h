@@ -11,6 +11,7 @@ namespace kinfolio {
 
 struct OutputFile {
     std::FILE* handle = nullptr;
+    std::string path;  // the file's path here while it is open, for the message of a failure
 };
 
 // Creates the file, or empties it when it exists. Failures raise a ProgramError: 76 for a

@@ -46,19 +46,20 @@ ErrorCode openErrorCode(int error, const std::string& path) {
 struct OpenedFile {
     int descriptor = -1;  // -1 when the file could not be opened
     ErrorCode error{};
+    std::string path;  // the file's path here, for the message of a failure
 };
 
 OpenedFile openDatabaseFile(std::string_view dosName) {
     const std::string path = hostPath(dosName);
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
-        return {-1, openErrorCode(errno, path)};
+        return {-1, openErrorCode(errno, path), path};
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
-        return {-1, ErrorCode::pathFileAccess};
+        return {-1, ErrorCode::pathFileAccess, path};
     }
-    return {descriptor, {}};
+    return {descriptor, {}, path};
 }
 
 // Reads up to count bytes from offset; fewer only at the end of the file.
@@ -104,7 +105,7 @@ std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int 
     if (opened.descriptor < 0 && opened.error == ErrorCode::fileNotFound)
         return std::nullopt;
     if (opened.descriptor < 0)
-        raiseError(opened.error);
+        raiseError(opened.error, opened.path);
     RecordFile file;
     file.descriptor = opened.descriptor;
     file.recordLength = recordLength;
@@ -114,7 +115,7 @@ std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int 
 RecordFile openRecordFile(std::string_view dosName, int recordLength) {
     std::optional<RecordFile> file = openRecordFileIfPresent(dosName, recordLength);
     if (!file)
-        raiseError(ErrorCode::fileNotFound);
+        raiseError(ErrorCode::fileNotFound, hostPath(dosName));
     return std::move(*file);
 }
 

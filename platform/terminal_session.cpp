@@ -149,10 +149,28 @@ std::string capability(const char* name) {
     return value;
 }
 
+// A capability without its padding ("$<50>"), which only tputs knows how to send.
+std::string withoutPadding(std::string text) {
+    for (size_t start = text.find("$<"); start != std::string::npos; start = text.find("$<")) {
+        const size_t end = text.find('>', start);
+        text.erase(start, end == std::string::npos ? std::string::npos : end - start + 1);
+    }
+    return text;
+}
+
+// A terminal without an alternate screen (the Linux console, a VT100) keeps the program's last
+// screen after the program ends unless it is cleared.
+bool hasAlternateScreen() {
+    return !capability("smcup").empty();
+}
+
 void rememberResetBytes() {
     std::string bytes;
     for (const char* name : {"rmcup", "sgr0", "cnorm", "rmkx", "Se"}) {
         bytes += capability(name);
+    }
+    if (!hasAlternateScreen()) {
+        bytes += withoutPadding(capability("clear"));
     }
     terminal.resetLength = std::min(bytes.size(), terminal.resetBytes.size());
     std::memcpy(terminal.resetBytes.data(), bytes.data(), terminal.resetLength);
@@ -228,6 +246,11 @@ void endTerminalSession() {
         }
     }
     endwin();
+    if (!hasAlternateScreen()) {
+        if (const std::string clear = capability("clear"); !clear.empty()) {
+            tputs(clear.c_str(), 1, [](int byte) { return std::putchar(byte); });
+        }
+    }
     delscreen(terminal.screen);
     terminal.screen = nullptr;
     if (terminal.shellModesKnown) {

@@ -1,0 +1,83 @@
+// The command line as the shell hands it over: what each form does, and what the installed-style
+// program prints and gives back for the forms that never reach the terminal.
+
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_helpers.h"
+
+namespace kinfolio {
+namespace {
+
+CommandLine parsed(const std::vector<std::string_view>& arguments) {
+    return parseCommandLine(arguments);
+}
+
+TEST(CommandLine, EachFormGivesItsAction) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        CommandAction action;
+        std::optional<std::string> location;
+    } cases[] = {
+        {{}, CommandAction::run, std::nullopt},
+        {{"/home/ann/paf"}, CommandAction::run, "/home/ann/paf"},
+        {{"C:\\PAF\\DATA"}, CommandAction::run, "C:\\PAF\\DATA"},
+        {{"--", "-data"}, CommandAction::run, "-data"},
+        {{"-"}, CommandAction::run, "-"},
+        {{"--help"}, CommandAction::help, std::nullopt},
+        {{"-h"}, CommandAction::help, std::nullopt},
+        {{"paf", "--version"}, CommandAction::version, "paf"},
+        {{"--verbose"}, CommandAction::usage, std::nullopt},
+        {{"-x", "--help"}, CommandAction::usage, std::nullopt},
+        {{"one", "two"}, CommandAction::usage, std::nullopt},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.arguments));
+        const CommandLine line = parsed(test.arguments);
+        EXPECT_EQ(line.action, test.action);
+        EXPECT_EQ(line.databaseLocation, test.location);
+        EXPECT_EQ(line.problem.empty(), test.action != CommandAction::usage);
+    }
+}
+
+// A folder named in UTF-8 is the location typed in code page 437: the same bytes the location
+// prompt would hold, so the same directory is found.
+TEST(CommandLine, FolderNameBecomesCodePage437) {
+    EXPECT_EQ(parsed({"/daten/Weiß"}).databaseLocation, "/daten/Wei\xE1");
+}
+
+std::string kinfolioProgram() {
+    return shellQuoted(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio");
+}
+
+// Help, version and a wrong command line print and end without a terminal (stdin is not one
+// here): the status and the words a user or a script reads.
+TEST(CommandLine, ProgramPrintsAndEndsWithoutTerminal) {
+    const struct {
+        const char* arguments;
+        int status;
+        const char* printed;
+    } cases[] = {
+        {"--help", 0, "Usage: kinfolio [DIR]\n"},
+        {"--version", 0, "kinfolio 1."},
+        {"--colour", 2, "kinfolio: unknown option --colour\nUsage: kinfolio [--help]"},
+        {"a b", 2, "kinfolio: only one database folder can be named\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments);
+        const ShellRun run =
+            runShellCommand(kinfolioProgram() + " " + test.arguments + " </dev/null");
+        EXPECT_EQ(run.status, test.status) << run.output;
+        EXPECT_EQ(run.output.rfind(test.printed, 0), 0u) << run.output;
+    }
+    // Standard output only for what was asked for; the complaint goes to standard error.
+    EXPECT_EQ(runShellCommand(kinfolioProgram() + " --colour 2>/dev/null").output, "");
+    EXPECT_NE(runShellCommand(kinfolioProgram() + " --help 2>/dev/null").output, "");
+}
+
+}  // namespace
+}  // namespace kinfolio
