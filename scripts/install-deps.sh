@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
           libcups2-dev cups-daemon cups-client tmux locales
-          gramps libgedcom-perl)
+          gramps libgedcom-perl
+          libcairo2-dev libpango1.0-dev fonts-dejavu-core qpdf poppler-utils cups-filters)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,41 @@
+#pragma once
+// What the PDF tools of poppler and qpdf read from a PDF document, for the printed-page tests.
+
+#include <string>
+#include <vector>
+
+namespace kinfolio {
+
+// The output and status of `qpdf --check`; passed when qpdf found no fault at all.
+struct PdfCheck {
+    bool passed = false;
+    std::string report;
+};
+PdfCheck checkPdf(const std::string& path);
+
+// The text of each page as `pdftotext -layout -fixed PITCH` sees it, one string per line, with
+// the blanks at the end of each line and the empty lines at the top and bottom of each page
+// left off. firstColumns blanks are taken off the front of every line (the paper left of the
+// carriage).
+std::vector<std::vector<std::string>> pdfPageLines(const std::string& path, double pitch,
+                                                   size_t firstColumns);
+
+// One word as `pdftotext -bbox` places it, in points from the top left corner of its page.
+struct PdfWord {
+    int page = 0;  // from 1
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+    std::string text;
+};
+std::vector<PdfWord> pdfWords(const std::string& path);
+
+// The lines of `pdffonts`, one a font, and of `pdfinfo`.
+std::string pdfFonts(const std::string& path);
+std::string pdfInfo(const std::string& path);
+
+// The lines of a text, split at line feeds; blanks at the end of each are left off.
+std::vector<std::string> trimmedLines(const std::string& text);
+
+}  // namespace kinfolio
