@@ -25,7 +25,7 @@ constexpr int deathEvent = 3;
 constexpr int burialEvent = 4;
 
 struct MarriageEntry {
-    int16_t spouseRin = 0;  // 0: no spouse, the marriage is not shown
+    int16_t spouseRin = 0;  // 0: no spouse on record, shown as the blank name
     int32_t firstChildRin = 0;
     std::string dateText;
     std::string placeText;
@@ -190,12 +190,16 @@ void walkFamily(FamilyWalk& walk) {
         walk.target.writeEntry(plainEntry(EntryKind::noMarriage));
     } else {
         for (const MarriageEntry& marriage : gatherMarriages(walk, start.ownMarriage, start.sex)) {
+            // A marriage without a spouse on record is shown all the same: its children are
+            // the starting individual's as much as any others.
             if (marriage.spouseRin == 0) {
-                continue;
+                walk.target.writeEntry(
+                    spouseEntry({}, marriage.dateText, marriage.placeText, true));
+            } else {
+                readIndividual(walk.dir, marriage.spouseRin, walk.individual);
+                walk.target.writeEntry(spouseEntry(fullName(walk.dir, walk.individual),
+                                                   marriage.dateText, marriage.placeText));
             }
-            readIndividual(walk.dir, marriage.spouseRin, walk.individual);
-            walk.target.writeEntry(spouseEntry(fullName(walk.dir, walk.individual),
-                                               marriage.dateText, marriage.placeText));
             const std::vector<ChildEntry> children = gatherChildren(walk, marriage.firstChildRin);
             for (auto it = children.rbegin(); it != children.rend(); ++it) {
                 writeChild(walk, *it);

@@ -153,13 +153,18 @@ const std::vector<WalkCase> walkCases = {
      "Burial:",
      {eventLine("Burial:"), "  No marriage"},
      true},
-    {"MarriageWithSpouseZeroLeftOutWithItsChildren",
-     built(peopleAndFamilies({testPerson("Man", "Head", 'M'), testPerson("Kid", "Unseen", 'F'),
-                              testPerson("Wife", "Third", 'F')},
-                             {family(1, 0, {2}), family(1, 3, {})})),
+    // No one of the family vanishes: the unknown wife is the blank name, and her marriage keeps
+    // its children and their own families.
+    {"MarriageWithSpouseZeroShownWithItsChildren",
+     built(peopleAndFamilies({testPerson("Man", "Head", 'M'), testPerson("Kid", "Seen", 'F'),
+                              testPerson("Wife", "Third", 'F'), testPerson("Gus", "Groom", 'M'),
+                              testPerson("Gia", "Grand", 'F')},
+                             {family(1, 0, {2}), family(1, 3, {}), family(4, 2, {5})})),
      1,
      "Burial:",
-     {eventLine("Burial:"), "", spouseLine("Wife THIRD")},
+     {eventLine("Burial:"), "", spouseLine(blank), childLine('F', "Kid SEEN"),
+      childSpouseLine("husband", "Gus GROOM"), grandchildLine('F', "Gia GRAND"), "",
+      spouseLine("Wife THIRD")},
      true},
     // Her chain runs 3, 1, 2; the husbands' chains point elsewhere and must not be followed.
     {"WomanWithThreeMarriagesInTheOrderOfHerChain",

@@ -8,7 +8,7 @@
 //   father, mother  name, or nameAbsent
 //   christening     dateText, placeText
 //   death, burial   dateText, placeText
-//   spouse          name, dateText and placeText of the marriage
+//   spouse          name or nameAbsent, dateText and placeText of the marriage
 //   child           sexChar, name, dateText and placeText of the birth
 //   childNoMarriage nothing
 //   childSpouse     wife (true: the child's wife, false: the husband), name or nameAbsent,
@@ -53,7 +53,8 @@ struct WorksheetEntry {
     std::string idText;
 };
 
-// Written in place of the name of a father, mother or child's spouse who is not on record.
+// Written in place of the name of a father, mother, spouse or child's spouse who is not on
+// record.
 inline constexpr char blankParent[] = "___________________________";
 
 inline WorksheetEntry titleEntry(std::string name) {
@@ -90,9 +91,12 @@ inline WorksheetEntry parentEntry(EntryKind kind, std::string name, bool absent)
     return entry;
 }
 
-inline WorksheetEntry spouseEntry(std::string name, std::string dateText, std::string placeText) {
+// A marriage of the starting individual; the spouse is absent when the marriage names none.
+inline WorksheetEntry spouseEntry(std::string name, std::string dateText, std::string placeText,
+                                  bool absent = false) {
     WorksheetEntry entry = eventEntry(EntryKind::spouse, std::move(dateText), std::move(placeText));
     entry.name = std::move(name);
+    entry.nameAbsent = absent;
     return entry;
 }
 
