@@ -161,6 +161,40 @@ TEST(ProgramOnTerminal, FolderOnCommandLineSkipsTheLocationMenu) {
     EXPECT_EQ(session.waitForExit(), 0);
 }
 
+// RIN 1 of the sample was born on a double-dated day, "12 Feb 1780/ 1781": typed as the worksheet
+// shows it or as GEDCOM writes it, the date finds him; without its second year it does not.
+TEST(ProgramOnTerminal, DoubleDatedBirthFoundByItsDate) {
+    TemporaryDirectory database;
+    ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path));
+    TmuxSession session(kinfolioWith({database.path}));
+    ASSERT_TRUE(session.waitForText(11, "Output to the printer will be:"));
+    session.typeText("2");
+    const struct {
+        const char* typed;
+        bool found;
+    } cases[] = {{"12 Feb 1780/ 1781", true}, {"12 FEB 1780/81", true}, {"12 Feb 1780", false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.typed);
+        ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
+        session.typeText("2");
+        ASSERT_TRUE(session.waitForTextAnywhere("Individual Search"));
+        session.sendKeys({"Down", "Down"});
+        session.typeText(test.typed);
+        session.sendKeys({"F1"});
+        if (test.found) {
+            ASSERT_TRUE(session.waitForText(23, "Is this the match? (Y/N)"));
+            const TmuxScreen match = session.capture();
+            EXPECT_NE(match.text().find("Albrecht"), std::string::npos) << match.text();
+            session.typeText("y");
+            ASSERT_TRUE(session.waitForText(10, "What is the location of the output?"));
+            session.typeText("4");
+        } else {
+            ASSERT_TRUE(session.waitForText(23, "No match found.  Hit <Enter>"));
+            session.sendKeys({"Enter"});
+        }
+    }
+}
+
 // The fatal screen goes with the program's screen; what stays on the terminal is one line that
 // names the code, its meaning and the missing file.
 TEST(ProgramOnTerminal, FatalErrorLeavesOneLineOnStandardError) {

@@ -187,6 +187,70 @@ bool readOpenDate(const std::string& text, DateParts& parts) {
     return parts.day != 0 || parts.code != 0 || parts.year != 0;
 }
 
+// The digit run that ends just before position end (blanks between skipped); empty when none.
+std::string_view digitsBefore(std::string_view text, size_t end) {
+    while (end > 0 && text[end - 1] == ' ') {
+        --end;
+    }
+    size_t start = end;
+    while (start > 0 && isDigit(text[start - 1])) {
+        --start;
+    }
+    return text.substr(start, end - start);
+}
+
+// The digit run that starts at position start (blanks before it skipped); empty when none.
+std::string_view digitsAfter(std::string_view text, size_t start) {
+    while (start < text.size() && text[start] == ' ') {
+        ++start;
+    }
+    size_t end = start;
+    while (end < text.size() && isDigit(text[end])) {
+        ++end;
+    }
+    return text.substr(start, end - start);
+}
+
+long digitValue(std::string_view digits) {
+    long value = 0;
+    for (const char c : digits) {
+        value = std::min(value * 10 + (c - '0'), 1000000L);
+    }
+    return value;
+}
+
+// The second year of a double year, as byte 4 holds it: the years after the first. The year
+// is followed by "/" and the second year, in full ("1780/1781", "1780/ 1781", the way the
+// worksheet shows it) or by its last digits ("1780/81", "1799/00"), which continue the first
+// year's century. 0 when the text has none, or one that byte 4 cannot hold.
+int secondYearOffset(std::string_view text, int year) {
+    if (year == 0) {
+        return 0;
+    }
+    for (size_t slash = text.find('/'); slash != std::string_view::npos;
+         slash = text.find('/', slash + 1)) {
+        const std::string_view first = digitsBefore(text, slash);
+        const std::string_view second = digitsAfter(text, slash + 1);
+        if (first.empty() || second.empty() || digitValue(first) != year) {
+            continue;
+        }
+        long secondYear = digitValue(second);
+        if (second.size() < first.size() && secondYear < year) {
+            long unit = 1;
+            for (size_t i = 0; i < second.size(); ++i) {
+                unit *= 10;
+            }
+            secondYear += year - year % unit;
+            if (secondYear <= year) {
+                secondYear += unit;
+            }
+        }
+        const long offset = secondYear - year;
+        return offset >= 1 && offset <= 255 ? static_cast<int>(offset) : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 DateTextReading readDateText(std::string_view text) {
@@ -204,7 +268,8 @@ DateTextReading readDateText(std::string_view text) {
     } else {
         reading.understood = readOpenDate(upper, parts);
     }
-    reading.date = packDate(DateFields{parts.year, parts.code, parts.day, parts.qualifier});
+    reading.date = packDate(DateFields{parts.year, parts.code, parts.day, parts.qualifier},
+                            secondYearOffset(upper, parts.year));
     return reading;
 }
 

@@ -2,7 +2,10 @@
 // Dates typed into the search form, turned into the PackedDate the records hold.
 //
 // A date written as the program shows it ("12 JAN 1900", "ABT 12 JAN 1900", "AFT 1 DECEMBER
-// 1799") encodes back to the stored bytes 1 to 3; byte 4 (the second year) is always 0. The first
+// 1799", "12 Feb 1780/ 1781") encodes back to the stored bytes. A double year ("1780/1781",
+// "1780/ 1781", or "1780/81" with only the last digits of the second year) sets byte 4, the
+// years after the first, as the records store it; a date without one has byte 4 0 and so finds
+// only stored dates without a second year. The first
 // number is the day, the next number after the blank that ends it is the year; a month word and
 // one of BEF, ABT, AFT may stand anywhere. Case does not matter.
 //
@@ -11,7 +14,7 @@
 //   "1900", "ABT 1850"           a year alone
 //   "JAN 1900", "12-JAN-1900"    a month word with a year; with a day first (at most 31)
 //   "JAN 12"                     a month word with one number of at most 31: a day
-//   "1900/01"                    a double year: the first year
+//   "1900/01"                    a double year: 1900 and 1901
 //   "3/1850"                     a month number and a year
 //   "12-1-1900", "12/1/1900"     day, month and year, the order the program shows; when the
 //   "1/13/1900"                  second number cannot be a month, month, day and year

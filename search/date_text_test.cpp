@@ -28,7 +28,15 @@ const std::vector<DateCase> writtenDates = {
     {"BEF 3 MAR 1850", "73 A1 8C 00"},
     {"AFT 1 DECEMBER 1799", "70 76 07 00"},
     {"JAN 12, 1900", "76 C0 B2 00"},
-    {"12 JAN 1900/01", "76 C0 B2 00"},
+    {"12 JAN 1900/01", "76 C0 B2 01"},
+    // Double years set byte 4, in the forms the worksheet shows and GEDCOM writes.
+    {"12 Feb 1780/ 1781", "6F 41 32 01"},
+    {"12 FEB 1780/81", "6F 41 32 01"},
+    {"12 FEB 1780 / 1781", "6F 41 32 01"},
+    {"12 FEB 1799/00", "70 71 32 01"},
+    {"12 FEB 1780/1790", "6F 41 32 0A"},
+    {"12 FEB 1780/1779", "6F 41 32 00"},  // a second year before the first is none
+    {"12 FEB 1780/2100", "6F 41 32 00"},  // more years apart than byte 4 holds
     {"12 JAN", "00 00 B2 00"},
     {"40 JAN 1900", "76 C0 82 00"},
     {"12 JAN 5000", "00 00 B2 00"},
@@ -55,11 +63,12 @@ TEST(DateText, WrittenDatesEncodeByTheirDayMonthYearAndQualifier) {
 
 // Texts without a digit, or with no blank after the first digit.
 const std::vector<DateCase> openDates = {
-    {"1900", "76 C0 02 00"},      {"abt 1850", "73 A0 01 00"},    {"AFT 1799", "70 70 03 00"},
-    {"JAN 1900", "76 C0 82 00"},  {"12-JAN-1900", "76 C0 B2 00"}, {"JAN 1900/01", "76 C0 82 00"},
-    {"JAN 12", "00 00 B2 00"},    {"1900/01", "76 C0 02 00"},     {"3/1850", "73 A1 82 00"},
-    {"12-1-1900", "76 C0 B2 00"}, {"12/1/1900", "76 C0 B2 00"},   {"ABT 12.1.1900", "76 C0 B1 00"},
-    {"1/13/1900", "76 C0 B6 00"}, {"SEE NOTE", "00 06 82 00"},    {"JAN", "00 00 82 00"},
+    {"1900", "76 C0 02 00"},      {"abt 1850", "73 A0 01 00"},     {"AFT 1799", "70 70 03 00"},
+    {"JAN 1900", "76 C0 82 00"},  {"12-JAN-1900", "76 C0 B2 00"},  {"JAN 1900/01", "76 C0 82 01"},
+    {"JAN 12", "00 00 B2 00"},    {"1900/01", "76 C0 02 01"},      {"3/1850", "73 A1 82 00"},
+    {"12-1-1900", "76 C0 B2 00"}, {"12/1/1900", "76 C0 B2 00"},    {"ABT 12.1.1900", "76 C0 B1 00"},
+    {"1/13/1900", "76 C0 B6 00"}, {"SEE NOTE", "00 06 82 00"},     {"JAN", "00 00 82 00"},
+    {"1780/1781", "6F 40 02 01"}, {"12/2/1780/81", "6F 41 32 01"},
 };
 
 TEST(DateText, YearsMonthsAndNumericDatesReadAsUsersWriteThem) {
