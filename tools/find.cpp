@@ -1,0 +1,146 @@
+// kinfolio-find DIR [--soundex|--partial] [--given TEXT] SURNAME: the individuals of a database
+// by name, one line each, for finding a RIN without the search form.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/code_page_437.h"
+#include "base/program_error.h"
+#include "search/individual_finder.h"
+
+namespace {
+
+using namespace kinfolio;
+
+constexpr int exitFound = 0;
+constexpr int exitNoneFound = 1;
+constexpr int exitUsage = 2;
+constexpr int exitDatabase = 3;
+
+constexpr std::string_view usage =
+    "usage: kinfolio-find DIR [--soundex|--partial] [--given TEXT] SURNAME\n";
+
+constexpr std::string_view help =
+    "Lists the individuals of the database in DIR whose surname is SURNAME, one line each:\n"
+    "RIN, full name, sex, birth date and death date, separated by tabs, ordered by name and\n"
+    "then by RIN. Names are compared without regard to the case of a to z. Deleted records\n"
+    "are left out. The database is only read.\n"
+    "\n"
+    "  --soundex     also surnames that sound alike (the same American Soundex code;\n"
+    "                accented letters count as their base letter)\n"
+    "  --partial     surnames that hold SURNAME anywhere, accents aside\n"
+    "  --given TEXT  only individuals with TEXT as one of their given names, matched the\n"
+    "                same way as the surname\n"
+    "  --help        this text\n"
+    "\n"
+    "Exit status: 0 when someone was found, 1 when nobody was, 2 for a wrong command line,\n"
+    "3 when the database is missing or cannot be read.\n";
+
+struct Arguments {
+    std::string directory;
+    FindRequest request;
+};
+
+// The command line, or nothing after a message on standard error.
+std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
+    Arguments arguments;
+    std::vector<std::string> positional;
+    bool soundex = false;
+    bool partial = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--soundex") {
+            soundex = true;
+        } else if (word == "--partial") {
+            partial = true;
+        } else if (word == "--given" && i + 1 < words.size()) {
+            arguments.request.given = utf8ToCp437(words[++i]);
+        } else if (word.starts_with("--given=")) {
+            arguments.request.given = utf8ToCp437(word.substr(8));
+        } else if (word == "--") {
+            positional.insert(positional.end(), words.begin() + static_cast<long>(i) + 1,
+                              words.end());
+            break;
+        } else if (word.starts_with("--")) {
+            std::cerr << "kinfolio-find: unknown option " << word << "\n" << usage;
+            return std::nullopt;
+        } else {
+            positional.push_back(word);
+        }
+    }
+    if (soundex && partial) {
+        std::cerr << "kinfolio-find: --soundex and --partial exclude each other\n" << usage;
+        return std::nullopt;
+    }
+    if (positional.size() != 2 || positional[1].find_first_not_of(' ') == std::string::npos) {
+        std::cerr << usage;
+        return std::nullopt;
+    }
+    arguments.directory = positional[0];
+    arguments.request.surname = utf8ToCp437(positional[1]);
+    arguments.request.matching = soundex   ? NameMatching::soundsAlike
+                                 : partial ? NameMatching::partial
+                                           : NameMatching::stored;
+    return arguments;
+}
+
+// What a reader's error means for the user of this command.
+std::string databaseMessage(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::fileNotFound:
+            return "no database here: INDIV2.DAT or NAME2.DAT is missing";
+        case ErrorCode::pathNotFound:
+            return "no such directory";
+        case ErrorCode::permissionDenied:
+            return "the database files may not be read";
+        case ErrorCode::pathFileAccess:
+            return "a database file is not an ordinary file or cannot be opened";
+        case ErrorCode::tooManyFiles:
+            return "too many files are open";
+        case ErrorCode::deviceIo:
+            return "a database file cannot be read";
+        default:
+            return "the database is damaged (error " + std::to_string(errorNumber(code)) + ")";
+    }
+}
+
+std::string line(const FoundIndividual& individual) {
+    return std::to_string(individual.rin) + "\t" + cp437ToUtf8(individual.fullName) + "\t" +
+           cp437ToUtf8(std::string(1, individual.sex)) + "\t" + cp437ToUtf8(individual.birthDate) +
+           "\t" + cp437ToUtf8(individual.deathDate) + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    for (const std::string& word : words) {
+        if (word == "--help" || word == "-h") {
+            std::cout << usage << "\n" << help;
+            return exitFound;
+        }
+    }
+    const std::optional<Arguments> arguments = parseArguments(words);
+    if (!arguments) {
+        return exitUsage;
+    }
+    // An empty DIR is the current directory; otherwise the files lie inside DIR.
+    std::string databaseDir = arguments->directory;
+    if (!databaseDir.empty() && databaseDir.back() != '/') {
+        databaseDir += '/';
+    }
+    try {
+        const std::vector<FoundIndividual> found = findIndividuals(databaseDir, arguments->request);
+        for (const FoundIndividual& individual : found) {
+            std::cout << line(individual);
+        }
+        std::cout.flush();
+        return found.empty() ? exitNoneFound : exitFound;
+    } catch (const ProgramError& error) {
+        std::cerr << "kinfolio-find: " << arguments->directory << ": "
+                  << databaseMessage(error.code) << "\n";
+        return exitDatabase;
+    }
+}
