@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "db/name_store.h"
 #include "import/gedcom_date.h"
+#include "import/gedcom_encoding.h"
 #include "import/gedcom_lines.h"
 #include "import/gedcom_records.h"
 
@@ -24,7 +25,7 @@ enum class RecordKind { none, header, individual, family, note, other };
 
 // The reading of the file, line by line, into the records it holds.
 struct ImportState {
-    GedcomImport result;
+    ImportRun run;
     GedcomRecords records;
     std::vector<std::string> tags;  // the tag of each level of the current line's context
     RecordKind record = RecordKind::none;
@@ -32,13 +33,26 @@ struct ImportState {
     std::array<std::string, 4>* eventPlace = nullptr;
     std::string* noteText = nullptr;  // the note that CONT and CONC go on
 
-    void warn(int line, const std::string& text) { addImportWarning(result, line, text); }
-    void fail(int line, const std::string& text) { addImportError(result, line, text); }
+    void warn(const std::string& kind, int line, const std::string& text) {
+        addImportWarning(run, kind, line, text);
+    }
+    void fail(int line, const std::string& text) { addImportError(run, line, text); }
+    std::string text(const GedcomLine& line) { return storedText(run, line.number, line.value); }
 };
+
+// The number of a RIN line: digits only, else nothing.
+std::optional<long> recordNumber(const std::string& value) {
+    const std::string digits = trimGedcomBlanks(value);
+    if (digits.empty() || digits.size() > 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stol(digits);
+}
 
 void readName(ImportState& state, PendingPerson& person, const GedcomLine& line) {
     if (person.named) {
-        state.warn(line.number, "a second NAME is passed over");
+        state.warn("passed over", line.number, "a second NAME is passed over");
         return;
     }
     person.named = true;
@@ -47,8 +61,8 @@ void readName(ImportState& state, PendingPerson& person, const GedcomLine& line)
     std::string given = line.value.substr(0, open);
     if (open != std::string::npos) {
         const size_t end = close == std::string::npos ? line.value.size() : close;
-        person.entry.surname = importedNameWord(state.result, line.number,
-                                                line.value.substr(open + 1, end - open - 1));
+        person.entry.surname =
+            importedNameWord(state.run, line.number, line.value.substr(open + 1, end - open - 1));
         if (close != std::string::npos)
             person.suffix = trimGedcomBlanks(line.value.substr(close + 1));
     }
@@ -66,7 +80,7 @@ void readName(ImportState& state, PendingPerson& person, const GedcomLine& line)
     }
     std::string* parts[] = {&person.entry.given1, &person.entry.given2, &person.entry.given3};
     for (size_t i = 0; i < words.size(); ++i)
-        *parts[i] = importedNameWord(state.result, line.number, words[i]);
+        *parts[i] = importedNameWord(state.run, line.number, words[i]);
 }
 
 void readPlace(ImportState& state, const GedcomLine& line) {
@@ -78,19 +92,20 @@ void readPlace(ImportState& state, const GedcomLine& line) {
         start = comma + 1;
     }
     if (levels.size() > place.size()) {
-        state.warn(line.number, "only the first four levels of the place are kept");
+        state.warn("place", line.number, "only the first four levels of the place are kept");
         levels.resize(place.size());
     }
     for (size_t i = 0; i < levels.size(); ++i)
-        place[i] = importedNameWord(state.result, line.number, levels[i]);
+        place[i] = importedNameWord(state.run, line.number, levels[i]);
 }
 
 void readDate(ImportState& state, const GedcomLine& line) {
-    const std::optional<PackedDate> date = parseGedcomDate(gedcomTextValue(line.value));
+    const std::optional<PackedDate> date = parseGedcomDate(state.text(line));
     if (date) {
         *state.eventDate = *date;
     } else if (!trimGedcomBlanks(line.value).empty()) {
-        state.warn(line.number, "the date \"" + line.value + "\" is not read; it is left empty");
+        state.warn("date", line.number,
+                   "the date \"" + line.value + "\" is not read; it is left empty");
     }
 }
 
@@ -107,15 +122,18 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
         if (line.tag == "SEX") {
             const std::string sex = upperCase(trimGedcomBlanks(line.value));
             person.entry.sex = sex.empty() ? 'U' : sex[0];
-            if (sex != "M" && sex != "F" && sex != "D") {
-                state.warn(line.number, "SEX \"" + line.value + "\" is stored as " +
-                                            std::string(1, person.entry.sex));
+            if (sex != "M" && sex != "F" && sex != "D" && sex != "U") {
+                state.warn(
+                    "sex", line.number,
+                    "SEX \"" + line.value + "\" is stored as " + std::string(1, person.entry.sex));
             }
         }
+        if (line.tag == "RIN")
+            person.rin = recordNumber(line.value);
         if (line.tag == "REFN") {
-            person.entry.idText = gedcomTextValue(trimGedcomBlanks(line.value));
+            person.entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
             if (person.entry.idText.size() > idTextLength) {
-                state.warn(line.number, "the ID is cut to 10 characters");
+                state.warn("cut", line.number, "the ID is cut to 10 characters");
                 person.entry.idText.resize(idTextLength);
             }
         }
@@ -134,7 +152,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                 value[1] != '@') {
                 piece.pointer = value;
             } else {
-                piece.text = gedcomTextValue(line.value);
+                piece.text = state.text(line);
             }
             person.notes.push_back(piece);
             state.noteText = piece.pointer.empty() ? &person.notes.back().text : nullptr;
@@ -147,10 +165,10 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
         if (state.eventDate != nullptr && line.tag == "PLAC")
             readPlace(state, line);
         if (parent == "NOTE" && state.noteText != nullptr && line.tag == "CONT") {
-            *state.noteText += '\x01' + gedcomTextValue(line.value);
+            *state.noteText += '\x01' + state.text(line);
         }
         if (parent == "NOTE" && state.noteText != nullptr && line.tag == "CONC") {
-            *state.noteText += gedcomTextValue(line.value);
+            *state.noteText += state.text(line);
         }
     }
 }
@@ -163,15 +181,20 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
         if (line.tag == "HUSB" || line.tag == "WIFE") {
             std::optional<Reference>& spouse = line.tag == "HUSB" ? family.husband : family.wife;
             if (spouse) {
-                state.fail(line.number, "the family " + family.xref + " has a second " + line.tag);
+                state.warn("family", line.number,
+                           "the family " + family.xref + " has a second " + line.tag +
+                               "; only the first is kept");
+            } else {
+                spouse = reference;
             }
-            spouse = reference;
         }
         if (line.tag == "CHIL")
             family.children.push_back(reference);
+        if (line.tag == "RIN")
+            family.rin = recordNumber(line.value);
         if (line.tag == "MARR") {
             if (family.married)
-                state.warn(line.number, "a second MARR is passed over");
+                state.warn("passed over", line.number, "a second MARR is passed over");
             if (!family.married) {
                 state.eventDate = &family.entry.date;
                 state.eventPlace = &family.entry.place;
@@ -216,7 +239,7 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         if (state.records.sharedNotes.count(line.xref) != 0) {
             state.fail(line.number, "the note " + line.xref + " is given twice");
         }
-        state.records.sharedNotes[line.xref] = gedcomTextValue(line.value);
+        state.records.sharedNotes[line.xref] = state.text(line);
         state.noteText = &state.records.sharedNotes[line.xref];
     }
 }
@@ -227,14 +250,6 @@ void readLine(ImportState& state, const GedcomLine& line) {
         return;
     }
     switch (state.record) {
-        case RecordKind::header:
-            if (line.level == 1 && line.tag == "CHAR") {
-                const std::string set = upperCase(trimGedcomBlanks(line.value));
-                if (set != "UTF-8" && set != "UTF8" && set != "ASCII") {
-                    state.fail(line.number, "the file must be in UTF-8, not " + line.value);
-                }
-            }
-            break;
         case RecordKind::individual:
             readIndividualLine(state, line);
             break;
@@ -243,25 +258,71 @@ void readLine(ImportState& state, const GedcomLine& line) {
             break;
         case RecordKind::note:
             if (line.level == 1 && line.tag == "CONT")
-                *state.noteText += '\x01' + gedcomTextValue(line.value);
+                *state.noteText += '\x01' + state.text(line);
             if (line.level == 1 && line.tag == "CONC")
-                *state.noteText += gedcomTextValue(line.value);
+                *state.noteText += state.text(line);
             break;
         default:
             break;
     }
 }
 
+// The warnings of the character set: CHAR overruled by the bytes, bytes without a character.
+void reportCharset(ImportState& state, const GedcomText& decoded) {
+    const std::string name(gedcomCharsetName(decoded.charset));
+    if (decoded.overruled) {
+        state.run.result.warnings.push_back({"charset", "CHAR says " + decoded.declared +
+                                                            ", but the bytes are " + name +
+                                                            "; the file is read as " + name});
+    }
+    if (decoded.undefinedBytes > 0) {
+        state.run.result.warnings.push_back({"charset", groupedNumber(decoded.undefinedBytes) +
+                                                            " bytes have no character in " + name +
+                                                            " and are written as \"?\""});
+    }
+    if (decoded.strayMarks > 0) {
+        state.run.result.warnings.push_back(
+            {"charset", groupedNumber(decoded.strayMarks) +
+                            " ANSEL accents stand before no letter and are left out"});
+    }
+}
+
+// A file that ends before 0 TRLR was cut short: an error, or with --force a warning and the
+// records as far as they were read.
+void reportCutFile(ImportState& state, int lastLine, const std::string& lastRecord,
+                   int recordLine) {
+    std::string text = "the file ends at line " + std::to_string(lastLine) + " without 0 TRLR";
+    if (!lastRecord.empty()) {
+        text += ", inside the record " + lastRecord + " of line " + std::to_string(recordLine);
+    }
+    if (state.run.options.force) {
+        state.run.result.warnings.push_back(
+            {"cut short", text + "; what was read is written: that record may be incomplete " +
+                              "and the records after it are missing"});
+    } else {
+        state.run.result.errors.push_back(
+            text + "; it was cut short (give --force to import what was read)");
+    }
+}
+
 }  // namespace
 
-GedcomImport importGedcom(std::string_view text) {
+GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options) {
     ImportState state;
+    state.run.options = options;
+    const GedcomText decoded = decodeGedcomBytes(bytes);
+    reportCharset(state, decoded);
+    const std::vector<GedcomRawLine> lines = gedcomRawLines(decoded.utf8);
     bool ended = false;
     bool first = true;
-    for (const GedcomRawLine& raw : gedcomRawLines(text)) {
+    std::string lastRecord;  // the cross-reference of the record being read
+    int recordLine = 0;
+    for (const GedcomRawLine& raw : lines) {
         std::string error;
         const std::optional<GedcomLine> line = splitGedcomLine(raw, error);
         if (!line) {
+            if (!first && &raw == &lines.back())
+                break;  // a last line cut in the middle: told with the missing TRLR
             state.fail(raw.number, error);
             if (first)
                 break;  // not a family file at all: one message is enough
@@ -283,15 +344,20 @@ GedcomImport importGedcom(std::string_view text) {
             ended = true;
             break;
         }
+        if (line->level == 0) {
+            lastRecord = line->xref.empty() ? line->tag : line->xref;
+            recordLine = line->number;
+        }
         readLine(state, *line);
     }
-    if (first && state.result.errors.empty())
+    if (first && state.run.result.errors.empty())
         state.fail(1, "the file is empty");
     if (!first && !ended)
-        state.result.warnings.push_back("the file ends without 0 TRLR");
-    if (state.result.errors.empty())
-        buildImportedDatabase(state.records, state.result);
-    return std::move(state.result);
+        reportCutFile(state, lines.back().number, lastRecord, recordLine);
+    if (state.run.result.errors.empty())
+        buildImportedDatabase(state.records, state.run);
+    reportReplacedCharacters(state.run);
+    return std::move(state.run.result);
 }
 
 }  // namespace kinfolio

@@ -1,22 +1,34 @@
 #pragma once
-// Importing a family file: a UTF-8 subset of GEDCOM 5.5.1 turned into a FamilyDatabase for the
+// Importing a family file: GEDCOM as real programs write it turned into a FamilyDatabase for the
 // database writer. The sample database is kept in the repository in this form.
 //
+// The bytes may be UTF-8, UTF-16, ANSEL, IBMPC (code page 437), ANSI (Windows-1252) or ASCII
+// (gedcom_encoding.h); lines end in CR, LF or CR LF.
+//
 // Read:
-//   0 @I<n>@ INDI   individual RIN n (other cross-references take the numbers after the highest)
+//   0 @I<n>@ INDI   an individual
+//     1 RIN n                               the RIN to keep (see below)
 //     1 NAME Given Names /Surname/ Suffix   up to three given names; the third takes the rest
 //       2 NSFX Title                        the title (else 1 TITL, else the text after /Surname/)
 //     1 SEX M | F | D                       D marks a deleted record
 //     1 BIRT | CHR | DEAT | BURI            2 DATE (see gedcom_date.h), 2 PLAC a, b, c, d
 //     1 REFN text                           the ID (10 bytes)
 //     1 NOTE text | @N<n>@                  2 CONT starts a new line, 2 CONC goes on in the line
-//   0 @F<n>@ FAM    marriage n (numbered as individuals are)
+//   0 @F<n>@ FAM    a marriage, 1 RIN n the number to keep
 //     1 HUSB | WIFE | CHIL @I<n>@          children in the order given
 //     1 MARR                                2 DATE, 2 PLAC
 //   0 @N<n>@ NOTE text                      a shared note, with 1 CONT / 1 CONC
-// Every other record and tag is passed over. Texts become code page 437; names and place levels
-// longer than 17 bytes are cut (with a warning). Numbers left unused between RINs become deleted
-// records without names, unused marriage numbers empty marriages.
+// Every other record and tag is passed over. Texts become code page 437; characters it lacks
+// are written as their nearest letters (with one warning), names and place levels longer than 17
+// bytes are cut (with a warning).
+//
+// Record numbers: an individual keeps the number of its cross-reference (@I12@ and @12@ are 12),
+// else the number of its 1 RIN line, when that number is from 1 to 32767 and no record before it
+// took the number; cross-references take their numbers before any RIN line does (some programs
+// number every record of the file, of every kind, in their RIN lines). The others are numbered in
+// file order after the highest kept number (then in the free numbers below it). Marriages are
+// numbered the same way, from 1 to 32766. Numbers left unused below the highest become deleted
+// records without names, and empty marriages.
 
 #include <string>
 #include <string_view>
@@ -26,12 +38,27 @@
 
 namespace kinfolio {
 
-struct GedcomImport {
-    FamilyDatabase database;
-    std::vector<std::string> warnings;  // "line 12: ..." for what was read in part or passed over
-    std::vector<std::string> errors;    // when not empty, the file cannot be imported
+// Something of the file that was read in part, changed or passed over. Warnings of one kind are
+// told together: a program lists only the first few of each kind.
+struct ImportWarning {
+    std::string kind;  // a short name of what happened: "cut", "date", "link", ...
+    std::string text;  // "line 12: ..." or a summary of the whole file
+    bool operator==(const ImportWarning&) const = default;
 };
 
-GedcomImport importGedcom(std::string_view text);
+struct GedcomImport {
+    FamilyDatabase database;
+    std::vector<ImportWarning> warnings;
+    std::vector<std::string> notes;   // what was done without loss: renumbering, deleted records
+    std::vector<std::string> errors;  // when not empty, the file cannot be imported
+};
+
+struct GedcomImportOptions {
+    bool strict = false;  // a character code page 437 lacks is an error, not a warning
+    bool force = false;   // a file cut short is imported as far as it was read
+};
+
+// The bytes of a family file, in any of the sets above.
+GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options = {});
 
 }  // namespace kinfolio

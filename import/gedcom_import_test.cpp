@@ -20,6 +20,13 @@ std::string sampleText() {
     return readFileBytes(std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged");
 }
 
+std::vector<std::string> texts(const std::vector<ImportWarning>& warnings) {
+    std::vector<std::string> result;
+    for (const ImportWarning& warning : warnings)
+        result.push_back(warning.kind + ": " + warning.text);
+    return result;
+}
+
 std::vector<std::string> noteLines(const std::string& databaseDir, NoteRef ref) {
     std::vector<std::string> lines(1);
     walkNotes(databaseDir, ref,
@@ -32,7 +39,8 @@ struct SampleDatabase : ::testing::Test {
     static void SetUpTestSuite() {
         const GedcomImport imported = importGedcom(sampleText());
         ASSERT_TRUE(imported.errors.empty()) << imported.errors.front();
-        EXPECT_TRUE(imported.warnings.empty()) << imported.warnings.front();
+        EXPECT_EQ(texts(imported.warnings), std::vector<std::string>{});
+        EXPECT_EQ(imported.notes, std::vector<std::string>{});
         database = new TestDatabase(imported.database);
         family = new FamilyDatabase(imported.database);
     }
@@ -170,26 +178,16 @@ TEST_F(SampleDatabase, FortyToEightyPeopleOverFourOrFiveGenerations) {
 
 TEST(GedcomImport, BadFilesGiveAnErrorWithItsLine) {
     const std::string head = "0 HEAD\n1 CHAR UTF-8\n";
-    const std::string two = "0 @I1@ INDI\n1 NAME A /B/\n0 @I2@ INDI\n1 NAME C /D/\n";
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"", "line 1: the file is empty"},
         {"PK\x03\x04 binary", "line 1: a line must begin with a level number and a blank"},
         {"0 INDI\n0 TRLR\n", "line 1: a family file begins with 0 HEAD"},
-        {"0 HEAD\n1 CHAR ANSEL\n0 TRLR\n", "line 2: the file must be in UTF-8, not ANSEL"},
         {head + "0 INDI\n0 TRLR\n", "line 3: a INDI record needs a cross-reference"},
-        {head + "0 @I1@ INDI\n2 DATE 1850\n", "line 4: level 2 follows level 0"},
-        {head + "0 @I1@ INDI\n1 NAME X\n0 @I1@ INDI\n", "line 5: @I1@ is given twice"},
-        {head + two + "0 @F1@ FAM\n1 HUSB @I9@\n", "line 8: @I9@ is not an individual of the file"},
-        {head + two + "0 @F1@ FAM\n1 CHIL @I2@\n0 @F2@ FAM\n1 CHIL @I2@\n",
-         "line 10: @I2@ is already a child of @F1@"},
-        {head + two + "0 @F1@ FAM\n1 HUSB @I1@\n1 HUSB @I2@\n",
-         "line 9: the family @F1@ has a second HUSB"},
-        {head + two + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I1@\n",
-         "line 7: the family @F1@ has the same husband and wife"},
-        {head + "0 @I40000@ INDI\n", "line 3: @I40000@: RIN numbers run from 1 to 32767"},
-        {head + "0 @I1@ INDI\n0 @P1@ INDI\n", "line 4: @P1@ and @I1@ would both be RIN 1"},
-        {head + "0 @I1@ INDI\n1 NAME @bad\n0 @",
-         "line 5: a cross-reference must be @NAME@ followed by a blank"},
+        {head + "0 @I1@ INDI\n2 DATE 1850\n0 TRLR\n", "line 4: level 2 follows level 0"},
+        {head + "0 @I1@ INDI\n1 NAME X\n0 @I1@ INDI\n0 TRLR\n", "line 5: @I1@ is given twice"},
+        {head + "0 @I1@ INDI\n1 X@bad\n0 TRLR\n",
+         "line 4: a tag of letters and digits must "
+         "follow the level"},
     };
     for (const auto& [text, error] : rows) {
         const GedcomImport imported = importGedcom(text);
@@ -212,22 +210,37 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
         "1 NOTE one@@two\r\n"
         "2 CONT\r\n"
         "1 NOTE @N9@\r\n"
-        "0 @I3@ INDI\r\n"
-        "0 @X@ INDI\r\n"
+        "0 @I4@ INDI\r\n"
+        "0 @F1@ FAM\r\n"
+        "1 HUSB @I1@\r\n"
+        "1 HUSB @I4@\r\n"
+        "1 WIFE @I1@\r\n"
+        "1 CHIL @I9@\r\n"
+        "1 CHIL @I4@\r\n"
+        "0 @F2@ FAM\r\n"
+        "1 CHIL @I4@\r\n"
         "0 TRLR\r\n";
     const GedcomImport imported = importGedcom(text);
     ASSERT_TRUE(imported.errors.empty()) << imported.errors.front();
     const std::vector<std::string> warnings = {
-        "line 4: SEX \"X\" is stored as X",
-        "line 5: the ID is cut to 10 characters",
-        "line 7: the date \"BET 1800 AND 1810\" is not read; it is left empty",
-        "line 8: only the first four levels of the place are kept",
-        "line 8: \"Kristinehamns landsförsamling\" is cut to 17 characters",
-        "line 13: @X@ becomes RIN 4",
-        "line 11: the note @N9@ is not in the file",
-        "RIN 2 is in no INDI record; it is written as a deleted record",
+        "sex: line 4: SEX \"X\" is stored as X",
+        "cut: line 5: the ID is cut to 10 characters",
+        "date: line 7: the date \"BET 1800 AND 1810\" is not read; it is left empty",
+        "place: line 8: only the first four levels of the place are kept",
+        "cut: line 8: \"Kristinehamns landsförsamling\" is cut to 17 characters",
+        "family: line 15: the family @F1@ has a second HUSB; only the first is kept",
+        "family: line 13: the family @F1@ has the same husband and wife; only the husband is kept",
+        "sex: line 13: in @F1@ RIN 1 is HUSB with SEX X; the marriage chain follows the "
+        "husband's side only for SEX M",
+        "family: line 20: @I4@ is already a child of @F1@; a database keeps one family of "
+        "parents, so this one is left out",
+        "link: 2 links lead to records that are not in the file and are left out: @N9@ (line 11), "
+        "@I9@ (line 17)",
     };
-    EXPECT_EQ(imported.warnings, warnings);
+    EXPECT_EQ(texts(imported.warnings), warnings);
+    EXPECT_EQ(imported.notes,
+              std::vector<std::string>{
+                  "2 RINs are in no INDI record and written as deleted records (2, 3)"});
     const PersonEntry& anna = imported.database.people.at(0);
     EXPECT_EQ(anna.given3, "Sofia Lovisa");
     EXPECT_EQ(anna.idText, "1234567890");
@@ -238,6 +251,11 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
     ASSERT_EQ(imported.database.people.size(), 4U);
     EXPECT_EQ(imported.database.people[1].sex, 'D');
     EXPECT_EQ(imported.database.people[3].sex, 'U');
+    ASSERT_EQ(imported.database.families.size(), 2U);
+    EXPECT_EQ(imported.database.families[0].husband, 1);
+    EXPECT_EQ(imported.database.families[0].wife, 0);
+    EXPECT_EQ(imported.database.families[0].children, std::vector<int32_t>{4});
+    EXPECT_TRUE(imported.database.families[1].children.empty());
 }
 
 // A cut that ends in a blank: the stored text loses that blank, so that the place can be typed
@@ -254,9 +272,9 @@ TEST(GedcomImport, TextCutBeforeABlankIsFoundByItsTypedName) {
     ASSERT_TRUE(imported.errors.empty()) << imported.errors.front();
     const PersonEntry& anna = imported.database.people.at(0);
     EXPECT_EQ(anna.birth.place[0], "Saint Petersburg");
-    EXPECT_EQ(
-        imported.warnings,
-        (std::vector<std::string>{"line 5: \"Saint Petersburg Oblast\" is cut to 17 characters"}));
+    EXPECT_EQ(texts(imported.warnings),
+              std::vector<std::string>{
+                  "cut: line 5: \"Saint Petersburg Oblast\" is cut to 17 characters"});
 
     const TestDatabase database(imported.database);
     EXPECT_EQ(storedNameRef(database.databaseDir, "SAINT PETERSBURG"),
@@ -283,7 +301,8 @@ TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
 
     const ShellRun good = runImporter(sample + " " + directory.path + "/db");
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.output, "Wrote 48 individuals and 17 marriages to " + directory.path + "/db\n");
+    EXPECT_EQ(good.output, "Wrote 48 individuals and 17 marriages to " + directory.path +
+                               "/db, with 0 warnings\n");
     const DatabaseImage expected = buildDatabaseImage(importGedcom(sampleText()).database);
     EXPECT_EQ(fileBytes(directory.path + "/db/INDIV2.DAT"), expected.individuals);
     EXPECT_EQ(fileBytes(directory.path + "/db/MARR2.DAT"), expected.marriages);
@@ -293,8 +312,8 @@ TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
     // A folder that holds a database is written over only when that is asked for.
     writeBytes(directory.path + "/db/notes2.dat", {1, 2, 3});
     const ShellRun again = runImporter(sample + " " + directory.path + "/db");
-    EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.output, "kinfolio-import: " + directory.path +
+    EXPECT_EQ(again.status, 2);
+    EXPECT_EQ(again.output, "kinfolio-import: no database written: " + directory.path +
                                 "/db already holds a database (INDIV2.DAT); give --replace to "
                                 "write over it\n");
     EXPECT_EQ(fileBytes(directory.path + "/db/notes2.dat"), (std::vector<uint8_t>{1, 2, 3}));
@@ -305,13 +324,20 @@ TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
     const std::string badText = "0 HEAD\n1X\n0 TRLR\n";
     writeFileBytes(directory.path + "/bad.ged", badText);
     const ShellRun bad = runImporter(directory.path + "/bad.ged " + directory.path + "/out");
-    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.output, directory.path +
                               "/bad.ged: line 2: a line must begin with a level number and a "
-                              "blank\nkinfolio-import: no database written\n");
+                              "blank\nkinfolio-import: no database written: 1 error in " +
+                              directory.path + "/bad.ged\n");
     EXPECT_FALSE(std::filesystem::exists(directory.path + "/out"));
 
-    EXPECT_EQ(runImporter(directory.path + " " + directory.path + "/out").status, 1);
+    const ShellRun folder = runImporter(directory.path + " " + directory.path + "/out");
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.output, "kinfolio-import: no database written: cannot read " + directory.path +
+                                 ": Is a directory\n");
+    const ShellRun missing = runImporter(directory.path + "/none.ged " + directory.path + "/out");
+    EXPECT_EQ(missing.output, "kinfolio-import: no database written: cannot read " +
+                                  directory.path + "/none.ged: No such file or directory\n");
     EXPECT_EQ(runImporter(sample).status, 2);
 }
 
@@ -333,11 +359,11 @@ TEST(ImporterProgram, ControlCharactersOfTheFileAreShownAsNumbers) {
         "0m\x07X\n0 TRLR\n";
     writeFileBytes(directory.path + "/esc.ged", text);
     const ShellRun run = runImporter(directory.path + "/esc.ged " + directory.path + "/db");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, directory.path +
                               "/esc.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored "
-                              "as [27]\nWrote 1 individuals and 0 marriages to " +
-                              directory.path + "/db\n");
+                              "as [27]\nWrote 1 individual and 0 marriages to " +
+                              directory.path + "/db, with 1 warning\n");
 }
 
 }  // namespace

@@ -2,24 +2,21 @@
 
 #include <algorithm>
 
-#include "base/code_page_437.h"
 #include "base/text.h"
 #include "db/name_store.h"
 
 namespace kinfolio {
 
 std::vector<GedcomRawLine> gedcomRawLines(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
     std::vector<GedcomRawLine> lines;
     int number = 0;
     for (size_t start = 0; start < text.size();) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view raw = text.substr(start, end - start);
+        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view raw = text.substr(start, end - start);
         start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++start;
         ++number;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.remove_suffix(1);
         if (!trimGedcomBlanks(raw).empty())
             lines.push_back({number, raw});
     }
@@ -76,16 +73,6 @@ std::string trimGedcomBlanks(std::string_view text) {
         return "";
     const size_t last = text.find_last_not_of(" \t");
     return std::string(text.substr(first, last - first + 1));
-}
-
-std::string gedcomTextValue(std::string_view value) {
-    std::string text;
-    for (size_t i = 0; i < value.size(); ++i) {
-        text += value[i];
-        if (value[i] == '@' && i + 1 < value.size() && value[i + 1] == '@')
-            ++i;
-    }
-    return utf8ToCp437(text);
 }
 
 }  // namespace kinfolio

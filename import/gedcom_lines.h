@@ -27,8 +27,8 @@ struct GedcomRawLine {
     std::string_view text;
 };
 
-// The lines that hold more than blanks, numbered from 1 as they stand in the file, without a
-// leading UTF-8 byte order mark and without their line ends (LF or CR LF).
+// The lines that hold more than blanks, numbered from 1 as they stand in the file, without their
+// line ends (CR, LF or CR LF).
 std::vector<GedcomRawLine> gedcomRawLines(std::string_view text);
 
 // Splits one line. A line without the form gives nothing, and error says what is wrong.
@@ -36,8 +36,5 @@ std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& raw, std::string&
 
 // The text without blanks and tabs at either end.
 std::string trimGedcomBlanks(std::string_view text);
-
-// A text value as it is stored: "@@" is one "@", and the UTF-8 characters become code page 437.
-std::string gedcomTextValue(std::string_view value);
 
 }  // namespace kinfolio

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
+#include "base/code_page_437_transliteration.h"
+#include "base/text.h"
 #include "db/name_store.h"
 #include "import/gedcom_lines.h"
 
@@ -12,13 +15,14 @@ namespace {
 
 constexpr int highestRin = 32767;
 constexpr int highestMarriage = 32766;
+constexpr size_t summaryExamples = 5;
 
-// The number in "@I12@": the digits after the letters; nothing for any other form.
-std::optional<int> xrefNumber(const std::string& xref) {
+// The number in "@I12@" or "@12@": the digits after the letters; nothing for any other form.
+std::optional<long> xrefNumber(const std::string& xref) {
     size_t p = 1;
     while (p < xref.size() && std::isalpha(static_cast<unsigned char>(xref[p])))
         ++p;
-    if (p == 1 || p + 1 >= xref.size())
+    if (p + 1 >= xref.size())
         return std::nullopt;
     long value = 0;
     for (size_t i = p; i + 1 < xref.size(); ++i) {
@@ -26,54 +30,109 @@ std::optional<int> xrefNumber(const std::string& xref) {
             return std::nullopt;
         value = std::min(value * 10 + (xref[i] - '0'), 1000000L);
     }
-    return static_cast<int>(value);
+    return value;
 }
 
-// Numbers of the records: from their cross-references, the others after the highest.
-template <typename Pending>
-std::map<std::string, int> numberRecords(GedcomImport& result, const std::vector<Pending>& records,
-                                         int highest, const std::string& what) {
+// Links to records the file does not hold, told in one summary warning.
+struct MissingLinks {
+    size_t count = 0;
+    std::vector<std::string> examples;
+
+    void add(int line, const std::string& xref) {
+        if (count++ < summaryExamples)
+            examples.push_back(xref + " (line " + std::to_string(line) + ")");
+    }
+};
+
+struct Numbering {
     std::map<std::string, int> numbers;
-    std::map<int, std::string> owners;
+    size_t renumbered = 0;
+    std::vector<std::string> examples;  // "@I0@ is RIN 42"
+};
+
+// Numbers of the records: kept from their cross-references, then from their RIN lines, the
+// others in file order after the highest kept one and then in the free numbers below it.
+template <typename Pending>
+Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, int highest,
+                        const std::string& what, const std::string& plural) {
+    Numbering numbering;
+    std::map<std::string, int>& numbers = numbering.numbers;
+    std::set<std::string> seen;
+    for (const Pending& record : records) {
+        if (!seen.insert(record.xref).second)
+            addImportError(run, record.line, record.xref + " is given twice");
+    }
+    if (records.size() > static_cast<size_t>(highest)) {
+        run.result.errors.push_back("the file holds " + groupedNumber(records.size()) + " " +
+                                    plural + "; a database holds at most " +
+                                    groupedNumber(static_cast<size_t>(highest)));
+    }
+    if (!run.result.errors.empty())
+        return numbering;
+    std::vector<bool> taken(static_cast<size_t>(highest) + 1, false);
     int top = 0;
-    for (const Pending& record : records) {
-        if (numbers.count(record.xref) != 0) {
-            addImportError(result, record.line, record.xref + " is given twice");
-            continue;
+    const auto keep = [&](const Pending& record, std::optional<long> number) {
+        if (!number || *number < 1 || *number > highest || taken[static_cast<size_t>(*number)] ||
+            numbers.count(record.xref) != 0) {
+            return;
         }
-        const std::optional<int> number = xrefNumber(record.xref);
-        if (!number)
+        numbers[record.xref] = static_cast<int>(*number);
+        taken[static_cast<size_t>(*number)] = true;
+        top = std::max(top, static_cast<int>(*number));
+    };
+    for (const Pending& record : records)
+        keep(record, xrefNumber(record.xref));
+    for (const Pending& record : records)
+        keep(record, record.rin);
+    int next = top;
+    int low = 0;
+    for (const Pending& record : records) {
+        if (numbers.count(record.xref) != 0)
             continue;
-        if (*number < 1 || *number > highest) {
-            addImportError(
-                result, record.line,
-                record.xref + ": " + what + " numbers run from 1 to " + std::to_string(highest));
-        } else if (owners.count(*number) != 0) {
-            addImportError(result, record.line,
-                           record.xref + " and " + owners[*number] + " would both be " + what +
-                               " " + std::to_string(*number));
+        int number = 0;
+        if (next < highest) {
+            number = ++next;
         } else {
-            numbers[record.xref] = *number;
-            owners[*number] = record.xref;
-            top = std::max(top, *number);
+            while (taken[static_cast<size_t>(++low)]) {
+            }
+            number = low;
         }
+        taken[static_cast<size_t>(number)] = true;
+        numbers[record.xref] = number;
+        if (numbering.renumbered++ < summaryExamples)
+            numbering.examples.push_back(record.xref + " is " + what + " " +
+                                         std::to_string(number));
     }
-    for (const Pending& record : records) {
-        if (numbers.count(record.xref) != 0 || xrefNumber(record.xref))
-            continue;
-        if (++top > highest) {
-            addImportError(result, record.line,
-                           "more than " + std::to_string(highest) + " " + what + "s");
-            break;
-        }
-        numbers[record.xref] = top;
-        addImportWarning(result, record.line,
-                         record.xref + " becomes " + what + " " + std::to_string(top));
-    }
-    return numbers;
+    return numbering;
 }
 
-std::string personNotes(const GedcomRecords& records, GedcomImport& result,
+std::string listed(const std::vector<std::string>& examples, size_t count) {
+    std::string text;
+    for (const std::string& example : examples)
+        text += (text.empty() ? "" : ", ") + example;
+    if (count > examples.size())
+        text += ", ...";
+    return text;
+}
+
+void noteRenumbering(ImportRun& run, const Numbering& people, const Numbering& families,
+                     size_t personCount, size_t familyCount) {
+    if (people.renumbered == 0 && families.renumbered == 0)
+        return;
+    std::vector<std::string> examples = people.examples;
+    for (const std::string& example : families.examples) {
+        if (examples.size() < summaryExamples)
+            examples.push_back(example);
+    }
+    run.result.notes.push_back(
+        "renumbered " + groupedNumber(people.renumbered) + " of " + groupedNumber(personCount) +
+        " individuals and " + groupedNumber(families.renumbered) + " of " +
+        groupedNumber(familyCount) + " marriages whose RIN or cross-reference did not fit (" +
+        listed(examples, people.renumbered + families.renumbered) +
+        "); an individual without an ID keeps its old cross-reference as its ID");
+}
+
+std::string personNotes(const GedcomRecords& records, MissingLinks& missing,
                         const PendingPerson& person) {
     std::string notes;
     for (const NotePiece& piece : person.notes) {
@@ -81,8 +140,7 @@ std::string personNotes(const GedcomRecords& records, GedcomImport& result,
         if (!piece.pointer.empty()) {
             const auto shared = records.sharedNotes.find(piece.pointer);
             if (shared == records.sharedNotes.end()) {
-                addImportWarning(result, piece.line,
-                                 "the note " + piece.pointer + " is not in the file");
+                missing.add(piece.line, piece.pointer);
                 continue;
             }
             text = shared->second;
@@ -94,13 +152,19 @@ std::string personNotes(const GedcomRecords& records, GedcomImport& result,
     return notes;
 }
 
-void buildPeople(const GedcomRecords& records, GedcomImport& result,
+// The ID of a renumbered individual that has none: its old cross-reference, when it fits.
+std::string oldXrefAsId(const std::string& xref) {
+    const std::string name = xref.substr(1, xref.size() - 2);
+    return name.size() <= 10 ? name : std::string();
+}
+
+void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                  const std::map<std::string, int>& rins) {
     int count = 0;
     for (const auto& entry : rins)
         count = std::max(count, entry.second);
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
-    result.database.people.assign(static_cast<size_t>(count), PersonEntry{});
+    run.result.database.people.assign(static_cast<size_t>(count), PersonEntry{});
     for (const PendingPerson& person : records.people) {
         const auto rin = rins.find(person.xref);
         if (rin == rins.end())
@@ -110,38 +174,47 @@ void buildPeople(const GedcomRecords& records, GedcomImport& result,
                                   : !person.titl.empty() ? person.titl
                                                          : person.suffix;
         if (!title.empty())
-            entry.title = importedNameWord(result, person.line, title);
-        entry.notes = personNotes(records, result, person);
-        result.database.people[static_cast<size_t>(rin->second) - 1] = entry;
+            entry.title = importedNameWord(run, person.line, title);
+        entry.notes = personNotes(records, missing, person);
+        const bool kept = xrefNumber(person.xref) == rin->second || person.rin == rin->second;
+        if (!kept && entry.idText.empty())
+            entry.idText = storedText(run, person.line, oldXrefAsId(person.xref));
+        run.result.database.people[static_cast<size_t>(rin->second) - 1] = entry;
         present[static_cast<size_t>(rin->second)] = true;
     }
+    std::vector<std::string> gaps;
+    size_t gapCount = 0;
     for (int rin = 1; rin <= count; ++rin) {
         if (present[static_cast<size_t>(rin)])
             continue;
-        result.database.people[static_cast<size_t>(rin) - 1].sex = 'D';
-        result.warnings.push_back("RIN " + std::to_string(rin) +
-                                  " is in no INDI record; it is written as a deleted record");
+        run.result.database.people[static_cast<size_t>(rin) - 1].sex = 'D';
+        if (gapCount++ < summaryExamples)
+            gaps.push_back(std::to_string(rin));
+    }
+    if (gapCount > 0) {
+        run.result.notes.push_back(
+            groupedNumber(gapCount) + " RIN" + (gapCount == 1 ? " is" : "s are") +
+            " in no INDI record and written as deleted records (" + listed(gaps, gapCount) + ")");
     }
 }
 
-int32_t rinOf(GedcomImport& result, const std::map<std::string, int>& rins,
+int32_t rinOf(MissingLinks& missing, const std::map<std::string, int>& rins,
               const Reference& reference) {
     const auto rin = rins.find(reference.xref);
     if (rin == rins.end()) {
-        addImportError(result, reference.line,
-                       reference.xref + " is not an individual of the file");
+        missing.add(reference.line, reference.xref);
         return 0;
     }
     return rin->second;
 }
 
-void buildFamilies(const GedcomRecords& records, GedcomImport& result,
+void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                    const std::map<std::string, int>& rins,
                    const std::map<std::string, int>& numbers) {
     int count = 0;
     for (const auto& entry : numbers)
         count = std::max(count, entry.second);
-    std::vector<FamilyEntry>& families = result.database.families;
+    std::vector<FamilyEntry>& families = run.result.database.families;
     families.assign(static_cast<size_t>(count), FamilyEntry{});
     std::map<int32_t, std::string> parentsOf;  // the family each child stands in
     for (const PendingFamily& family : records.families) {
@@ -150,33 +223,37 @@ void buildFamilies(const GedcomRecords& records, GedcomImport& result,
             continue;
         FamilyEntry entry = family.entry;
         if (family.husband)
-            entry.husband = rinOf(result, rins, *family.husband);
+            entry.husband = rinOf(missing, rins, *family.husband);
         if (family.wife)
-            entry.wife = rinOf(result, rins, *family.wife);
+            entry.wife = rinOf(missing, rins, *family.wife);
         if (entry.husband != 0 && entry.husband == entry.wife) {
-            addImportError(result, family.line,
-                           "the family " + family.xref + " has the same husband and wife");
+            addImportWarning(run, "family", family.line,
+                             "the family " + family.xref +
+                                 " has the same husband and wife; only the husband is kept");
+            entry.wife = 0;
         }
         for (const auto& [spouse, sex] :
              {std::pair{entry.husband, 'M'}, std::pair{entry.wife, 'F'}}) {
             if (spouse == 0)
                 continue;
-            const char stored = result.database.people[static_cast<size_t>(spouse) - 1].sex;
+            const char stored = run.result.database.people[static_cast<size_t>(spouse) - 1].sex;
             if ((sex == 'M') != (stored == 'M')) {
                 addImportWarning(
-                    result, family.line,
+                    run, "sex", family.line,
                     "in " + family.xref + " RIN " + std::to_string(spouse) + " is " +
                         (sex == 'M' ? "HUSB" : "WIFE") + " with SEX " + std::string(1, stored) +
                         "; the marriage chain follows the husband's side only for SEX M");
             }
         }
         for (const Reference& child : family.children) {
-            const int32_t rin = rinOf(result, rins, child);
+            const int32_t rin = rinOf(missing, rins, child);
             if (rin == 0)
                 continue;
             if (parentsOf.count(rin) != 0) {
-                addImportError(result, child.line,
-                               child.xref + " is already a child of " + parentsOf[rin]);
+                addImportWarning(run, "family", child.line,
+                                 child.xref + " is already a child of " + parentsOf[rin] +
+                                     "; a database keeps one family of parents, so this one is "
+                                     "left out");
                 continue;
             }
             parentsOf[rin] = family.xref;
@@ -188,18 +265,42 @@ void buildFamilies(const GedcomRecords& records, GedcomImport& result,
 
 }  // namespace
 
-void addImportWarning(GedcomImport& result, int line, const std::string& text) {
-    result.warnings.push_back("line " + std::to_string(line) + ": " + text);
+void addImportWarning(ImportRun& run, const std::string& kind, int line, const std::string& text) {
+    run.result.warnings.push_back({kind, "line " + std::to_string(line) + ": " + text});
 }
 
-void addImportError(GedcomImport& result, int line, const std::string& text) {
-    result.errors.push_back("line " + std::to_string(line) + ": " + text);
+void addImportError(ImportRun& run, int line, const std::string& text) {
+    run.result.errors.push_back("line " + std::to_string(line) + ": " + text);
 }
 
-std::string importedNameWord(GedcomImport& result, int line, std::string_view utf8) {
-    std::string text = gedcomTextValue(trimGedcomBlanks(utf8));
+std::string storedText(ImportRun& run, int line, std::string_view utf8) {
+    std::string text;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        text += utf8[i];
+        if (utf8[i] == '@' && i + 1 < utf8.size() && utf8[i + 1] == '@')
+            ++i;
+    }
+    Cp437Text stored = transliterateToCp437(text);
+    for (const Cp437Replacement& replacement : stored.replacements) {
+        ReplacedCharacters& replaced = run.replaced;
+        if (replaced.count == 0)
+            replaced.firstLine = line;
+        replaced.count += replacement.characters;
+        const std::pair<std::string, std::string> example{replacement.original,
+                                                          replacement.replacement};
+        if (replaced.examples.size() < summaryExamples &&
+            std::find(replaced.examples.begin(), replaced.examples.end(), example) ==
+                replaced.examples.end()) {
+            replaced.examples.push_back(example);
+        }
+    }
+    return std::move(stored.bytes);
+}
+
+std::string importedNameWord(ImportRun& run, int line, std::string_view utf8) {
+    std::string text = storedText(run, line, trimGedcomBlanks(utf8));
     if (text.size() > static_cast<size_t>(nameTextLength)) {
-        addImportWarning(result, line, "\"" + std::string(utf8) + "\" is cut to 17 characters");
+        addImportWarning(run, "cut", line, "\"" + std::string(utf8) + "\" is cut to 17 characters");
         text.resize(static_cast<size_t>(nameTextLength));
         // A blank left at the end by the cut would make a text that no typed name can find.
         text = trimGedcomBlanks(text);
@@ -207,15 +308,51 @@ std::string importedNameWord(GedcomImport& result, int line, std::string_view ut
     return text;
 }
 
-void buildImportedDatabase(const GedcomRecords& records, GedcomImport& result) {
-    const std::map<std::string, int> rins =
-        numberRecords(result, records.people, highestRin, "RIN");
-    const std::map<std::string, int> marriages =
-        numberRecords(result, records.families, highestMarriage, "marriage");
-    if (!result.errors.empty())
+void reportReplacedCharacters(ImportRun& run) {
+    const ReplacedCharacters& replaced = run.replaced;
+    if (replaced.count == 0)
         return;
-    buildPeople(records, result, rins);
-    buildFamilies(records, result, rins, marriages);
+    std::vector<std::string> examples;
+    for (const auto& [original, replacement] : replaced.examples)
+        examples.push_back("\"" + original + "\" as \"" + replacement + "\"");
+    const std::string list = listed(examples, examples.size());
+    if (run.options.strict) {
+        run.result.errors.push_back("line " + std::to_string(replaced.firstLine) + ": " +
+                                    groupedNumber(replaced.count) +
+                                    " characters are not in code page 437, such as " + list +
+                                    "; without --strict they are written as the nearest letters");
+        return;
+    }
+    run.result.warnings.push_back(
+        {"characters",
+         groupedNumber(replaced.count) + " character" + (replaced.count == 1 ? " is" : "s are") +
+             " not in code page 437 and written as the nearest letters, such as " + list});
+}
+
+std::string groupedNumber(size_t number) {
+    std::string digits = std::to_string(number);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+void buildImportedDatabase(const GedcomRecords& records, ImportRun& run) {
+    const Numbering rins = numberRecords(run, records.people, highestRin, "RIN", "individuals");
+    const Numbering marriages =
+        numberRecords(run, records.families, highestMarriage, "marriage", "families");
+    if (!run.result.errors.empty())
+        return;
+    MissingLinks missing;
+    buildPeople(records, run, missing, rins.numbers);
+    buildFamilies(records, run, missing, rins.numbers, marriages.numbers);
+    noteRenumbering(run, rins, marriages, records.people.size(), records.families.size());
+    if (missing.count > 0) {
+        run.result.warnings.push_back(
+            {"link",
+             groupedNumber(missing.count) + " link" + (missing.count == 1 ? " leads" : "s lead") +
+                 " to records that are not in the file and " + (missing.count == 1 ? "is" : "are") +
+                 " left out: " + listed(missing.examples, missing.count)});
+    }
 }
 
 }  // namespace kinfolio

@@ -24,6 +24,7 @@ struct NotePiece {
 struct PendingPerson {
     std::string xref;
     int line = 0;
+    std::optional<long> rin;  // the number of its 1 RIN line
     PersonEntry entry;
     bool named = false;
     std::string suffix;  // the text after /Surname/
@@ -39,6 +40,7 @@ struct Reference {
 struct PendingFamily {
     std::string xref;
     int line = 0;
+    std::optional<long> rin;  // the number of its 1 RIN line
     std::optional<Reference> husband, wife;
     std::vector<Reference> children;
     FamilyEntry entry;
@@ -52,16 +54,40 @@ struct GedcomRecords {
     std::map<std::string, std::string> sharedNotes;  // by cross-reference, in code page 437
 };
 
-// "line N: text" added to the warnings or to the errors of the import.
-void addImportWarning(GedcomImport& result, int line, const std::string& text);
-void addImportError(GedcomImport& result, int line, const std::string& text);
+// The characters code page 437 lacked, over the whole file.
+struct ReplacedCharacters {
+    size_t count = 0;
+    int firstLine = 0;
+    std::vector<std::pair<std::string, std::string>> examples;  // UTF-8: original, replacement
+};
+
+// One import under way: its result so far, how it was asked for and what it replaced.
+struct ImportRun {
+    GedcomImport result;
+    GedcomImportOptions options;
+    ReplacedCharacters replaced;
+};
+
+// "line N: text" added to the warnings (of a kind) or to the errors of the import.
+void addImportWarning(ImportRun& run, const std::string& kind, int line, const std::string& text);
+void addImportError(ImportRun& run, int line, const std::string& text);
+
+// A text value as it is stored: "@@" is one "@", the characters are code page 437, those it lacks
+// written as their nearest letters and counted for the summary.
+std::string storedText(ImportRun& run, int line, std::string_view utf8);
 
 // A name or place word as it is stored: trimmed, in code page 437, cut to the 17 bytes of a
 // name node (with a warning) and trimmed again after the cut.
-std::string importedNameWord(GedcomImport& result, int line, std::string_view utf8);
+std::string importedNameWord(ImportRun& run, int line, std::string_view utf8);
 
-// Numbers the records and fills result.database; what cannot be numbered or linked goes to
-// result.errors, and the database is then left as it is.
-void buildImportedDatabase(const GedcomRecords& records, GedcomImport& result);
+// The warning or, with options.strict, the error for the characters code page 437 lacked.
+void reportReplacedCharacters(ImportRun& run);
+
+// A count as messages write it: 32767 as "32,767".
+std::string groupedNumber(size_t number);
+
+// Numbers the records and fills result.database; what cannot be numbered goes to result.errors,
+// and the database is then left as it is.
+void buildImportedDatabase(const GedcomRecords& records, ImportRun& run);
 
 }  // namespace kinfolio

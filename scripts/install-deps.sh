@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
-          libcups2-dev cups-daemon cups-client tmux locales
+          libcups2-dev cups-daemon cups-client tmux locales libicu-dev
           gramps libgedcom-perl
           libcairo2-dev libpango1.0-dev fonts-dejavu-core qpdf poppler-utils cups-filters)
 

@@ -1,35 +1,51 @@
-// kinfolio-import [--replace] INPUT.ged OUTPUT_DIR: builds the four database files from a family
-// file. A folder that already holds a database is left alone unless --replace is given, so a
-// user's own database is never written over by mistake.
+// kinfolio-import [--replace] [--strict] [--force] INPUT.ged OUTPUT_DIR: builds the four database
+// files from a family file. A folder that already holds a database is left alone unless --replace
+// is given, so a user's own database is never written over by mistake.
+//
+// Exit status: 0 when everything went in, 1 when the database was written with warnings, 2 when
+// nothing was written.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "base/program_error.h"
 #include "db/database_files.h"
+#include "import/database_folder.h"
 #include "import/database_writer.h"
 #include "import/gedcom_import.h"
 #include "platform/dos_path.h"
 
 namespace {
 
-// The bytes of an ordinary file; false when it is none or cannot be read.
-bool readWholeFile(const std::string& path, std::string& text) {
+constexpr size_t shownPerKind = 10;
+
+const char* const usage =
+    "usage: kinfolio-import [--replace] [--strict] [--force] INPUT.ged OUTPUT_DIR\n"
+    "  --replace  write over the database that OUTPUT_DIR already holds\n"
+    "  --strict   refuse characters that code page 437 lacks instead of writing the nearest "
+    "letters\n"
+    "  --force    import a file cut short as far as it was read\n";
+
+// The bytes of an ordinary file; an empty text when they were read, else why not.
+std::string readWholeFile(const std::string& path, std::string& bytes) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
+    if (std::filesystem::is_directory(path, error))
+        return std::strerror(EISDIR);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
-        return false;
+        return std::strerror(errno);
     char buffer[65536];
     size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
+        bytes.append(buffer, got);
+    const int failed = std::ferror(file) != 0 ? errno : 0;
     std::fclose(file);
-    return !failed;
+    return failed != 0 ? std::strerror(failed) : "";
 }
 
 // A message as it goes to the terminal: the UTF-8 text as it is, but every control character
@@ -65,53 +81,103 @@ std::string existingDatabaseFile(const std::string& folder) {
     return {};
 }
 
+std::string counted(size_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The warnings, at most ten of each kind, then how many more of that kind there were.
+void printWarnings(const std::string& input, const std::vector<kinfolio::ImportWarning>& warnings) {
+    std::map<std::string, size_t> shown;
+    std::map<std::string, size_t> more;
+    std::vector<std::string> kinds;  // in the order each kind first came
+    for (const kinfolio::ImportWarning& warning : warnings) {
+        if (shown.count(warning.kind) == 0)
+            kinds.push_back(warning.kind);
+        if (shown[warning.kind]++ < shownPerKind) {
+            std::cerr << printable(input + ": warning: " + warning.text) << "\n";
+        } else {
+            ++more[warning.kind];
+        }
+    }
+    for (const std::string& kind : kinds) {
+        if (more[kind] > 0) {
+            std::cerr << input << ": ... and " << more[kind] << " more " << kind << " warnings\n";
+        }
+    }
+}
+
+int nothingWritten(const std::string& why) {
+    std::cerr << "kinfolio-import: no database written: " << printable(why) << "\n";
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool replace = argc == 4 && std::string_view(argv[1]) == "--replace";
-    if (argc != 3 && !replace) {
-        std::cerr << "usage: kinfolio-import [--replace] INPUT.ged OUTPUT_DIR\n";
+    kinfolio::GedcomImportOptions options;
+    bool replace = false;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help") {
+            std::cout << usage;
+            return 0;
+        }
+        if (argument == "--replace") {
+            replace = true;
+        } else if (argument == "--strict") {
+            options.strict = true;
+        } else if (argument == "--force") {
+            options.force = true;
+        } else if (argument.starts_with("--")) {
+            std::cerr << "kinfolio-import: unknown option " << printable(argument) << "\n" << usage;
+            return 2;
+        } else {
+            names.emplace_back(argument);
+        }
+    }
+    if (names.size() != 2) {
+        std::cerr << usage;
         return 2;
     }
-    const std::string input = argv[replace ? 2 : 1];
-    const std::string output = argv[replace ? 3 : 2];
+    const std::string& input = names[0];
+    const std::string& output = names[1];
     const std::string existing = existingDatabaseFile(output);
     if (!replace && !existing.empty()) {
-        std::cerr << "kinfolio-import: " << printable(output) << " already holds a database ("
-                  << existing << "); give --replace to write over it\n";
-        return 1;
+        return nothingWritten(output + " already holds a database (" + existing +
+                              "); give --replace to write over it");
     }
-    std::string text;
-    if (!readWholeFile(input, text)) {
-        std::cerr << "kinfolio-import: cannot read " << printable(input) << "\n";
-        return 1;
-    }
-    const kinfolio::GedcomImport result = kinfolio::importGedcom(text);
-    for (const std::string& warning : result.warnings) {
-        std::cerr << printable(input + ": warning: " + warning) << "\n";
-    }
-    for (const std::string& error : result.errors) {
-        std::cerr << printable(input + ": " + error) << "\n";
-    }
+    std::string bytes;
+    if (const std::string problem = readWholeFile(input, bytes); !problem.empty())
+        return nothingWritten("cannot read " + input + ": " + problem);
+
+    const kinfolio::GedcomImport result = kinfolio::importGedcom(bytes, options);
     if (!result.errors.empty()) {
-        std::cerr << "kinfolio-import: no database written\n";
-        return 1;
+        for (size_t i = 0; i < result.errors.size() && i < shownPerKind; ++i)
+            std::cerr << printable(input + ": " + result.errors[i]) << "\n";
+        if (result.errors.size() > shownPerKind) {
+            std::cerr << input << ": ... and " << result.errors.size() - shownPerKind
+                      << " more errors\n";
+        }
+        return nothingWritten(counted(result.errors.size(), "error", "errors") + " in " + input);
     }
-    std::error_code error;
-    std::filesystem::create_directories(output, error);
-    if (error) {
-        std::cerr << "kinfolio-import: cannot create " << printable(output) << ": "
-                  << error.message() << "\n";
-        return 1;
-    }
+    for (const std::string& note : result.notes)
+        std::cout << printable(input + ": " + note) << "\n";
+    std::cout.flush();  // before the warnings, which go to standard error
+    printWarnings(input, result.warnings);
+
+    std::string problem;
     try {
-        kinfolio::writeDatabaseFiles(output, kinfolio::buildDatabaseImage(result.database));
-    } catch (const kinfolio::ProgramError& failure) {
-        std::cerr << "kinfolio-import: cannot write the database into " << printable(output)
-                  << " (error " << kinfolio::errorNumber(failure.code) << ")\n";
-        return 1;
+        problem =
+            kinfolio::writeDatabaseFolder(output, kinfolio::buildDatabaseImage(result.database));
+    } catch (const std::exception& failure) {
+        problem = std::string("the database cannot be built: ") + failure.what();
     }
-    std::cout << "Wrote " << result.database.people.size() << " individuals and "
-              << result.database.families.size() << " marriages to " << printable(output) << "\n";
-    return 0;
+    if (!problem.empty())
+        return nothingWritten(problem);
+    std::cout << "Wrote " << counted(result.database.people.size(), "individual", "individuals")
+              << " and " << counted(result.database.families.size(), "marriage", "marriages")
+              << " to " << printable(output) << ", with "
+              << counted(result.warnings.size(), "warning", "warnings") << "\n";
+    return result.warnings.empty() ? 0 : 1;
 }

@@ -1,0 +1,35 @@
+#pragma once
+// Unicode text brought into code page 437 with as little loss as the code page allows: every
+// character it holds stays as it is (é, ü, ß, Å), and only the ones it lacks are written as their
+// nearest Latin letters (ø as o, Ł as L, Œ as OE, Greek and Cyrillic words in Latin letters).
+//
+// The nearest letters come from ICU's "Any-Latin; Latin-ASCII" transliteration, applied to each
+// run of characters the code page lacks (so a Greek or Cyrillic word is taken as a whole). What
+// has no Latin form at all (€, ™, signs and pictures) becomes "?". Every change is given back, so
+// the caller can say what was changed; nothing is replaced silently.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kinfolio {
+
+// One run of characters that code page 437 lacks, and what was written for it. Both are UTF-8;
+// the replacement holds only characters of the code page ("?" where nothing fitted).
+struct Cp437Replacement {
+    std::string original;
+    std::string replacement;
+    size_t characters = 0;  // the number of characters of the run
+};
+
+struct Cp437Text {
+    std::string bytes;  // code page 437
+    std::vector<Cp437Replacement> replacements;
+};
+
+// The text, UTF-8 composed to its precomposed letters first (e followed by a combining acute
+// accent is é), as code page 437 bytes. Bytes below 32 stay as they are; malformed UTF-8 bytes
+// are taken as Latin-1 letters.
+Cp437Text transliterateToCp437(std::string_view utf8);
+
+}  // namespace kinfolio

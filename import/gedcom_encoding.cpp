@@ -1,0 +1,374 @@
+#include "import/gedcom_encoding.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "base/text.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr char32_t undefined = 0xFFFD;
+constexpr char32_t dropped = 0;  // a byte that stands for no character (ANSEL's sorting marks)
+
+// ANSEL (ANSI/NISO Z39.47) with the additions GEDCOM makes to it: bytes 0xA0 to 0xDF.
+// clang-format off
+constexpr std::array<char32_t, 64> anselSpacing = {
+    // 0xA0   Ł         Ø         Đ         Þ         Æ         Œ         ʹ
+    undefined, U'\u0141', U'\u00D8', U'\u0110', U'\u00DE', U'\u00C6', U'\u0152', U'\u02B9',
+    // 0xA8 ·  ♭         ®         ±         Ơ         Ư         ʼ
+    U'\u00B7', U'\u266D', U'\u00AE', U'\u00B1', U'\u01A0', U'\u01AF', U'\u02BC', undefined,
+    // 0xB0 ʻ  ł         ø         đ         þ         æ         œ         ʺ
+    U'\u02BB', U'\u0142', U'\u00F8', U'\u0111', U'\u00FE', U'\u00E6', U'\u0153', U'\u02BA',
+    // 0xB8 ı  £         ð                   ơ         ư         □ empty   ■ black box
+    U'\u0131', U'\u00A3', U'\u00F0', undefined, U'\u01A1', U'\u01B0', U'\u25A1', U'\u25A0',
+    // 0xC0 °  ℓ         ℗         ©         ♯         ¿         ¡         ß
+    U'\u00B0', U'\u2113', U'\u2117', U'\u00A9', U'\u266F', U'\u00BF', U'\u00A1', U'\u00DF',
+    // 0xC8 €                                                   midline e, midline o, es zet
+    U'\u20AC', undefined, undefined, undefined, undefined, U'e',      U'o',      U'\u00DF',
+    // 0xD0 to 0xDF
+    undefined, undefined, undefined, undefined, undefined, undefined, undefined, undefined,
+    undefined, undefined, undefined, undefined, undefined, undefined, undefined, undefined,
+};
+
+// The combining marks, bytes 0xE0 to 0xFF; each stands before the letter it belongs to.
+constexpr std::array<char32_t, 32> anselMarks = {
+    // hook above, grave, acute, circumflex, tilde, macron, breve, dot above
+    U'\u0309', U'\u0300', U'\u0301', U'\u0302', U'\u0303', U'\u0304', U'\u0306', U'\u0307',
+    // diaeresis, caron, ring above, ligature left and right half, comma above right,
+    // double acute, candrabindu
+    U'\u0308', U'\u030C', U'\u030A', U'\uFE20', U'\uFE21', U'\u0315', U'\u030B', U'\u0310',
+    // cedilla, ogonek, dot below, diaeresis below, ring below, double low line, low line,
+    // comma below
+    U'\u0327', U'\u0328', U'\u0323', U'\u0324', U'\u0325', U'\u0333', U'\u0332', U'\u0326',
+    // left half ring below, breve below, double tilde left and right half, -, -, comma above
+    U'\u031C', U'\u032E', U'\uFE22', U'\uFE23', undefined, undefined, U'\u0313', undefined,
+};
+// clang-format on
+
+char32_t anselCharacter(uint8_t byte) {
+    if (byte < 0x80)
+        return byte;
+    if (byte == 0x88 || byte == 0x89 || byte == 0x8D || byte == 0x8E)
+        return dropped;  // sorting marks and joiners: no character of their own
+    if (byte >= 0xA0 && byte < 0xE0)
+        return anselSpacing[byte - 0xA0];
+    return undefined;
+}
+
+bool isAnselMark(uint8_t byte) {
+    return byte >= 0xE0 && anselMarks[byte - 0xE0] != undefined;
+}
+
+// The 256 characters of a one-byte set, from ICU's converter; U+FFFD where a byte has none.
+std::array<char32_t, 256> byteTable(const char* converterName) {
+    std::array<char32_t, 256> table{};
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(converterName, &status);
+    for (int byte = 0; byte < 256; ++byte) {
+        table[static_cast<size_t>(byte)] = byte < 0x80 ? static_cast<char32_t>(byte) : undefined;
+        if (byte < 0x80 || converter == nullptr)
+            continue;
+        status = U_ZERO_ERROR;
+        ucnv_reset(converter);
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        const char source = static_cast<char>(byte);
+        UChar target[4];
+        const int32_t length = ucnv_toUChars(converter, target, 4, &source, 1, &status);
+        if (U_SUCCESS(status) && length >= 1) {
+            UChar32 character = 0;
+            int32_t offset = 0;
+            U16_NEXT(target, offset, length, character);
+            table[static_cast<size_t>(byte)] = static_cast<char32_t>(character);
+        }
+    }
+    if (converter != nullptr)
+        ucnv_close(converter);
+    return table;
+}
+
+const std::array<char32_t, 256>& ibmPcTable() {
+    static const std::array<char32_t, 256> table = byteTable("ibm-437");
+    return table;
+}
+
+const std::array<char32_t, 256>& ansiTable() {
+    static const std::array<char32_t, 256> table = byteTable("windows-1252");
+    return table;
+}
+
+struct Decoded {
+    icu::UnicodeString text;
+    size_t undefinedBytes = 0;
+    size_t strayMarks = 0;
+    int latinLetters = 0;  // characters of bytes 128 and up that are Latin letters
+    int otherCharacters = 0;
+};
+
+bool isLatinLetter(UChar32 character) {
+    UErrorCode status = U_ZERO_ERROR;
+    return u_isalpha(character) && uscript_getScript(character, &status) == USCRIPT_LATIN;
+}
+
+void count(Decoded& decoded, UChar32 character) {
+    if (character == static_cast<UChar32>(undefined)) {
+        ++decoded.undefinedBytes;
+    } else if (isLatinLetter(character)) {
+        ++decoded.latinLetters;
+    } else {
+        ++decoded.otherCharacters;
+    }
+}
+
+Decoded decodeOneByteSet(std::string_view bytes, const std::array<char32_t, 256>& table) {
+    Decoded decoded;
+    for (char byte : bytes) {
+        const char32_t character = table[static_cast<uint8_t>(byte)];
+        if (static_cast<uint8_t>(byte) >= 0x80)
+            count(decoded, static_cast<UChar32>(character));
+        decoded.text.append(static_cast<UChar32>(character));
+    }
+    return decoded;
+}
+
+Decoded decodeAnsel(std::string_view bytes) {
+    Decoded decoded;
+    std::vector<UChar32> marks;
+    for (char signedByte : bytes) {
+        const auto byte = static_cast<uint8_t>(signedByte);
+        if (isAnselMark(byte)) {
+            marks.push_back(static_cast<UChar32>(anselMarks[byte - 0xE0]));
+            continue;
+        }
+        const char32_t character = anselCharacter(byte);
+        if (!marks.empty()) {
+            if (character == '\r' || character == '\n' || character == ' ' ||
+                character == dropped || character == undefined) {
+                decoded.strayMarks += marks.size();
+                decoded.otherCharacters += static_cast<int>(marks.size());
+            } else {
+                // The letter first, then its marks: the order Unicode composes.
+                decoded.text.append(static_cast<UChar32>(character));
+                for (UChar32 mark : marks)
+                    decoded.text.append(mark);
+                if (isLatinLetter(static_cast<UChar32>(character)))
+                    ++decoded.latinLetters;
+                else
+                    ++decoded.otherCharacters;
+                marks.clear();
+                continue;
+            }
+            marks.clear();
+        }
+        if (byte >= 0x80 && character != dropped)
+            count(decoded, static_cast<UChar32>(character));
+        if (character != dropped)
+            decoded.text.append(static_cast<UChar32>(character));
+    }
+    decoded.strayMarks += marks.size();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_SUCCESS(status)) {
+        icu::UnicodeString composed = nfc->normalize(decoded.text, status);
+        if (U_SUCCESS(status))
+            decoded.text = composed;
+    }
+    return decoded;
+}
+
+Decoded decodeSet(std::string_view bytes, GedcomCharset charset) {
+    switch (charset) {
+        case GedcomCharset::ansel:
+            return decodeAnsel(bytes);
+        case GedcomCharset::ibmPc:
+            return decodeOneByteSet(bytes, ibmPcTable());
+        default:
+            return decodeOneByteSet(bytes, ansiTable());
+    }
+}
+
+bool isWellFormedUtf8(std::string_view bytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("UTF-8", &status);
+    if (U_FAILURE(status))
+        return false;
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    std::vector<UChar> target(bytes.size() + 1);
+    ucnv_toUChars(converter, target.data(), static_cast<int32_t>(target.size()), bytes.data(),
+                  static_cast<int32_t>(bytes.size()), &status);
+    ucnv_close(converter);
+    return U_SUCCESS(status);
+}
+
+// The value of "1 CHAR ..." in the header, as written; lines may end in CR, LF or both.
+std::string declaredCharset(std::string_view bytes) {
+    size_t start = 0;
+    bool inHeader = false;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            continue;
+        line.remove_prefix(first);
+        if (line.starts_with("0")) {
+            if (inHeader)
+                break;
+            inHeader = true;
+            continue;
+        }
+        if (!line.starts_with("1"))
+            continue;
+        line.remove_prefix(1);
+        const size_t tag = line.find_first_not_of(" \t");
+        if (tag == 0 || tag == std::string_view::npos)
+            continue;
+        line.remove_prefix(tag);
+        if (line.size() < 4 || upperCase(std::string(line.substr(0, 4))) != "CHAR")
+            continue;
+        line.remove_prefix(4);
+        const size_t value = line.find_first_not_of(" \t");
+        if (value == std::string_view::npos)
+            return "";
+        line.remove_prefix(value);
+        return std::string(line.substr(0, line.find_last_not_of(" \t") + 1));
+    }
+    return "";
+}
+
+std::optional<GedcomCharset> charsetNamed(const std::string& declared) {
+    const std::string name = upperCase(declared);
+    if (name == "UTF-8" || name == "UTF8")
+        return GedcomCharset::utf8;
+    if (name == "ANSEL")
+        return GedcomCharset::ansel;
+    if (name == "IBMPC" || name == "IBM PC" || name == "IBM-PC" || name == "CP437" ||
+        name == "IBM437")
+        return GedcomCharset::ibmPc;
+    if (name == "ANSI" || name == "WINDOWS-1252" || name == "CP1252" || name == "ISO-8859-1" ||
+        name == "ISO8859-1" || name == "LATIN1" || name == "IBM WINDOWS")
+        return GedcomCharset::ansi;
+    if (name == "ASCII" || name == "US-ASCII")
+        return GedcomCharset::ascii;
+    return std::nullopt;
+}
+
+std::string utf8Of(const icu::UnicodeString& text) {
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+}
+
+GedcomText fromUtf16(std::string_view bytes, GedcomCharset charset) {
+    GedcomText result;
+    result.charset = charset;
+    const char* name = charset == GedcomCharset::utf16LittleEndian ? "UTF-16LE" : "UTF-16BE";
+    icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), name);
+    if (text.startsWith(icu::UnicodeString(static_cast<UChar32>(0xFEFF))))
+        text.remove(0, 1);
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        if (text.char32At(i) == static_cast<UChar32>(undefined))
+            ++result.undefinedBytes;
+    }
+    result.utf8 = utf8Of(text);
+    result.declared = declaredCharset(result.utf8);
+    return result;
+}
+
+}  // namespace
+
+std::string_view gedcomCharsetName(GedcomCharset charset) {
+    switch (charset) {
+        case GedcomCharset::utf8:
+            return "UTF-8";
+        case GedcomCharset::utf16LittleEndian:
+            return "UTF-16LE";
+        case GedcomCharset::utf16BigEndian:
+            return "UTF-16BE";
+        case GedcomCharset::ansel:
+            return "ANSEL";
+        case GedcomCharset::ibmPc:
+            return "IBMPC";
+        case GedcomCharset::ansi:
+            return "ANSI";
+        case GedcomCharset::ascii:
+            return "ASCII";
+    }
+    return "";
+}
+
+GedcomText decodeGedcomBytes(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || (bytes.size() >= 2 && bytes[0] == '0' && bytes[1] == 0))
+        return fromUtf16(bytes, GedcomCharset::utf16LittleEndian);
+    if (bytes.starts_with("\xFE\xFF") || (bytes.size() >= 2 && bytes[0] == 0 && bytes[1] == '0'))
+        return fromUtf16(bytes, GedcomCharset::utf16BigEndian);
+
+    GedcomText result;
+    const bool marked = bytes.starts_with("\xEF\xBB\xBF");
+    if (marked)
+        bytes.remove_prefix(3);
+    result.declared = declaredCharset(bytes);
+    const std::optional<GedcomCharset> named = charsetNamed(result.declared);
+    bool high = false;
+    for (char byte : bytes)
+        high = high || static_cast<uint8_t>(byte) >= 0x80;
+    if (!high) {
+        result.charset = named.value_or(GedcomCharset::ascii);
+        result.utf8 = std::string(bytes);
+        return result;
+    }
+    if (marked || isWellFormedUtf8(bytes)) {
+        result.charset = GedcomCharset::utf8;
+        result.overruled = named && *named != GedcomCharset::utf8;
+        result.utf8 = std::string(bytes);
+        return result;
+    }
+
+    // Bytes of a one-byte set: the one CHAR names unless another makes more letters of them
+    // where the named one leaves bytes without a character.
+    const std::array<GedcomCharset, 3> candidates = {GedcomCharset::ansi, GedcomCharset::ansel,
+                                                     GedcomCharset::ibmPc};
+    std::optional<GedcomCharset> chosen;
+    Decoded best;
+    if (named && *named != GedcomCharset::utf8 && *named != GedcomCharset::ascii) {
+        chosen = *named;
+        best = decodeSet(bytes, *named);
+    }
+    const bool namedIsClean = chosen && best.undefinedBytes == 0 && best.strayMarks == 0;
+    if (!namedIsClean) {
+        for (GedcomCharset candidate : candidates) {
+            if (chosen && candidate == *chosen)
+                continue;
+            Decoded decoded = decodeSet(bytes, candidate);
+            const auto score = [](const Decoded& d) {
+                return d.latinLetters - d.otherCharacters -
+                       4 * static_cast<int>(d.undefinedBytes + d.strayMarks);
+            };
+            if (!chosen || score(decoded) > score(best)) {
+                chosen = candidate;
+                best = std::move(decoded);
+            }
+        }
+    }
+    result.charset = *chosen;
+    result.overruled = named.has_value() && *named != *chosen;
+    if (!named && !result.declared.empty())
+        result.overruled = true;
+    result.undefinedBytes = best.undefinedBytes;
+    result.strayMarks = best.strayMarks;
+    result.utf8 = utf8Of(best.text);
+    return result;
+}
+
+}  // namespace kinfolio

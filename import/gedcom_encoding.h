@@ -1,0 +1,38 @@
+#pragma once
+// The character set of an imported family file, and its bytes as UTF-8 text.
+//
+// The file says its set in the header (1 CHAR ...); the bytes have the last word:
+//   a byte order mark          UTF-8 (EF BB BF), UTF-16 little-endian (FF FE) or big-endian
+//                              (FE FF); UTF-16 without a mark is known by its first "0"
+//   only bytes below 128       ASCII, whatever CHAR says (every set here agrees on them)
+//   well-formed UTF-8          UTF-8, also when CHAR names another set
+//   other bytes                the set CHAR names: ANSEL, IBMPC (code page 437) or ANSI
+//                              (Windows-1252); when CHAR names none of them, or the bytes do not
+//                              fit the one it names while another fits them better, the set whose
+//                              characters make the most Latin letters of the bytes
+// ANSEL places its combining marks before the letter they belong to; they are put after it and
+// the pair composed into the precomposed letter (e and a combining acute accent become é).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kinfolio {
+
+enum class GedcomCharset { utf8, utf16LittleEndian, utf16BigEndian, ansel, ibmPc, ansi, ascii };
+
+struct GedcomText {
+    std::string utf8;  // the text, without a byte order mark
+    GedcomCharset charset = GedcomCharset::utf8;
+    std::string declared;       // the CHAR value of the header as written; empty when there is none
+    bool overruled = false;     // CHAR names a set the bytes are not in
+    size_t undefinedBytes = 0;  // bytes with no character in the set, read as U+FFFD
+    size_t strayMarks = 0;      // ANSEL combining marks with no letter after them, dropped
+};
+
+// The name of a set as messages give it: "UTF-8", "UTF-16LE", "ANSEL", "IBMPC", ...
+std::string_view gedcomCharsetName(GedcomCharset charset);
+
+GedcomText decodeGedcomBytes(std::string_view bytes);
+
+}  // namespace kinfolio
