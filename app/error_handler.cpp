@@ -7,6 +7,7 @@
 #include "app/title_screen.h"
 #include "base/program_error.h"
 #include "base/text.h"
+#include "ui/key_codes.h"
 
 namespace kinfolio {
 
@@ -61,8 +62,11 @@ void handlePrinterFault(Console& console, ColourPair messageColours, int row, in
     moveCursor(console, row, column);
     writeLine(console,
               code == ErrorCode::outOfPaper ? printerOutOfPaperMessage : printerNotOnMessage);
-    waitForKey(console);
+    const int key = waitForKey(console);
     showTitleScreen(console);
+    if (key == keyEscape) {
+        throw PrintingCancelled{};
+    }
 }
 
 void showFatalErrorScreen(Console& console, ColourPair messageColours, ErrorCode code) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/program_error.h"
+#include "report/printer_target.h"
 #include "ui/colour.h"
 #include "ui/console.h"
 
@@ -24,6 +25,7 @@ inline constexpr std::string_view printerOutOfPaperMessage =
 // A recoverable printer fault (24 or 27, as the printer target hands it over): its message at
 // (row, column) in messageColours with a line end, a key, then the title screen repainted (which
 // removes the message). On return the printer target repeats the failed write from its start.
+// Escape instead abandons the worksheet: after the title screen, PrintingCancelled is raised.
 void handlePrinterFault(Console& console, ColourPair messageColours, int row, int column,
                         ErrorCode code);
 

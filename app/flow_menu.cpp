@@ -32,6 +32,12 @@ int showFlowMenu(FlowContext& flow, const FlowMenu& menu) {
     return state.menuWindow.choice;
 }
 
+void showMessageAndWait(FlowContext& flow, int row, int column, std::string_view message) {
+    setColours(flow.console, flow.state.messageColours);
+    writeAt(flow.console, row, column, message);
+    waitForKey(flow.console);
+}
+
 FlowState nextAfterChoice(const FlowMenu& menu, int choice) {
     if (choice >= 1 && choice <= static_cast<int>(menu.entries.size())) {
         return menu.entries[static_cast<size_t>(choice - 1)].next;

@@ -35,6 +35,7 @@ enum class FlowState {
     notesQuestion,
     writing,
     finish,
+    printingCancelled,
     end,
 };
 
@@ -73,6 +74,9 @@ std::string paddedText(std::string_view text, size_t width);
 // Shows the menu over the title screen, item 1 highlighted; gives the chosen item (1 to 5) or -1
 // for Escape.
 int showFlowMenu(FlowContext& flow, const FlowMenu& menu);
+// A message in messageColours at a place of the screen, then any key.
+void showMessageAndWait(FlowContext& flow, int row, int column, std::string_view message);
+
 // The state that a choice of the menu leads to.
 FlowState nextAfterChoice(const FlowMenu& menu, int choice);
 
@@ -103,5 +107,6 @@ FlowState askOverwrite(FlowContext& flow);
 FlowState askNotes(FlowContext& flow);
 FlowState writeStartWorksheet(FlowContext& flow);
 FlowState finishWorksheet(FlowContext& flow);
+FlowState showPrintingCancelled(FlowContext& flow);
 
 }  // namespace kinfolio

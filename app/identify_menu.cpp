@@ -24,13 +24,6 @@ constexpr FlowMenu identifyMenu = {
     FlowState::end,
 };
 
-// A message in messageColours at a place of the screen, then any key.
-void showMessageAndWait(FlowContext& flow, int row, int column, std::string_view message) {
-    setColours(flow.console, flow.state.messageColours);
-    writeAt(flow.console, row, column, message);
-    waitForKey(flow.console);
-}
-
 }  // namespace
 
 FlowState showIdentifyMenu(FlowContext& flow) {

@@ -39,25 +39,26 @@ using FlowStep = FlowState (*)(FlowContext&);
 
 // One step per state, in the order of FlowState; the end state has no step.
 constexpr std::array<FlowStep, static_cast<size_t>(FlowState::end)> flowSteps = {
-    showLocationMenu,     // locationMenu
-    askLocation,          // locationPrompt
-    showPrintModeMenu,    // printModeMenu
-    readCounts,           // counts
-    showIdentifyMenu,     // identifyMenu
-    askRin,               // rinPrompt
-    showRangeMessage,     // rangeMessage
-    confirmIndividual,    // confirmation
-    searchForIndividual,  // search
-    showNoMatchMessage,   // noMatchMessage
-    showHelp,             // help
-    checkDeleted,         // deletedCheck
-    showDeletedMessage,   // deletedMessage
-    showOutputMenu,       // outputMenu
-    askFileName,          // fileNamePrompt
-    askOverwrite,         // overwriteQuestion
-    askNotes,             // notesQuestion
-    writeStartWorksheet,  // writing
-    finishWorksheet,      // finish
+    showLocationMenu,       // locationMenu
+    askLocation,            // locationPrompt
+    showPrintModeMenu,      // printModeMenu
+    readCounts,             // counts
+    showIdentifyMenu,       // identifyMenu
+    askRin,                 // rinPrompt
+    showRangeMessage,       // rangeMessage
+    confirmIndividual,      // confirmation
+    searchForIndividual,    // search
+    showNoMatchMessage,     // noMatchMessage
+    showHelp,               // help
+    checkDeleted,           // deletedCheck
+    showDeletedMessage,     // deletedMessage
+    showOutputMenu,         // outputMenu
+    askFileName,            // fileNamePrompt
+    askOverwrite,           // overwriteQuestion
+    askNotes,               // notesQuestion
+    writeStartWorksheet,    // writing
+    finishWorksheet,        // finish
+    showPrintingCancelled,  // printingCancelled
 };
 
 void runSteps(FlowContext& flow, const std::optional<std::string>& startLocation) {

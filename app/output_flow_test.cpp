@@ -390,6 +390,48 @@ TEST_F(OutputFlow, PrinterFaultsAreReportedAndTheWriteRepeated) {
     }
 }
 
+// Escape at either printer message gives the worksheet up: the job is cancelled, never ended,
+// the message stands at row 23, and a key leads back to the identify menu. The next worksheet
+// prints whole.
+TEST_F(OutputFlow, EscapeAtAPrinterMessageCancelsThePrinting) {
+    const struct {
+        std::vector<std::optional<ErrorCode>> failures;
+        const char* message;
+    } cases[] = {
+        {{ErrorCode::deviceTimeout}, "The printer is not on."},
+        {{std::nullopt, std::nullopt, ErrorCode::outOfPaper}, "The printer is out of paper."},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.message);
+        FlowRun run;
+        run.printer.failures = test.failures;
+        startWorksheet(run, '2');
+        run.console.addKeys({keyEnter, keyEscape, 'x'});
+        chooseRinKeys(run.console, rinJohn);
+        run.console.addKeys({'2', keyEnter, keyEnter, '0'});
+        EXPECT_EQ(run.run(), 0);
+        EXPECT_TRUE(run.console.script.empty());
+        const ScreenModel* cancelled = waitShowing(run.console, 23, "Printing cancelled.");
+        ASSERT_NE(cancelled, nullptr);
+        const std::string_view message = "Printing cancelled.  Hit <Enter>";
+        EXPECT_EQ(textAt(*cancelled, 23, 1, message.size()), message);
+        EXPECT_EQ(coloursAt(*cancelled, 23, 1), (ColourPair{14, 4}));
+        EXPECT_EQ(rowText(*cancelled, 1).find("The printer"), std::string::npos);
+        EXPECT_EQ(run.printer.jobsCancelled, 1);
+        EXPECT_EQ(run.printer.jobsEnded, 1);  // the second worksheet's
+        const std::string golden = readFileBytes(goldenPath("flow_printer_normal_notes.prn"));
+        ASSERT_GE(run.printer.stream.size(), golden.size());
+        EXPECT_EQ(run.printer.stream.substr(run.printer.stream.size() - golden.size()), golden);
+        // The key after the message leads to the identify menu.
+        const auto after =
+            std::find_if(run.console.waits.begin(), run.console.waits.end(),
+                         [cancelled](const ScreenModel& screen) { return &screen == cancelled; }) +
+            1;
+        ASSERT_NE(after, run.console.waits.end());
+        EXPECT_NE(rowText(*after, 10).find("Identify Starting Individual"), std::string::npos);
+    }
+}
+
 // Printer, file and printer again in one run: each worksheet is complete and the same.
 TEST_F(OutputFlow, SeveralWorksheetsInOneRun) {
     const CurrentDirectory inFolder(folder.path);

@@ -164,7 +164,12 @@ FlowState writeStartWorksheet(FlowContext& flow) {
         case OutputTarget::printer: {
             PrinterTarget target(flow.printer, state.printerControl, state.compressedPrint,
                                  flow.printerFaultHandler);
-            writeWorksheet(request, target);
+            try {
+                writeWorksheet(request, target);
+            } catch (const PrintingCancelled&) {
+                flow.printer.cancelJob();
+                return FlowState::printingCancelled;
+            }
             break;
         }
         case OutputTarget::file: {
@@ -176,13 +181,17 @@ FlowState writeStartWorksheet(FlowContext& flow) {
     return FlowState::finish;
 }
 
+// After Escape at a printer message: the worksheet is abandoned and its job cancelled.
+FlowState showPrintingCancelled(FlowContext& flow) {
+    showMessageAndWait(flow, 23, 1, "Printing cancelled.  Hit <Enter>");
+    setColours(flow.console, flow.state.normalColours);
+    return FlowState::identifyMenu;
+}
+
 FlowState finishWorksheet(FlowContext& flow) {
-    Console& console = flow.console;
-    setColours(console, flow.state.messageColours);
-    writeAt(console, 24, 30, "Hit <Enter>");
-    waitForKey(console);
-    setColours(console, flow.state.normalColours);
-    clearScreen(console);
+    showMessageAndWait(flow, 24, 30, "Hit <Enter>");
+    setColours(flow.console, flow.state.normalColours);
+    clearScreen(flow.console);
     return FlowState::identifyMenu;
 }
 

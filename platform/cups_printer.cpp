@@ -214,6 +214,11 @@ void CupsPrinter::endJob() {
     jobBytes_.clear();
 }
 
+void CupsPrinter::cancelJob() {
+    job_.reset();  // a job the service holds is cancelled as it goes
+    jobBytes_.clear();
+}
+
 void CupsPrinter::startJob() {
     job_ = std::make_unique<Job>();
     job_->status = connectToService();

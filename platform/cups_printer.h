@@ -52,6 +52,8 @@ class CupsPrinter : public Printer {
 
     void write(std::string_view bytes) override;
     void endJob() override;
+    // The job is cancelled on the service, so nothing of it prints.
+    void cancelJob() override;
 
     struct Job;
 

@@ -1,7 +1,9 @@
 #include "platform/cups_printer.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 
@@ -134,6 +136,30 @@ TEST_F(CupsPrinterTest, WorksheetPrintsAsItsPrinterStreamAlsoAfterTheQueueWasSto
                                            : std::vector<ErrorCode>{ErrorCode::deviceTimeout}));
         EXPECT_EQ(newestJob(++jobsPrinted), memory.stream);
     }
+}
+
+// A worksheet given up half way is cancelled on the service: it never prints, and the next
+// worksheet is a job of its own with only its own bytes.
+TEST_F(CupsPrinterTest, CancelledWorksheetNeverPrints) {
+    const std::vector<std::string> pieces = worksheetPieces();
+    CupsPrinter printer;
+    printer.write(pieces[0]);
+    printer.write(pieces[1]);
+    printer.cancelJob();
+    for (const std::string& piece : pieces) {
+        printer.write(piece);
+    }
+    printer.endJob();
+    EXPECT_EQ(newestJob(1), joined(pieces));
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<ipp_jstate_t> states;
+    for (int i = 0; i < count; ++i) {
+        states.push_back(jobs[i].state);
+    }
+    cupsFreeJobs(count, jobs);
+    EXPECT_EQ(std::count(states.begin(), states.end(), IPP_JSTATE_CANCELED), 1)
+        << server->diagnostics();
 }
 
 TEST_F(CupsPrinterTest, EndingAJobWithNothingWrittenPrintsNothing) {

@@ -111,6 +111,10 @@ void DevicePrinter::endJob() {
     }
 }
 
+void DevicePrinter::cancelJob() {
+    endJob();
+}
+
 void DevicePrinter::open() {
     fd_ = ::open(devicePath_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {

@@ -40,6 +40,8 @@ class DevicePrinter : public Printer {
 
     void write(std::string_view bytes) override;
     void endJob() override;
+    // The device is closed, as after a worksheet.
+    void cancelJob() override;
 
   private:
     void open();

@@ -5,7 +5,8 @@
 // 25 (device fault) or 27 (out of paper). A failed write can be carried out again from its start;
 // bytes of it that reached the printer before the failure are then sent a second time.
 // endJob() marks the end of one printed worksheet (the spooler then prints the job); it can fail
-// with 24 or 27 as a write can, and may then be called again. A printer device that the user may
+// with 24 or 27 as a write can, and may then be called again. cancelJob() abandons the
+// worksheet instead. A printer device that the user may
 // not open raises 70, which switching the printer on cannot mend.
 
 #include <string_view>
@@ -17,6 +18,10 @@ class Printer {
     virtual ~Printer() = default;
     virtual void write(std::string_view bytes) = 0;
     virtual void endJob() = 0;
+    // Gives up the worksheet under way (the user cancelled it): a spooled job is cancelled
+    // before it prints, a device is released. The next write starts a new worksheet. A printer
+    // that keeps nothing between writes has nothing to give up.
+    virtual void cancelJob() {}
 };
 
 }  // namespace kinfolio

@@ -33,6 +33,15 @@ class SystemPrinter : public Printer {
         started_ = false;
     }
 
+    // The next worksheet chooses its printer anew.
+    void cancelJob() override {
+        if (chosen_) {
+            chosen_->cancelJob();
+        }
+        chosen_.reset();
+        started_ = false;
+    }
+
   private:
     std::unique_ptr<Printer> choosePrinter() const {
         if (hasDefaultCupsQueue()) {

@@ -44,8 +44,13 @@ struct PrinterControl {
 };
 
 // Told the code when a printer write or the end of the job fails with 24 or 27; when it returns,
-// the failed write is carried out again whole. It may raise to give up the worksheet.
+// the failed write is carried out again whole. It may raise to give up the worksheet:
+// PrintingCancelled when the user chose to.
 using PrinterFaultHandler = std::function<void(ErrorCode code)>;
+
+// The user gave up the printed worksheet at a printer message (Escape): it passes through the
+// printer target to whoever started the worksheet, which cancels the printer's job.
+struct PrintingCancelled {};
 
 // What an entry does to pageLineCount on the printer: set it (setTo >= 0) or add to it, and
 // whether the page check follows.

@@ -18,11 +18,13 @@ class MemoryPrinter : public Printer {
   public:
     void write(std::string_view bytes) override;
     void endJob() override { ++jobsEnded; }
+    void cancelJob() override { ++jobsCancelled; }
 
     std::string stream;                              // every byte that arrived
     std::vector<std::optional<ErrorCode>> failures;  // raised by the next writes, first first
     std::vector<std::string> writes;                 // each attempted write, failed ones included
     int jobsEnded = 0;
+    int jobsCancelled = 0;
 };
 
 }  // namespace kinfolio
