@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -17,6 +19,8 @@ constexpr double answerTimeoutSeconds = 30.0;
 constexpr int stoppedPrinterState = 5;
 constexpr const char* jobTitle = "Kinfolio worksheet";
 constexpr const char* documentName = "worksheet";
+// What the service reports as the make and model of a queue without a driver.
+constexpr std::string_view rawQueueModel = "Local Raw Printer";
 
 bool isSuccess(ipp_status_t status) {
     return status <= IPP_STATUS_OK_EVENTS_COMPLETE;
@@ -57,17 +61,22 @@ struct IppResponse {
     ipp_t* ipp;
 };
 
-QueueState readQueueState(http_t* http, const std::string& queue) {
+// The answer of the service to Get-Printer-Attributes for the queue, or nothing.
+ipp_t* queueAttributes(http_t* http, const std::string& queue,
+                       std::initializer_list<const char*> wanted) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     std::array<char, HTTP_MAX_URI> uri{};
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri.data(), static_cast<int>(uri.size()), "ipp", nullptr,
                      "localhost", ippPort(), "/printers/%s", queue.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.data());
-    static const char* const wanted[] = {"printer-state", "printer-state-reasons",
-                                         "printer-is-accepting-jobs"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
-                  wanted);
-    const IppResponse response(cupsDoRequest(http, request, "/"));
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(wanted.size()), nullptr, wanted.begin());
+    return cupsDoRequest(http, request, "/");
+}
+
+QueueState readQueueState(http_t* http, const std::string& queue) {
+    const IppResponse response(queueAttributes(
+        http, queue, {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"}));
     const ipp_status_t status = cupsLastError();
     if (response.ipp == nullptr || !isSuccess(status)) {
         raiseError(codeForStatus(status));
@@ -130,14 +139,49 @@ std::optional<ErrorCode> queueFaultCode(const QueueState& state) {
     return std::nullopt;
 }
 
+namespace {
+
+// The queue of the jobs: the named one, or else the default queue of the service.
+std::optional<std::string> jobQueue(http_t* http, const std::string& queueName) {
+    if (!queueName.empty()) {
+        return queueName;
+    }
+    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+    if (dest == nullptr) {
+        return std::nullopt;
+    }
+    std::string name = dest->name;
+    cupsFreeDests(1, dest);
+    return name;
+}
+
+// A queue without a driver (no PPD) is what the service calls a raw printer: it passes the
+// bytes of a job to the device unchanged. Every other queue runs its jobs through its driver's
+// filters, which take PDF but not the control bytes of the stream.
+JobFormat queueJobFormat(http_t* http, const std::string& queue) {
+    const IppResponse response(queueAttributes(http, queue, {"printer-make-and-model"}));
+    if (response.ipp == nullptr || !isSuccess(cupsLastError())) {
+        return JobFormat::raw;
+    }
+    ipp_attribute_t* model = ippFindAttribute(response.ipp, "printer-make-and-model", IPP_TAG_TEXT);
+    const char* text = model != nullptr ? ippGetString(model, 0, nullptr) : nullptr;
+    return text == nullptr || std::string_view(text) == rawQueueModel ? JobFormat::raw
+                                                                      : JobFormat::pdf;
+}
+
+// A job whose document is a PDF goes as one, every other as raw bytes.
+const char* documentFormat(std::string_view firstBytes) {
+    return firstBytes.starts_with("%PDF-") ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+}
+
+}  // namespace
+
 bool hasDefaultCupsQueue() {
     http_t* http = connectToService();
     if (http == nullptr) {
         return false;
     }
-    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
-    const bool found = dest != nullptr;
-    cupsFreeDests(found ? 1 : 0, dest);
+    const bool found = jobQueue(http, {}).has_value();
     httpClose(http);
     return found;
 }
@@ -171,9 +215,23 @@ CupsPrinter::CupsPrinter(std::string queueName) : queueName_(std::move(queueName
 
 CupsPrinter::~CupsPrinter() = default;
 
+JobFormat CupsPrinter::jobFormat() {
+    if (const auto asked = jobFormatAskedByUser()) {
+        return *asked;
+    }
+    http_t* http = connectToService();
+    if (http == nullptr) {
+        return JobFormat::raw;
+    }
+    const std::optional<std::string> queue = jobQueue(http, queueName_);
+    const JobFormat format = queue ? queueJobFormat(http, *queue) : JobFormat::raw;
+    httpClose(http);
+    return format;
+}
+
 void CupsPrinter::write(std::string_view bytes) {
     if (!job_ || job_->jobId == 0) {
-        startJob();
+        startJob(bytes);
     } else {
         checkQueue();
     }
@@ -181,7 +239,7 @@ void CupsPrinter::write(std::string_view bytes) {
         // The connection broke, perhaps closed by the service while the user read a message: the
         // job so far is lost, so the worksheet starts again in a new one.
         abandonJob();
-        startJob();
+        startJob(bytes);
         if (!send(bytes)) {
             abandonJob();
             raiseError(ErrorCode::deviceTimeout);
@@ -196,13 +254,13 @@ void CupsPrinter::endJob() {
             job_.reset();
             return;
         }
-        startJob();  // the job was lost on the way: it is sent again whole
+        startJob({});  // the job was lost on the way: it is sent again whole
     }
     checkQueue();
     ipp_status_t status = cupsFinishDocument(job_->stream, job_->queue.c_str());
     if (!isSuccess(status) && codeForStatus(status) == ErrorCode::deviceTimeout) {
         abandonJob();  // the connection broke, as in write: once more in a new job
-        startJob();
+        startJob({});
         status = cupsFinishDocument(job_->stream, job_->queue.c_str());
     }
     if (!isSuccess(status)) {
@@ -219,22 +277,17 @@ void CupsPrinter::cancelJob() {
     jobBytes_.clear();
 }
 
-void CupsPrinter::startJob() {
+void CupsPrinter::startJob(std::string_view next) {
     job_ = std::make_unique<Job>();
     job_->status = connectToService();
     if (job_->status == nullptr) {
         raiseError(ErrorCode::deviceTimeout);
     }
-    if (queueName_.empty()) {
-        cups_dest_t* dest = cupsGetNamedDest(job_->status, nullptr, nullptr);
-        if (dest == nullptr) {
-            raiseError(ErrorCode::deviceTimeout);
-        }
-        job_->queue = dest->name;
-        cupsFreeDests(1, dest);
-    } else {
-        job_->queue = queueName_;
+    const std::optional<std::string> queue = jobQueue(job_->status, queueName_);
+    if (!queue) {
+        raiseError(ErrorCode::deviceTimeout);
     }
+    job_->queue = *queue;
     checkQueue();
 
     job_->stream = connectToService();
@@ -246,7 +299,8 @@ void CupsPrinter::startJob() {
         raiseError(codeForStatus(cupsLastError()));
     }
     if (cupsStartDocument(job_->stream, job_->queue.c_str(), job_->jobId, documentName,
-                          CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+                          documentFormat(jobBytes_.empty() ? next : jobBytes_),
+                          1) != HTTP_STATUS_CONTINUE) {
         abandonJob();
         raiseError(ErrorCode::deviceTimeout);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The printer as a queue of the system's print service (CUPS): the stream of one worksheet goes,
-// byte for byte, into one raw job on the default queue.
+// byte for byte, into one job on the default queue: a raw job, or a PDF job when the stream is
+// a PDF document (the form a queue with a driver takes, see jobFormat).
 //
 // The job is created at the first write after the previous endJob and its document is streamed
 // as the writes come; endJob finishes the document, and the service then prints the job. Before
@@ -54,11 +55,16 @@ class CupsPrinter : public Printer {
     void endJob() override;
     // The job is cancelled on the service, so nothing of it prints.
     void cancelJob() override;
+    // PDF for a queue with a driver, raw for a queue without one (and when the service cannot be
+    // asked), unless the user asked for one of them.
+    JobFormat jobFormat() override;
 
     struct Job;
 
   private:
-    void startJob();
+    // A new job, whose document is a PDF when its first bytes (next, or the bytes already sent
+    // in the lost job) are one, else raw bytes.
+    void startJob(std::string_view next);
     void checkQueue();
     bool send(std::string_view bytes);  // false when the connection broke
     void abandonJob();

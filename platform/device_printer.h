@@ -42,6 +42,8 @@ class DevicePrinter : public Printer {
     void endJob() override;
     // The device is closed, as after a worksheet.
     void cancelJob() override;
+    // Raw, unless the user asked for PDF (a printer that reads PDF itself).
+    JobFormat jobFormat() override { return jobFormatAskedByUser().value_or(JobFormat::raw); }
 
   private:
     void open();

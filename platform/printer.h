@@ -8,10 +8,17 @@
 // with 24 or 27 as a write can, and may then be called again. cancelJob() abandons the
 // worksheet instead. A printer device that the user may
 // not open raises 70, which switching the printer on cannot mend.
+//
+// jobFormat() is asked before each job: whether the printer takes the stream's bytes as they are
+// (raw) or the pages a dot-matrix printer would print from them, drawn as a PDF document. It does
+// not fail: a printer it cannot ask takes raw bytes, and the first write then meets the fault.
 
+#include <optional>
 #include <string_view>
 
 namespace kinfolio {
+
+enum class JobFormat { raw, pdf };
 
 class Printer {
   public:
@@ -22,6 +29,11 @@ class Printer {
     // before it prints, a device is released. The next write starts a new worksheet. A printer
     // that keeps nothing between writes has nothing to give up.
     virtual void cancelJob() {}
+    virtual JobFormat jobFormat() { return JobFormat::raw; }
 };
+
+// The format the user asked for in KINFOLIO_PRINT ("raw" or "pdf"), which every printer of the
+// system takes in place of its own answer; nothing when it is not set or holds another word.
+std::optional<JobFormat> jobFormatAskedByUser();
 
 }  // namespace kinfolio

@@ -42,6 +42,15 @@ class SystemPrinter : public Printer {
         started_ = false;
     }
 
+    // The answer of the printer the next job would go to: the default queue when there is one,
+    // else a device, which takes the bytes raw.
+    JobFormat jobFormat() override {
+        if (hasDefaultCupsQueue()) {
+            return CupsPrinter().jobFormat();
+        }
+        return jobFormatAskedByUser().value_or(JobFormat::raw);
+    }
+
   private:
     std::unique_ptr<Printer> choosePrinter() const {
         if (hasDefaultCupsQueue()) {

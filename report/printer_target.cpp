@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "report/print_stream_pdf.h"
 #include "report/worksheet_writer.h"
 
 namespace kinfolio {
@@ -64,10 +65,19 @@ void PrinterTarget::withRetry(Action action) {
 }
 
 void PrinterTarget::send(std::string_view bytes) {
+    if (pdfJob_) {
+        pdfJob_->append(bytes);
+        return;
+    }
     withRetry([&] { printer_.write(bytes); });
 }
 
 void PrinterTarget::endJob() {
+    if (pdfJob_) {
+        const std::string document = printStreamPdf(*pdfJob_);
+        pdfJob_.reset();
+        withRetry([&] { printer_.write(document); });
+    }
     withRetry([&] { printer_.endJob(); });
 }
 
@@ -87,6 +97,10 @@ std::string PrinterTarget::printedBytes(std::string_view text) {
 
 void PrinterTarget::beginWorksheet() {
     column_ = 1;
+    pdfJob_.reset();
+    if (printer_.jobFormat() == JobFormat::pdf) {
+        pdfJob_.emplace();
+    }
     for (int line = 0; line < topMarginLines; ++line) {
         send(lineEnd);
     }

@@ -6,6 +6,10 @@
 // control sequence is one write. A line reaching past printerWidth is broken there by a line end
 // of its own, which no page count includes.
 //
+// A printer that takes PDF (Printer::jobFormat, asked when the worksheet begins) gets the same
+// stream drawn as the pages a dot-matrix printer prints from it, in one write when the
+// worksheet ends; a retry after a fault sends the whole document again.
+//
 // Sequence                    bytes                 sent
 //   compressed-print on       15 27 78 4            compressed print: before Birth and Christening
 //   compressed-print off      18 10                 compressed print: before Father
@@ -17,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,7 +103,8 @@ class PrinterTarget : public WorksheetTarget {
     PrinterControl& control_;
     bool compressedPrint_;
     PrinterFaultHandler onFault_;
-    int column_ = 1;  // the column of the next character on the line
+    int column_ = 1;                     // the column of the next character on the line
+    std::optional<std::string> pdfJob_;  // the stream so far, when the printer takes PDF
 };
 
 }  // namespace kinfolio

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "import/gedcom_import.h"
 #include "report/worksheet.h"
 #include "tests/support/golden_file.h"
 #include "tests/support/test_helpers.h"
@@ -12,13 +11,6 @@ namespace kinfolio {
 namespace {
 
 using namespace worksheet_fixtures;
-
-FamilyDatabase sampleFamily() {
-    const std::string path = std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged";
-    GedcomImport imported = importGedcom(readFileBytes(path));
-    EXPECT_TRUE(imported.errors.empty()) << path << ": " << imported.errors.front();
-    return std::move(imported.database);
-}
 
 enum class Form { file, normalPrint, compressedPrint };
 

@@ -245,6 +245,9 @@ std::unique_ptr<CupsServer> CupsServer::start(std::string& whyNot) {
     server->folder_ = serverFolder;
     server->socketPath_ = serverFolder + "/cups.sock";
     const fs::path root = server->folder_;
+    // The service runs the filters of a queue with a driver as an unprivileged user, who must
+    // reach them and the queue's PPD through this folder.
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     for (const char* folder :
          {"etc", "bin/backend", "spool/tmp", "cache", "state", "log", "jobs"}) {
         fs::create_directories(root / folder);
@@ -312,8 +315,14 @@ bool CupsServer::restart() {
     return launch(whyNot);
 }
 
-bool CupsServer::addCaptureQueue(const std::string& queue, bool makeDefault) {
-    if (!runTool({"lpadmin", "-p", queue, "-v", std::string(backendName) + ":/jobs", "-E"})) {
+bool CupsServer::addCaptureQueue(const std::string& queue, bool makeDefault,
+                                 const std::string& ppd) {
+    std::vector<std::string> command = {
+        "lpadmin", "-p", queue, "-v", std::string(backendName) + ":/jobs", "-E"};
+    if (!ppd.empty()) {
+        command.insert(command.end(), {"-P", ppd});
+    }
+    if (!runTool(command)) {
         return false;
     }
     return !makeDefault || runTool({"lpadmin", "-d", queue});

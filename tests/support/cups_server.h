@@ -41,9 +41,10 @@ class CupsServer {
     CupsServer(const CupsServer&) = delete;
     CupsServer& operator=(const CupsServer&) = delete;
 
-    // Adds a raw queue, ready and accepting jobs, whose jobs arrive in waitForJobs; optionally
-    // makes it the server's default queue.
-    bool addCaptureQueue(const std::string& queue, bool makeDefault);
+    // Adds a queue, ready and accepting jobs, whose jobs arrive in waitForJobs; optionally makes
+    // it the server's default queue. Without a PPD it is a raw queue; with one, its jobs arrive
+    // as the driver's filters turn them out.
+    bool addCaptureQueue(const std::string& queue, bool makeDefault, const std::string& ppd = {});
     // Runs a print command (cupsdisable, cupsenable, cupsreject, ...) against the server.
     bool runTool(const std::vector<std::string>& arguments);
     // Sets the printer-state-reasons of a queue as a printer would report them ("none": clear).

@@ -1,5 +1,6 @@
 #include "tests/support/pdf_tools.h"
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -52,29 +53,33 @@ PdfCheck checkPdf(const std::string& path) {
             run.output};
 }
 
-std::vector<std::vector<std::string>> pdfPageLines(const std::string& path, double pitch,
-                                                   size_t firstColumns) {
-    std::ostringstream command;
-    command << "pdftotext -layout -fixed " << pitch << " " << shellQuoted(path) << " -";
-    const std::string text = pdfToolOutput(command.str());
+std::vector<std::vector<std::string>> textPages(const std::string& text) {
     std::vector<std::vector<std::string>> pages;
     size_t start = 0;
     for (size_t feed = text.find('\f'); feed != std::string::npos;
          start = feed + 1, feed = text.find('\f', start)) {
         std::vector<std::string> lines = trimmedLines(text.substr(start, feed - start));
+        while (!lines.empty() && lines.back().empty()) {
+            lines.pop_back();
+        }
+        const auto first = std::find_if(lines.begin(), lines.end(),
+                                        [](const std::string& line) { return !line.empty(); });
+        lines.erase(lines.begin(), first);
+        pages.push_back(std::move(lines));
+    }
+    return pages;
+}
+
+std::vector<std::vector<std::string>> pdfPageLines(const std::string& path, double pitch,
+                                                   size_t firstColumns) {
+    std::ostringstream command;
+    command << "pdftotext -layout -fixed " << pitch << " " << shellQuoted(path) << " -";
+    std::vector<std::vector<std::string>> pages = textPages(pdfToolOutput(command.str()));
+    for (std::vector<std::string>& lines : pages) {
         for (std::string& line : lines) {
             const size_t margin = line.find_first_not_of(' ');
             line.erase(0, std::min({firstColumns, margin, line.size()}));
         }
-        while (!lines.empty() && lines.back().empty()) {
-            lines.pop_back();
-        }
-        size_t first = 0;
-        while (first < lines.size() && lines[first].empty()) {
-            ++first;
-        }
-        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
-        pages.push_back(std::move(lines));
     }
     return pages;
 }

@@ -37,5 +37,8 @@ std::string pdfInfo(const std::string& path);
 
 // The lines of a text, split at line feeds; blanks at the end of each are left off.
 std::vector<std::string> trimmedLines(const std::string& text);
+// The pages of a text, each ended by a form feed, as trimmed lines without the empty lines at
+// the top and bottom of the page (what follows the last form feed is no page).
+std::vector<std::vector<std::string>> textPages(const std::string& text);
 
 }  // namespace kinfolio

@@ -24,6 +24,9 @@ FamilyEntry family(int32_t husband, int32_t wife, std::vector<int32_t> children,
 constexpr int32_t smithRin = 57;
 FamilyDatabase smithFamily();
 
+// The bundled sample family (sample/family.ged) as the importer reads it.
+FamilyDatabase sampleFamily();
+
 WorksheetRequest worksheetRequest(const std::string& databaseDir, int32_t rin, bool includeNotes);
 
 // Whole worksheets on each target. The printer ones run with the run's printer control, so that

@@ -1,0 +1,178 @@
+// Worksheets printed through the print service to a raw queue and to a queue with a driver that
+// takes PDF: the raw queue gets the stream's bytes, the other the pages drawn from them.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <regex>
+
+#include "base/code_page_437.h"
+#include "platform/system_printer.h"
+#include "report/printer_target.h"
+#include "tests/support/cups_server.h"
+#include "tests/support/pdf_tools.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_helpers.h"
+#include "tests/support/worksheet_fixtures.h"
+
+namespace kinfolio {
+namespace {
+
+using namespace worksheet_fixtures;
+
+const std::string rawQueue = "dotmatrix";
+const std::string pdfQueue = "office";
+const std::string pdfPpd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+constexpr int32_t sampleRin = 1;  // two marriages and long notes: more than one page
+
+// KINFOLIO_PRINT for the life of a scope (nothing: not set).
+class PrintFormatSetting {
+  public:
+    explicit PrintFormatSetting(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv("KINFOLIO_PRINT", value->c_str(), 1);
+        } else {
+            ::unsetenv("KINFOLIO_PRINT");
+        }
+    }
+    ~PrintFormatSetting() { ::unsetenv("KINFOLIO_PRINT"); }
+    PrintFormatSetting(const PrintFormatSetting&) = delete;
+    PrintFormatSetting& operator=(const PrintFormatSetting&) = delete;
+};
+
+// The printed lines of each sheet of a stream: the control bytes left out, blanks at the ends of
+// lines and empty lines at the top and bottom of a sheet left off.
+std::vector<std::vector<std::string>> sheetsOf(const std::string& stream) {
+    auto sheets = textPages(std::regex_replace(stream, std::regex("\x1bN.|\x0f|\x12|\r"), ""));
+    for (std::vector<std::string>& lines : sheets) {
+        for (std::string& line : lines) {
+            line = cp437ToUtf8(line);
+        }
+    }
+    return sheets;
+}
+
+// Each line with its runs of blanks made one blank: the words of condensed print, which a fixed
+// pitch reading of the page does not place exactly.
+std::vector<std::vector<std::string>> wordsOf(std::vector<std::vector<std::string>> sheets) {
+    for (auto& sheet : sheets) {
+        for (std::string& line : sheet) {
+            line = std::regex_replace(line, std::regex(" +"), " ");
+        }
+    }
+    return sheets;
+}
+
+class PrinterQueues : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string whyNot;
+        server = CupsServer::start(whyNot);
+        if (!server) {
+            GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
+        }
+        ASSERT_TRUE(server->addCaptureQueue(rawQueue, true)) << server->diagnostics();
+        ASSERT_TRUE(server->addCaptureQueue(pdfQueue, false, pdfPpd)) << server->diagnostics();
+    }
+
+    void makeDefault(const std::string& queue) {
+        ASSERT_TRUE(server->runTool({"lpadmin", "-d", queue})) << server->diagnostics();
+    }
+
+    // The worksheet printed as the program prints it, with the printer of the system (the
+    // default queue, no device); the fault handler, when given, is told each fault.
+    void print(bool compressedPrint, PrinterFaultHandler onFault = {}) {
+        const std::unique_ptr<Printer> printer = openSystemPrinter({});
+        PrinterTarget target(*printer, control, compressedPrint, std::move(onFault));
+        writeWorksheet(worksheetRequest(database.databaseDir, sampleRin, true), target);
+    }
+
+    std::string newestJob(size_t count) {
+        const std::vector<std::string> jobs = server->waitForJobs(count);
+        EXPECT_EQ(jobs.size(), count) << server->diagnostics();
+        return jobs.empty() ? std::string() : jobs.back();
+    }
+
+    // Checks a PDF job against the stream it was drawn from, as other programs read it.
+    // The driver wraps the document in the printer's job language (PJL), as for a real printer.
+    void expectPagesOf(const std::string& job, const std::string& stream, bool compressedPrint) {
+        const size_t start = job.find("%PDF-");
+        const size_t end = job.rfind("%%EOF");
+        ASSERT_TRUE(start != std::string::npos && end != std::string::npos && start < end)
+            << job.substr(0, 200) << server->diagnostics();
+        const TemporaryDirectory directory;
+        const std::string path = directory.file("job.pdf");
+        writeFileBytes(path, job.substr(start, end + 5 - start));
+        const PdfCheck check = checkPdf(path);
+        EXPECT_TRUE(check.passed) << check.report;
+        if (compressedPrint) {
+            // Read at the condensed pitch, whose wide gaps would otherwise part a line.
+            EXPECT_EQ(wordsOf(pdfPageLines(path, 72 / 17.1, 5)), wordsOf(sheetsOf(stream)));
+        } else {
+            EXPECT_EQ(pdfPageLines(path, 7.2, 3), sheetsOf(stream));
+        }
+        const std::string fonts = pdfFonts(path);
+        EXPECT_TRUE(std::regex_search(fonts, std::regex("DejaVuSansMono .* yes yes yes ")))
+            << fonts;
+    }
+
+    TestDatabase database{sampleFamily()};
+    PrinterControl control;
+    std::unique_ptr<CupsServer> server;
+};
+
+TEST_F(PrinterQueues, RawQueueGetsTheBytesAndAQueueWithADriverGetsThePages) {
+    for (const bool compressedPrint : {false, true}) {
+        SCOPED_TRACE(compressedPrint ? "compressed print" : "normal print");
+        PrinterControl memoryControl;
+        const std::string stream =
+            worksheetPrint(database.databaseDir, sampleRin, true, compressedPrint, memoryControl);
+        ASSERT_GE(sheetsOf(stream).size(), compressedPrint ? 1u : 2u);
+        const size_t printed = server->waitForJobs(0).size();
+
+        makeDefault(rawQueue);
+        print(compressedPrint);
+        EXPECT_EQ(newestJob(printed + 1), stream);
+
+        makeDefault(pdfQueue);
+        print(compressedPrint);
+        expectPagesOf(newestJob(printed + 2), stream, compressedPrint);
+    }
+}
+
+TEST_F(PrinterQueues, TheUsersChoiceOverridesTheQueue) {
+    PrinterControl memoryControl;
+    const std::string stream =
+        worksheetPrint(database.databaseDir, sampleRin, true, false, memoryControl);
+    {
+        const PrintFormatSetting setting("pdf");
+        print(false);  // to the raw queue
+        expectPagesOf(newestJob(1), stream, false);
+    }
+    makeDefault(pdfQueue);
+    const PrintFormatSetting setting("raw");
+    print(false);
+    EXPECT_EQ(newestJob(2), stream);
+}
+
+// The queue is stopped when the document is sent: the user is told 24, starts it again, and the
+// whole document is sent again as one job.
+TEST_F(PrinterQueues, StoppedQueueWithADriverGetsTheWholeDocumentAfterTheFault) {
+    makeDefault(pdfQueue);
+    ASSERT_TRUE(server->runTool({"cupsdisable", pdfQueue})) << server->diagnostics();
+    std::vector<ErrorCode> faults;
+    print(false, [&](ErrorCode code) {
+        faults.push_back(code);
+        ASSERT_TRUE(server->runTool({"cupsenable", pdfQueue})) << server->diagnostics();
+    });
+    EXPECT_EQ(faults, std::vector<ErrorCode>{ErrorCode::deviceTimeout});
+    PrinterControl memoryControl;
+    expectPagesOf(newestJob(1),
+                  worksheetPrint(database.databaseDir, sampleRin, true, false, memoryControl),
+                  false);
+    EXPECT_EQ(server->waitForJobs(2, std::chrono::milliseconds(300)).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kinfolio
