@@ -127,6 +127,12 @@ IndividualRecord personRecord(const PersonEntry& person, const NameStoreImage& s
     record.burialPlace = placeRefs(person.burial.place, store);
     std::copy_n(person.idText.begin(), std::min(person.idText.size(), idTextLength),
                 record.idText.begin());
+    record.auxBytes1 = person.unread[0].bytes;
+    record.auxWord1 = person.unread[0].word;
+    record.auxBytes2 = person.unread[1].bytes;
+    record.auxWord2 = person.unread[1].word;
+    record.auxBytes3 = person.unread[2].bytes;
+    record.auxWord3 = person.unread[2].word;
     return record;
 }
 
@@ -165,6 +171,43 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     }
 }
 
+// Each person's ownMarriage and the next-marriage link of the person's side in each marriage:
+// the person's own list of marriages first, then the other families that name it, in their
+// order.
+void chainMarriages(const FamilyDatabase& database, std::vector<IndividualRecord>& people,
+                    std::vector<MarriageRecord>& families) {
+    std::vector<std::vector<MarriageRecNo>> named(people.size() + 1);
+    for (size_t index = 0; index < database.families.size(); ++index) {
+        for (int32_t rin : {database.families[index].husband, database.families[index].wife}) {
+            if (rin != 0)
+                named[static_cast<size_t>(rin)].push_back(static_cast<MarriageRecNo>(index + 1));
+        }
+    }
+    for (size_t rin = 1; rin < named.size(); ++rin) {
+        std::vector<MarriageRecNo> chain;
+        for (int32_t number : database.people[rin - 1].marriages) {
+            const auto stored = static_cast<MarriageRecNo>(number);
+            if (std::find(named[rin].begin(), named[rin].end(), stored) != named[rin].end() &&
+                std::find(chain.begin(), chain.end(), stored) == chain.end()) {
+                chain.push_back(stored);
+            }
+        }
+        for (MarriageRecNo number : named[rin]) {
+            if (std::find(chain.begin(), chain.end(), number) == chain.end())
+                chain.push_back(number);
+        }
+        if (chain.empty())
+            continue;
+        people[rin - 1].ownMarriage = chain.front();
+        for (size_t i = 0; i < chain.size(); ++i) {
+            MarriageRecord& record = families[static_cast<size_t>(chain[i]) - 1];
+            const MarriageRecNo next = i + 1 < chain.size() ? chain[i + 1] : MarriageRecNo{0};
+            (record.husband == static_cast<int16_t>(rin) ? record.husbandNextMarriage
+                                                         : record.wifeNextMarriage) = next;
+        }
+    }
+}
+
 }  // namespace
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
@@ -180,8 +223,6 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     }
 
     std::vector<MarriageRecord> families(database.families.size());
-    // The marriage that waits for the next one of each person, with the person's side in it.
-    std::vector<int16_t*> pendingLink(database.people.size() + 1, nullptr);
     for (size_t index = 0; index < database.families.size(); ++index) {
         const FamilyEntry& family = database.families[index];
         MarriageRecord& record = families[index];
@@ -190,18 +231,9 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
         record.wife = static_cast<int16_t>(family.wife);
         record.marriageDate = family.date;
         record.marriagePlace = placeRefs(family.place, store);
-        for (auto [rin, next] : {std::pair{family.husband, &record.husbandNextMarriage},
-                                 std::pair{family.wife, &record.wifeNextMarriage}}) {
-            if (rin == 0)
-                continue;
-            const auto person = static_cast<size_t>(rin);
-            if (pendingLink[person] == nullptr) {
-                people[person - 1].ownMarriage = number;
-            } else {
-                *pendingLink[person] = number;
-            }
-            pendingLink[person] = next;
-        }
+        record.auxBytes = family.unread.bytes;
+        record.auxWord = family.unread.word;
+        record.auxChar = family.unreadChar;
         if (!family.children.empty())
             record.firstChild = static_cast<int16_t>(family.children[0]);
         for (size_t i = 0; i < family.children.size(); ++i) {
@@ -211,6 +243,7 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
                 i + 1 < family.children.size() ? static_cast<int16_t>(family.children[i + 1]) : 0;
         }
     }
+    chainMarriages(database, people, families);
 
     image.individuals = headerRecord(people.size(), individualRecordLength);
     for (const IndividualRecord& person : people) {

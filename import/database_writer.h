@@ -23,6 +23,13 @@ struct PersonEvent {
     std::array<std::string, 4> place;  // code page 437 texts; empty = level not set
 };
 
+// Bytes of a record the program does not read, carried as they are: three bytes and a word.
+struct UnreadGroup {
+    std::array<uint8_t, 3> bytes{};
+    int16_t word = 0;
+    friend bool operator==(const UnreadGroup&, const UnreadGroup&) = default;
+};
+
 // Name and place texts longer than 17 bytes are cut to 17 (the width of a name node).
 struct PersonEntry {
     std::string surname, given1, given2, given3, title;  // code page 437 texts; empty = none
@@ -30,6 +37,10 @@ struct PersonEntry {
     PersonEvent birth, christening, death, burial;
     std::string idText;  // at most 10 bytes
     std::string notes;   // raw note text bytes: byte 1 ends a line; split into 254-byte blocks
+    std::array<UnreadGroup, 3> unread{};  // the three unread groups (offsets 59, 64 and 69)
+    // The person's marriages (numbers from 1) in the order of its chain; families that name the
+    // person and are not in the list follow in their own order. Empty: the families' order.
+    std::vector<int32_t> marriages;
 };
 
 struct FamilyEntry {
@@ -38,12 +49,14 @@ struct FamilyEntry {
     std::vector<int32_t> children;  // in sibling-chain order
     PackedDate date{};
     std::array<std::string, 4> place;
+    UnreadGroup unread{};    // offsets 18 to 22
+    uint8_t unreadChar = 0;  // offset 27
 };
 
 // people[0] is RIN 1, families[0] is marriage 1. A person's marriages are chained in the order
-// of the families that name them. A family naming a RIN that does not exist, or a child that
-// stands in more than one family, raises error 5; more people, families, names or note blocks
-// than 16-bit numbers can address raise error 6.
+// of the person's marriages list, then of the families that name them. A family naming a RIN that
+// does not exist, or a child that stands in more than one family, raises error 5; more people,
+// families, names or note blocks than 16-bit numbers can address raise error 6.
 struct FamilyDatabase {
     std::vector<PersonEntry> people;
     std::vector<FamilyEntry> families;

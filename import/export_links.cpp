@@ -1,0 +1,233 @@
+#include "import/export_links.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "base/program_error.h"
+#include "db/database_counts.h"
+#include "db/database_files.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr int32_t highestRin = 32767;
+constexpr int32_t highestMarriage = 32766;
+
+std::string rinProblem(int32_t rin, const std::string& text) {
+    return "RIN " + std::to_string(rin) + ": " + text;
+}
+
+std::string marriageProblem(int32_t number, const std::string& text) {
+    return "marriage " + std::to_string(number) + ": " + text;
+}
+
+// The records a file of the image can hold: its header count, cut to what the file holds and to
+// the highest number a link can address, with a problem for each cut.
+int32_t usableCount(const std::vector<uint8_t>& file, int recordLength, int32_t highest,
+                    std::string_view fileName, const std::string& what,
+                    std::vector<std::string>& problems) {
+    const std::string name(fileName);
+    if (file.size() < static_cast<size_t>(databaseHeaderLength)) {
+        problems.push_back(name + ": the file is shorter than its header; no " + what +
+                           " can be read");
+        return 0;
+    }
+    const auto length = static_cast<size_t>(recordLength);
+    const auto held = static_cast<int32_t>(
+        std::min((file.size() + length - 1) / length - 1, static_cast<size_t>(highest)));
+    int32_t counted = 0;
+    try {
+        counted = headerCount(
+            std::string_view(reinterpret_cast<const char*>(file.data()), databaseHeaderLength));
+    } catch (const ProgramError&) {
+        problems.push_back(name + ": the header count does not fit in 32 bits; the " +
+                           std::to_string(held) + " " + what + "s the file holds are read");
+        return held;
+    }
+    int32_t count = std::max(counted, 0);
+    if (count > highest) {
+        problems.push_back(name + ": the header counts " + std::to_string(counted) + " " + what +
+                           "s; numbers above " + std::to_string(highest) + " are left out");
+        count = highest;
+    }
+    if (count > held) {
+        problems.push_back(name + ": the header counts " + std::to_string(counted) + " " + what +
+                           "s, the file holds " + std::to_string(held) +
+                           "; the others are left out");
+        count = held;
+    }
+    return count;
+}
+
+bool isBlank(const MarriageRecord& record) {
+    return record == MarriageRecord{};
+}
+
+struct Gathering {
+    const DatabaseImage& image;
+    ExportLinks links;
+    std::map<int32_t, size_t> personIndex;  // RIN -> index in links.people
+    std::map<int32_t, size_t> familyIndex;  // marriage -> index in links.families
+
+    ExportPerson* person(int32_t rin) {
+        const auto found = personIndex.find(rin);
+        return found == personIndex.end() ? nullptr : &links.people[found->second];
+    }
+    ExportFamily* family(int32_t number) {
+        const auto found = familyIndex.find(number);
+        return found == familyIndex.end() ? nullptr : &links.families[found->second];
+    }
+    void problem(std::string text) { links.problems.push_back(std::move(text)); }
+};
+
+void gatherPeople(Gathering& gathering) {
+    const size_t length = individualRecordLength;
+    for (int32_t rin = 1; rin <= gathering.links.individualCount; ++rin) {
+        const IndividualRecord record = imageIndividual(gathering.image, rin);
+        if (record.sex == 'D')
+            continue;
+        ExportPerson person{rin, record, 0, {}, false};
+        person.cutShort =
+            gathering.image.individuals.size() < (static_cast<size_t>(rin) + 1) * length;
+        if (person.cutShort)
+            gathering.problem(
+                rinProblem(rin, "the file ends inside the record; the rest reads as zero bytes"));
+        gathering.personIndex[rin] = gathering.links.people.size();
+        gathering.links.people.push_back(person);
+    }
+}
+
+int32_t keptSpouse(Gathering& gathering, int32_t number, int32_t rin, const char* role) {
+    if (rin == 0 || gathering.person(rin) != nullptr)
+        return rin;
+    gathering.problem(marriageProblem(number, std::string("the ") + role + ", RIN " +
+                                                  std::to_string(rin) +
+                                                  ", is not an individual of the database"));
+    return 0;
+}
+
+void gatherChildren(Gathering& gathering, ExportFamily& family) {
+    std::set<int32_t> seen;
+    for (int32_t rin = family.record.firstChild; rin != 0;) {
+        if (rin < 1 || rin > gathering.links.individualCount) {
+            gathering.problem(marriageProblem(family.number, "the children lead to RIN " +
+                                                                 std::to_string(rin) +
+                                                                 ", which is not in the database"));
+            return;
+        }
+        if (!seen.insert(rin).second) {
+            gathering.problem(marriageProblem(
+                family.number, "the children come back to RIN " + std::to_string(rin)));
+            return;
+        }
+        const ExportPerson* child = gathering.person(rin);
+        const IndividualRecord record =
+            child != nullptr ? child->record : imageIndividual(gathering.image, rin);
+        if (child == nullptr) {
+            gathering.problem(marriageProblem(
+                family.number, "the child RIN " + std::to_string(rin) + " is deleted"));
+        } else if (record.parentsMarriage != family.number) {
+            gathering.problem(marriageProblem(
+                family.number, "RIN " + std::to_string(rin) +
+                                   " is among the children, but its parents' marriage is " +
+                                   std::to_string(record.parentsMarriage)));
+        } else {
+            family.children.push_back(rin);
+        }
+        rin = record.nextSibling;
+    }
+}
+
+void gatherFamilies(Gathering& gathering) {
+    for (int32_t number = 1; number <= gathering.links.marriageCount; ++number) {
+        const MarriageRecord record = imageMarriage(gathering.image, number);
+        if (isBlank(record))
+            continue;
+        gathering.familyIndex[number] = gathering.links.families.size();
+        gathering.links.families.push_back({number, record, 0, 0, {}});
+    }
+    for (ExportFamily& family : gathering.links.families) {
+        family.husband = keptSpouse(gathering, family.number, family.record.husband, "husband");
+        family.wife = keptSpouse(gathering, family.number, family.record.wife, "wife");
+        if (family.husband != 0 && family.husband == family.wife) {
+            gathering.problem(marriageProblem(family.number, "the husband is also the wife"));
+            family.wife = 0;
+        }
+        gatherChildren(gathering, family);
+        for (int32_t child : family.children)
+            gathering.person(child)->childOf = family.number;
+    }
+}
+
+// The person's marriage chain, by the side the person stands on in each marriage.
+void gatherSpouseFamilies(Gathering& gathering, ExportPerson& person) {
+    std::set<int32_t> seen;
+    for (int32_t number = person.record.ownMarriage; number != 0;) {
+        const ExportFamily* family = gathering.family(number);
+        if (family == nullptr) {
+            gathering.problem(rinProblem(person.rin, "the marriages lead to marriage " +
+                                                         std::to_string(number) +
+                                                         ", which is not in the database"));
+            return;
+        }
+        if (!seen.insert(number).second) {
+            gathering.problem(rinProblem(
+                person.rin, "the marriages come back to marriage " + std::to_string(number)));
+            return;
+        }
+        if (family->husband != person.rin && family->wife != person.rin) {
+            gathering.problem(rinProblem(person.rin, "marriage " + std::to_string(number) +
+                                                         " of its marriages does not name it"));
+            return;
+        }
+        person.spouseOf.push_back(number);
+        number = family->husband == person.rin ? family->record.husbandNextMarriage
+                                               : family->record.wifeNextMarriage;
+    }
+}
+
+void linkPeople(Gathering& gathering) {
+    for (ExportPerson& person : gathering.links.people) {
+        gatherSpouseFamilies(gathering, person);
+        const int32_t parents = person.record.parentsMarriage;
+        if (parents != 0 && person.childOf == 0) {
+            gathering.problem(rinProblem(person.rin, "its parents' marriage " +
+                                                         std::to_string(parents) +
+                                                         " does not list it among the children"));
+        }
+    }
+    // A family that names a spouse outside the spouse's chain still belongs to the spouse.
+    for (const ExportFamily& family : gathering.links.families) {
+        for (int32_t rin : {family.husband, family.wife}) {
+            if (rin == 0)
+                continue;
+            std::vector<int32_t>& own = gathering.person(rin)->spouseOf;
+            if (std::find(own.begin(), own.end(), family.number) != own.end())
+                continue;
+            gathering.problem(marriageProblem(family.number, "RIN " + std::to_string(rin) +
+                                                                 " is named, but its marriages "
+                                                                 "do not lead here"));
+            own.push_back(family.number);
+        }
+    }
+}
+
+}  // namespace
+
+ExportLinks gatherExportLinks(const DatabaseImage& image) {
+    Gathering gathering{image, {}, {}, {}};
+    ExportLinks& links = gathering.links;
+    links.individualCount = usableCount(image.individuals, individualRecordLength, highestRin,
+                                        individualFileName, "individual", links.problems);
+    links.marriageCount = usableCount(image.marriages, marriageRecordLength, highestMarriage,
+                                      marriageFileName, "marriage", links.problems);
+    gatherPeople(gathering);
+    gatherFamilies(gathering);
+    linkPeople(gathering);
+    return std::move(gathering.links);
+}
+
+}  // namespace kinfolio

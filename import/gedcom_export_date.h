@@ -1,0 +1,33 @@
+#pragma once
+// Packed dates as GEDCOM 5.5.1 dates: the closest valid form of each, and whether that form
+// carries every bit of the packed date (when it does not, the exporter keeps the four bytes in
+// hex beside it, and the importer takes them from there).
+//
+//   year, month and year, day month year      "1850", "MAR 1850", "12 MAR 1850"
+//   with a qualifier                          "BEF 1850", "ABT MAR 1850", "AFT 12 MAR 1850"
+//   a double year (second year one after)     "12 FEB 1699/00"
+//   day and month without a year              "(12 MAR)", a date phrase
+//   a status word                             "(SUBMITTED)"; on a death STILLBORN, INFANT and
+//                                             CHILD are the age at death instead
+// A day the month does not have, a day without a month, a month without a year and a second
+// year that is not the next year are left out of the form; status codes 25 to 31 have none.
+
+#include <optional>
+#include <string>
+
+#include "db/packed_date.h"
+
+namespace kinfolio {
+
+struct ExportedDate {
+    std::string date;      // the DATE value; empty for none
+    std::string age;       // the AGE value of a death; empty for none
+    bool complete = true;  // date and age give back the packed date exactly
+};
+
+ExportedDate exportedDate(const PackedDate& date, bool ofDeath);
+
+// The packed date of a status word given as the age at death, nothing for any other age.
+std::optional<PackedDate> ageAtDeathDate(std::string_view age);
+
+}  // namespace kinfolio

@@ -1,0 +1,40 @@
+#pragma once
+// The underscore tags by which an exported family file keeps the bytes of a record that no
+// GEDCOM form carries, in hex, two capitals a byte, in file order. The export writes them and
+// the import puts the bytes back.
+//
+//   INDI  _AUX1 _AUX2 _AUX3   the three unread groups: 3 bytes and a little-endian word each
+//         _SEX                a sex byte other than M, F and U
+//         _BIRTDATE _CHRDATE _DEATDATE _BURIDATE   a packed date (4 bytes) the DATE does not carry
+//   FAM   _AUX                the unread 3 bytes and word
+//         _AUXC               the unread last byte
+//         _MARRDATE           a packed marriage date the DATE does not carry
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/database_writer.h"
+
+namespace kinfolio {
+
+constexpr std::array<std::string_view, 3> unreadGroupTags = {"_AUX1", "_AUX2", "_AUX3"};
+constexpr std::string_view unreadSexTag = "_SEX";
+constexpr std::array<std::string_view, 4> rawEventDateTags = {"_BIRTDATE", "_CHRDATE", "_DEATDATE",
+                                                              "_BURIDATE"};
+constexpr std::string_view marriageUnreadTag = "_AUX";
+constexpr std::string_view marriageUnreadCharTag = "_AUXC";
+constexpr std::string_view rawMarriageDateTag = "_MARRDATE";
+
+std::string hexText(const uint8_t* bytes, size_t count);
+
+// The bytes of a hex text of exactly count bytes (either case); nothing for any other text.
+std::optional<std::vector<uint8_t>> hexBytes(std::string_view text, size_t count);
+
+std::string unreadGroupHex(const UnreadGroup& group);
+std::optional<UnreadGroup> unreadGroupOfHex(std::string_view text);
+
+}  // namespace kinfolio

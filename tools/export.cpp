@@ -1,0 +1,173 @@
+// kinfolio-export DIR FILE: every individual and marriage of the database in DIR as a GEDCOM
+// 5.5.1 file (UTF-8) that today's genealogy programs read; FILE "-" is the standard output.
+//
+// The database is read once, into memory, and never written. What cannot be read or linked is
+// reported on standard error (at most 20 lines, then the count) and left out of the file, which
+// then holds everything else; the exit status is 1. Nothing is written (status 2) when the
+// database cannot be read at all or the file cannot be written; a file is never left half
+// written, and a file of the database is never written over.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "base/program_error.h"
+#include "db/database_files.h"
+#include "import/database_reading.h"
+#include "import/gedcom_export.h"
+#include "platform/dos_path.h"
+
+namespace {
+
+constexpr size_t shownProblems = 20;
+
+constexpr std::string_view usage =
+    "usage: kinfolio-export DIR FILE\n"
+    "Writes the database in the folder DIR (INDIV2.DAT, MARR2.DAT, NAME2.DAT, NOTES2.DAT, in any\n"
+    "case) as a GEDCOM 5.5.1 file in UTF-8; FILE - writes it to the standard output.\n"
+    "Exit status: 0 all exported, 1 exported without the parts that could not be read (listed\n"
+    "on standard error), 2 nothing written.\n";
+
+std::string errorWords(kinfolio::ErrorCode code) {
+    using kinfolio::ErrorCode;
+    switch (code) {
+        case ErrorCode::fileNotFound:
+            return "a file of the database is missing";
+        case ErrorCode::pathNotFound:
+            return "the folder does not exist";
+        case ErrorCode::permissionDenied:
+            return "a file of the database may not be read";
+        case ErrorCode::tooManyFiles:
+            return "too many open files";
+        case ErrorCode::deviceIo:
+            return "a file of the database cannot be read";
+        default:
+            return "a file of the database is not an ordinary file or cannot be opened";
+    }
+}
+
+// True when the output name leads to one of the four files of the database, also through a link
+// or in another case of its name (which the readers would find in its place).
+bool isDatabaseFile(const std::string& output, const std::string& databaseDir) {
+    struct stat target {};
+    if (::stat(output.c_str(), &target) != 0 &&
+        ::stat(kinfolio::hostPath(output).c_str(), &target) != 0) {
+        return false;
+    }
+    for (std::string_view name : kinfolio::databaseFileNames) {
+        struct stat file {};
+        const std::string path = kinfolio::hostPath(databaseDir + std::string(name));
+        if (::stat(path.c_str(), &file) == 0 && file.st_dev == target.st_dev &&
+            file.st_ino == target.st_ino) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool writeAll(std::FILE* file, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+}
+
+// Writes the text into a new file beside the output and puts it in the output's place only
+// when all of it is written.
+bool writeOutput(const std::string& output, const std::string& text, std::string& failure) {
+    if (output == "-") {
+        if (!writeAll(stdout, text)) {
+            failure = std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    std::string temporary = output + ".XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        failure = std::strerror(errno);
+        return false;
+    }
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    bool written = file != nullptr && writeAll(file, text) && ::fsync(descriptor) == 0;
+    if (!written)
+        failure = std::strerror(errno);
+    if (file != nullptr ? std::fclose(file) != 0 : ::close(descriptor) != 0) {
+        if (written)
+            failure = std::strerror(errno);
+        written = false;
+    }
+    // A new file gets the rights any new file of the user gets (mkstemp gives the owner's only).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (written && ::chmod(temporary.c_str(), 0666 & ~mask) == 0 &&
+        std::rename(temporary.c_str(), output.c_str()) == 0) {
+        return true;
+    }
+    if (written)
+        failure = std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first == "--help") {
+        std::cout << usage;
+        return 0;
+    }
+    if (argc == 2 && first == "--version") {
+        std::cout << "kinfolio-export " << kinfolio::exportVersion() << "\n";
+        return 0;
+    }
+    if (argc != 3) {
+        std::cerr << usage;
+        return 2;
+    }
+    std::string databaseDir = argv[1];
+    if (databaseDir.empty())
+        databaseDir = ".";
+    if (databaseDir.back() != '/' && databaseDir.back() != '\\')
+        databaseDir += '/';
+    const std::string output = argv[2];
+    if (output != "-" && isDatabaseFile(output, databaseDir)) {
+        std::cerr << "kinfolio-export: " << output << " is a file of the database; nothing "
+                  << "written\n";
+        return 2;
+    }
+
+    kinfolio::GedcomExport exported;
+    try {
+        exported = kinfolio::exportGedcom(kinfolio::readDatabaseImage(databaseDir));
+    } catch (const kinfolio::ProgramError& error) {
+        std::cerr << "kinfolio-export: cannot read the database in " << argv[1] << ": "
+                  << errorWords(error.code) << "; nothing written\n";
+        return 2;
+    }
+    std::string failure;
+    if (!writeOutput(output, exported.text, failure)) {
+        std::cerr << "kinfolio-export: cannot write " << output << ": " << failure
+                  << "; nothing written\n";
+        return 2;
+    }
+    const std::vector<std::string>& problems = exported.problems;
+    for (size_t i = 0; i < problems.size() && i < shownProblems; ++i)
+        std::cerr << "kinfolio-export: " << problems[i] << "\n";
+    if (!problems.empty()) {
+        std::cerr << "kinfolio-export: " << problems.size()
+                  << (problems.size() == 1 ? " problem" : " problems")
+                  << (problems.size() > shownProblems
+                          ? " (" + std::to_string(problems.size() - shownProblems) + " not shown)"
+                          : std::string())
+                  << " in the database; everything else was exported\n";
+    }
+    if (output != "-") {
+        std::cout << "Exported " << exported.individuals << " individuals and " << exported.families
+                  << " families to " << output << "\n";
+    }
+    return problems.empty() ? 0 : 1;
+}
