@@ -33,8 +33,9 @@ FlowState showIdentifyMenu(FlowContext& flow) {
 FlowState searchForIndividual(FlowContext& flow) {
     RunState& state = flow.state;
     state.startRin = 0;
+    PickListContext pickList{state.storedNames, state.menuWindow};
     searchIndividual(flow.console, state.databaseDir, state.startRin, state.normalColours,
-                     state.messageColours, state.startIndividual);
+                     state.messageColours, state.startIndividual, &pickList);
     if (state.startRin > 0) {
         return FlowState::deletedCheck;
     }

@@ -117,6 +117,7 @@ FlowState showPrintModeMenu(FlowContext& flow) {
 // Any failure here (no INDIV2.DAT, a missing directory, a short header) ends on the fatal screen.
 FlowState readCounts(FlowContext& flow) {
     flow.state.counts = readDatabaseCounts(flow.state.databaseDir);
+    flow.state.storedNames = NameIndex{};
     return FlowState::identifyMenu;
 }
 

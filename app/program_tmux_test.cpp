@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "tests/support/golden_file.h"
+#include "tests/support/sample_database.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/tmux_session.h"
 
 namespace kinfolio {
 namespace {
-
-// The sample family, imported the way `make demo` does it.
-void importSampleDatabase(const std::string& folder) {
-    const std::string command =
-        shellQuoted(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import") + " " +
-        shellQuoted(std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged") + " " +
-        shellQuoted(folder + "/");
-    const ShellRun run = runShellCommand(command);
-    ASSERT_EQ(run.status, 0) << command << "\n" << run.output;
-}
 
 // From the identify menu to the confirmation question of RIN 1.
 void askForRin1(TmuxSession& session) {

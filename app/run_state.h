@@ -12,6 +12,7 @@
 #include "db/individual_record.h"
 #include "platform/output_file.h"
 #include "report/printer_target.h"
+#include "search/name_index.h"
 #include "ui/colour.h"
 #include "ui/menu_window.h"
 
@@ -58,6 +59,9 @@ struct RunState {
     MenuItems printModeItems;
     // The printer's page counter and line width: they live for the whole run.
     PrinterControl printerControl;
+    // The stored names with their sound-alike codes for the search form's pick list: walked from
+    // NAME2.DAT at the first F3 and kept for the run; emptied when a location is chosen.
+    NameIndex storedNames;
     // The output file: open only while a worksheet is written to it.
     OutputFile outputFile;
 };

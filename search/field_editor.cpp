@@ -130,7 +130,8 @@ EditorStep stepEditor(EditorState state, int key) {
     return step;
 }
 
-void editField(Console& console, std::string& text, FieldExit& exit, int width) {
+void editField(Console& console, std::string& text, FieldExit& exit, int width,
+               const TextPicker& pickText) {
     const int row = cursorRow(console);
     const int column = cursorColumn(console);
     EditorState state = startEditing(text, static_cast<size_t>(std::max(width, 1)));
@@ -149,7 +150,16 @@ void editField(Console& console, std::string& text, FieldExit& exit, int width) 
         moveCursor(console, row, column + static_cast<int>(state.cursor));
         showCursor(console, true);
 
-        EditorStep step = stepEditor(std::move(state), waitForKey(console));
+        const int key = waitForKey(console);
+        if (key == keyF3 && pickText) {
+            // The picker has put back the screen under its window; the loop shows the text.
+            if (std::optional<std::string> picked = pickText(state.text)) {
+                state.text = picked->substr(0, state.width);
+                state.cursor = 0;
+            }
+            continue;
+        }
+        EditorStep step = stepEditor(std::move(state), key);
         if (step.beep) {
             beep(console);
         }

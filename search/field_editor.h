@@ -9,9 +9,12 @@
 // Del the one at it (a blank is appended, so the text keeps its length); Left, Right, Home and End
 // move the cursor (Right and End stop on the last character); Esc puts back the text the field had
 // when editing began; characters 32 to 255 are typed (code page 437 codes, as the console delivers
-// them); Enter, Tab, Shift-Tab, Up, Down, F1 and F2 leave. Every other key beeps.
+// them); Enter, Tab, Shift-Tab, Up, Down, F1 and F2 leave; F3 asks the caller's picker, when
+// there is one, for a text. Every other key beeps.
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/console.h"
@@ -51,8 +54,14 @@ EditorState startEditing(std::string text, size_t width);
 // The effect of one key code.
 EditorStep stepEditor(EditorState state, int key);
 
+// Offers a text for the field, given the text it holds now; nothing leaves the field as it is.
+using TextPicker = std::function<std::optional<std::string>(const std::string& text)>;
+
 // Edits text at the cursor's row and column until a leaving key; exit tells which one. The text
-// comes back without trailing blanks. width is 17, or 1 for the Sex field.
-void editField(Console& console, std::string& text, FieldExit& exit, int width);
+// comes back without trailing blanks. width is 17, or 1 for the Sex field. With a picker, F3
+// calls it and puts the text it gives into the field (cut to the width, cursor at the start);
+// the text the field had when editing began stays the one Esc brings back. Without one, F3 beeps.
+void editField(Console& console, std::string& text, FieldExit& exit, int width,
+               const TextPicker& pickText = {});
 
 }  // namespace kinfolio

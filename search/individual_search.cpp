@@ -2,6 +2,7 @@
 
 #include "search/field_editor.h"
 #include "search/individual_scan.h"
+#include "search/name_pick_list.h"
 #include "search/search_criteria.h"
 #include "search/search_form.h"
 #include "ui/key_codes.h"
@@ -58,14 +59,23 @@ int convertPendingFields(Console& console, const std::string& databaseDir,
 }
 
 // Runs the form until F1 with all texts converted (true) or a confirmed quit (false).
-bool enterCriteria(Console& console, const std::string& databaseDir, SearchCriteria& criteria) {
+bool enterCriteria(Console& console, const std::string& databaseDir, SearchCriteria& criteria,
+                   PickListContext* pickList) {
     int current = 1;
     for (;;) {
         const SearchField& field = searchField(current);
         SearchCriterion& criterion = criteria[static_cast<size_t>(current - 1)];
         FieldExit exit = exitNext;
         moveCursor(console, field.row, field.column);
-        editField(console, criterion.text, exit, field.width);
+        TextPicker picker;
+        if (pickList != nullptr &&
+            (field.kind == FieldKind::name || field.kind == FieldKind::place)) {
+            picker = [&](const std::string& text) {
+                return pickStoredName(console, *pickList, databaseDir, text, field.row,
+                                      field.column);
+            };
+        }
+        editField(console, criterion.text, exit, field.width, picker);
         if (exit == exitQuit) {
             if (confirmQuit(console)) {
                 return false;
@@ -162,12 +172,12 @@ void scanIndividuals(Console& console, const std::string& databaseDir,
 }  // namespace
 
 void searchIndividual(Console& console, const std::string& databaseDir, int32_t& result,
-                      ColourPair normalColours, ColourPair messageColours,
-                      IndividualRecord& record) {
+                      ColourPair normalColours, ColourPair messageColours, IndividualRecord& record,
+                      PickListContext* pickList) {
     const SearchColours colours{normalColours, messageColours};
     SearchCriteria criteria{};
     drawEntryForm(console, colours);
-    if (!enterCriteria(console, databaseDir, criteria)) {
+    if (!enterCriteria(console, databaseDir, criteria, pickList)) {
         result = -1;
         return;
     }

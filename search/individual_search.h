@@ -11,14 +11,17 @@
 #include <string>
 
 #include "db/individual_record.h"
+#include "search/name_pick_list.h"
 #include "ui/colour.h"
 #include "ui/console.h"
 
 namespace kinfolio {
 
-// record receives each candidate read; on return it holds the last individual read.
+// record receives each candidate read; on return it holds the last individual read. With a pick
+// list, F3 in a name or place field opens the list of stored names like the field's text
+// (search/name_pick_list.h); without one, F3 beeps as every key the editor does not use.
 void searchIndividual(Console& console, const std::string& databaseDir, int32_t& result,
-                      ColourPair normalColours, ColourPair messageColours,
-                      IndividualRecord& record);
+                      ColourPair normalColours, ColourPair messageColours, IndividualRecord& record,
+                      PickListContext* pickList = nullptr);
 
 }  // namespace kinfolio

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "tests/support/sample_database.h"
 #include "tests/support/test_database.h"
 
 namespace kinfolio {
@@ -79,11 +80,7 @@ TEST(FindProgram, ListsTheIndividualsByStoredSoundAlikeOrPartialName) {
 
 TEST(FindProgram, FindsSoundAlikeNamesOfTheSampleFamily) {
     const TemporaryDirectory database;
-    const ShellRun import =
-        runShellCommand(shellQuoted(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import") + " " +
-                        shellQuoted(std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged") + " " +
-                        shellQuoted(database.path + "/"));
-    ASSERT_EQ(import.status, 0) << import.output;
+    ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path));
 
     // Typed without the umlaut, and spelled as it sounds.
     const ShellRun schaefer = runFind({database.path, "--soundex", "Shafer"});
