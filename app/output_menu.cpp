@@ -7,6 +7,7 @@
 #include "app/file_exists.h"
 #include "app/flow_steps.h"
 #include "app/title_screen.h"
+#include "app/worksheet_scroll.h"
 #include "base/text.h"
 #include "db/database_files.h"
 #include "db/name_store.h"
@@ -157,7 +158,7 @@ FlowState writeStartWorksheet(FlowContext& flow) {
                                    state.startIndividual, state.includeNotes};
     switch (state.outputTarget) {
         case OutputTarget::screen: {
-            ScreenTarget target(console);
+            ScreenTarget target(console, &state.screenWorksheet);
             writeWorksheet(request, target);
             break;
         }
@@ -188,8 +189,17 @@ FlowState showPrintingCancelled(FlowContext& flow) {
     return FlowState::identifyMenu;
 }
 
+// A worksheet on the screen can be scrolled through here, the prompt staying on row 24.
 FlowState finishWorksheet(FlowContext& flow) {
-    showMessageAndWait(flow, 24, 30, "Hit <Enter>");
+    RunState& state = flow.state;
+    if (state.outputTarget == OutputTarget::screen) {
+        setColours(flow.console, state.messageColours);
+        writeAt(flow.console, 24, 30, "Hit <Enter>");
+        scrollWorksheetUntilOtherKey(flow.console, state.screenWorksheet);
+    } else {
+        showMessageAndWait(flow, 24, 30, "Hit <Enter>");
+    }
+    state.screenWorksheet = {};
     setColours(flow.console, flow.state.normalColours);
     clearScreen(flow.console);
     return FlowState::identifyMenu;

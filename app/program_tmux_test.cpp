@@ -27,6 +27,15 @@ void askForRin1(TmuxSession& session) {
     ASSERT_TRUE(session.waitForText(23, "RIN = 1  Is this the individual? (Y/N)"));
 }
 
+// RIN 1 confirmed, then the item of the output menu.
+void sendRin1To(TmuxSession& session, std::string_view outputItem) {
+    ASSERT_NO_FATAL_FAILURE(askForRin1(session));
+    EXPECT_NE(session.capture().text().find("Albrecht"), std::string::npos);
+    session.typeText("y");
+    ASSERT_TRUE(session.waitForText(10, "What is the location of the output?"));
+    session.typeText(outputItem);
+}
+
 TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
     TemporaryDirectory database;
     ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path));
@@ -46,10 +55,7 @@ TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
     session.typeText("2");
 
     // RIN 1, confirmed on the search form, into a file with its notes.
-    ASSERT_NO_FATAL_FAILURE(askForRin1(session));
-    session.typeText("y");
-    ASSERT_TRUE(session.waitForText(10, "What is the location of the output?"));
-    session.typeText("3");
+    ASSERT_NO_FATAL_FAILURE(sendRin1To(session, "3"));
     ASSERT_TRUE(session.waitForText(18, "Location and name of file: "));
     session.typeText("albrecht.txt\r");
     ASSERT_TRUE(session.waitForText(17, "Print Notes? (Y/N) <Y>"));
@@ -132,7 +138,7 @@ TmuxProgram kinfolioWith(std::vector<std::string> arguments) {
 }
 
 // A folder on the command line stands for "4.  Other" and that folder typed: the print-mode menu
-// comes first, and the worksheet is that folder's.
+// comes first, and the worksheet is that folder's; on the screen it can be scrolled back.
 TEST(ProgramOnTerminal, FolderOnCommandLineSkipsTheLocationMenu) {
     TemporaryDirectory database;
     ASSERT_NO_FATAL_FAILURE(importSampleDatabase(database.path));
@@ -144,9 +150,26 @@ TEST(ProgramOnTerminal, FolderOnCommandLineSkipsTheLocationMenu) {
     EXPECT_EQ(session.capture().text().find("Where is the PAF database located?"),
               std::string::npos);
     session.typeText("2");
-    ASSERT_NO_FATAL_FAILURE(askForRin1(session));
-    EXPECT_NE(session.capture().text().find("Albrecht"), std::string::npos);
-    session.typeText("n");
+    ASSERT_NO_FATAL_FAILURE(sendRin1To(session, "1"));
+    ASSERT_TRUE(session.waitForText(17, "Print Notes? (Y/N) <Y>"));
+    session.sendKeys({"Enter"});
+
+    // The worksheet is longer than the screen: its start has scrolled off, and the keys of the
+    // closing prompt bring it back, the prompt staying on row 24.
+    ASSERT_TRUE(session.waitForText(24, "Hit <Enter>"));
+    const TmuxScreen end = session.capture();
+    EXPECT_EQ(end.text().find("Worksheet for Johann Friedrich ALBRECHT"), std::string::npos);
+    session.sendKeys({"Home"});
+    ASSERT_TRUE(session.waitForText(1, "Worksheet for Johann Friedrich ALBRECHT"));
+    EXPECT_NE(session.capture().rowText(3).find("Birth: 12 Feb 1780/ 1781"), std::string::npos);
+    session.sendKeys({"NPage", "Down", "PPage", "Up"});
+    ASSERT_TRUE(session.waitForText(1, "Worksheet for Johann Friedrich ALBRECHT"));
+    session.sendKeys({"End"});
+    EXPECT_TRUE(
+        session.waitUntil([&end](const TmuxScreen& screen) { return screen.text() == end.text(); },
+                          "the screen as the worksheet left it"));
+    EXPECT_NE(session.capture().rowText(24).find("Hit <Enter>"), std::string::npos);
+    session.sendKeys({"Enter"});
     ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
     session.typeText("0");
     EXPECT_EQ(session.waitForExit(), 0);

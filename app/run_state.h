@@ -15,6 +15,7 @@
 #include "search/name_index.h"
 #include "ui/colour.h"
 #include "ui/menu_window.h"
+#include "ui/text_page.h"
 
 namespace kinfolio {
 
@@ -64,6 +65,8 @@ struct RunState {
     NameIndex storedNames;
     // The output file: open only while a worksheet is written to it.
     OutputFile outputFile;
+    // The last worksheet written to the screen, whole, for scrolling back at its closing prompt.
+    TextPage screenWorksheet;
 };
 
 }  // namespace kinfolio

@@ -6,27 +6,45 @@
 
 namespace kinfolio {
 
+void ScreenTarget::put(std::string_view text) {
+    kinfolio::writeText(console_, text);
+    if (page_ != nullptr) {
+        putPageText(*page_, text, currentColours(console_));
+    }
+}
+
+void ScreenTarget::endLine() {
+    kinfolio::writeLine(console_);
+    if (page_ != nullptr) {
+        putPageLineEnd(*page_);
+    }
+}
+
 void ScreenTarget::beginWorksheet() {
     clearScreen(console_);
+    if (page_ != nullptr) {
+        startPage(*page_, currentColours(console_));
+    }
 }
 
 void ScreenTarget::writeEntry(const WorksheetEntry& entry) {
     for (const EntryLine& line : entryLines(entry, EntryForm::plain)) {
         for (const std::string& piece : line) {
-            kinfolio::writeText(console_, piece);
+            put(piece);
         }
-        kinfolio::writeLine(console_);
+        endLine();
     }
 }
 
 void ScreenTarget::writeText(std::string_view text) {
     if (!text.empty()) {
-        kinfolio::writeText(console_, text);
+        put(text);
     }
 }
 
 void ScreenTarget::writeLine(std::string_view text) {
-    kinfolio::writeLine(console_, text);
+    put(text);
+    endLine();
 }
 
 }  // namespace kinfolio
