@@ -2,7 +2,9 @@
 
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <map>
 #include <memory>
@@ -60,6 +62,18 @@ int cp437ByteOf(UChar32 character) {
     if (character >= 0 && character < 32)
         return character;
     return unicodeToCp437(static_cast<char32_t>(character));
+}
+
+// A letter of another script than Latin: transliterated with its word even where the code page
+// has a glyph for it, so a Greek name is not left half in Greek (α, π and Σ are in the code page,
+// λ and η are not).
+bool isForeignLetter(UChar32 character) {
+    if (character < 0x80 || !u_isalpha(character))
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(character, &status);
+    return U_SUCCESS(status) && script != USCRIPT_LATIN && script != USCRIPT_COMMON &&
+           script != USCRIPT_INHERITED;
 }
 
 const icu::Transliterator* latinTransliterator() {
@@ -124,7 +138,7 @@ Cp437Text transliterateToCp437(std::string_view utf8) {
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
         const UChar32 character = text.char32At(i);
         const int byte = cp437ByteOf(character);
-        if (byte >= 0) {
+        if (byte >= 0 && !isForeignLetter(character)) {
             endRun();
             result.bytes += static_cast<char>(byte);
         } else {

@@ -4,7 +4,8 @@
 // nearest Latin letters (ø as o, Ł as L, Œ as OE, Greek and Cyrillic words in Latin letters).
 //
 // The nearest letters come from ICU's "Any-Latin; Latin-ASCII" transliteration, applied to each
-// run of characters the code page lacks (so a Greek or Cyrillic word is taken as a whole). What
+// run of characters the code page lacks (so a Greek or Cyrillic word is taken as a whole; the
+// few Greek letters the code page has go with their word). What
 // has no Latin form at all (€, ™, signs and pictures) becomes "?". Every change is given back, so
 // the caller can say what was changed; nothing is replaced silently.
 

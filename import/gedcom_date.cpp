@@ -1,5 +1,6 @@
 #include "import/gedcom_date.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -134,6 +135,201 @@ std::optional<PackedDate> parseGedcomDate(std::string_view text) {
     if (next != parts.size() || (fields.year == 0 && fields.day == 0))
         return std::nullopt;
     return packDate(fields, secondYear);
+}
+
+namespace {
+
+// Other spellings of the same date: weekday, ordinal day, whole month name, INT and its phrase.
+std::vector<std::string> plainWords(std::string_view text) {
+    std::vector<std::string> parts = words(upperCase(std::string(text)));
+    static const std::vector<std::string> weekdays = {"MONDAY", "TUESDAY",  "WEDNESDAY", "THURSDAY",
+                                                      "FRIDAY", "SATURDAY", "SUNDAY"};
+    static const std::vector<std::string> months = {
+        "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+        "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+    std::vector<std::string> plain;
+    for (std::string word : parts) {
+        if (word.starts_with("("))
+            break;  // the phrase of INT date (phrase)
+        if (plain.empty() && word == "INT")
+            continue;
+        if (word.size() > 1 && word.back() == ',')
+            word.pop_back();
+        if (plain.empty() && std::any_of(weekdays.begin(), weekdays.end(), [&](const auto& day) {
+                return word == day || (word.size() == 3 && day.starts_with(word));
+            })) {
+            continue;
+        }
+        for (const char* suffix : {"ST", "ND", "RD", "TH"}) {
+            if (word.size() > 2 && word.ends_with(suffix) && number(word.substr(0, 1)))
+                word.resize(word.size() - 2);
+        }
+        if (word == "SEPT")
+            word = "SEP";
+        for (const std::string& month : months) {
+            if (word.size() > 3 && month.starts_with(word))
+                word = month.substr(0, 3);
+        }
+        plain.push_back(word);
+    }
+    return plain;
+}
+
+std::string joined(const std::vector<std::string>& parts, size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to && i < parts.size(); ++i)
+        text += (text.empty() ? "" : " ") + parts[i];
+    return text;
+}
+
+bool isLeapYear(int year, bool julian) {
+    return year % 4 == 0 && (julian || year % 100 != 0 || year % 400 == 0);
+}
+
+int daysInMonth(int month, int year, bool julian) {
+    constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year, julian) ? 29 : days[static_cast<size_t>(month) - 1];
+}
+
+// The day number of a date, counted the same way in both calendars.
+long dayNumber(int year, int month, int day, bool julian) {
+    const long a = (14 - month) / 12;
+    const long y = year + 4800 - a;
+    const long m = month + 12 * a - 3;
+    const long days = day + (153 * m + 2) / 5 + 365 * y + y / 4;
+    return julian ? days - 32083 : days - y / 100 + y / 400 - 32045;
+}
+
+DateFields gregorianOf(long number, DateFields fields) {
+    const long a = number + 32044;
+    const long b = (4 * a + 3) / 146097;
+    const long c = a - 146097 * b / 4;
+    const long d = (4 * c + 3) / 1461;
+    const long e = c - 1461 * d / 4;
+    const long m = (5 * e + 2) / 153;
+    fields.day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
+    fields.code = static_cast<int>(m + 3 - 12 * (m / 10));
+    fields.year = static_cast<int>(100 * b + d - 4800 + m / 10);
+    return fields;
+}
+
+// The packed date of a date without calendar escape, its impossible day left out.
+GedcomDateReading readPlainDate(const std::string& text, bool julian) {
+    GedcomDateReading reading;
+    reading.date = parseGedcomDate(text);
+    if (!reading.date)
+        return reading;
+    DateFields fields = unpackDate(*reading.date);
+    const int secondYear = (*reading.date)[3];
+    if (fields.code >= 1 && fields.code <= 12 && fields.day != 0 && fields.year != 0 &&
+        fields.day > daysInMonth(fields.code, fields.year, julian)) {
+        fields.day = 0;
+        reading.date = packDate(fields, secondYear);
+        reading.change = DateChange::impossibleDay;
+    }
+    return reading;
+}
+
+GedcomDateReading readRange(const std::vector<std::string>& parts, size_t split) {
+    GedcomDateReading reading;
+    const GedcomDateReading first = readPlainDate(joined(parts, 1, split), false);
+    const GedcomDateReading second = readPlainDate(joined(parts, split + 1, parts.size()), false);
+    if (!first.date || !second.date)
+        return reading;
+    reading.change = DateChange::range;
+    if (*first.date == *second.date) {
+        reading.date = first.date;
+        return reading;
+    }
+    const DateFields a = unpackDate(*first.date);
+    const DateFields b = unpackDate(*second.date);
+    DateFields middle;
+    middle.qualifier = qualifierAbout;
+    if (a.year != 0 && b.year != 0) {
+        middle.year = (a.year + b.year) / 2;
+        if (a.year == b.year && a.code == b.code && a.code <= 12) {
+            middle.code = a.code;
+            middle.day = a.day == b.day ? a.day : 0;
+        }
+        reading.date = packDate(middle);
+    }
+    return reading;
+}
+
+}  // namespace
+
+GedcomDateReading readGedcomDate(std::string_view text) {
+    std::vector<std::string> parts = plainWords(text);
+    GedcomDateReading reading;
+    bool julian = false;
+    if (!parts.empty() && parts.front().starts_with("@#")) {
+        std::string escape = parts.front();
+        parts.erase(parts.begin());
+        while (!escape.ends_with("@") && !parts.empty()) {  // "@#DFRENCH R@" holds a blank
+            escape += " " + parts.front();
+            parts.erase(parts.begin());
+        }
+        julian = escape == "@#DJULIAN@";
+        if (!julian && escape != "@#DGREGORIAN@") {
+            reading.change = DateChange::calendar;
+            return reading;
+        }
+    }
+    if (parts.empty()) {
+        reading.change = DateChange::unreadable;
+        return reading;
+    }
+    const auto andAt = std::find(parts.begin(), parts.end(), "AND");
+    const auto toAt = std::find(parts.begin(), parts.end(), "TO");
+    if (!julian && parts.front() == "BET" && andAt != parts.end()) {
+        reading = readRange(parts, static_cast<size_t>(andAt - parts.begin()));
+    } else if (!julian && parts.front() == "FROM" && toAt != parts.end()) {
+        reading = readRange(parts, static_cast<size_t>(toAt - parts.begin()));
+    } else if (!julian &&
+               (parts.front() == "BET" || parts.front() == "FROM" || parts.front() == "TO")) {
+        reading = readPlainDate(joined(parts, 1, parts.size()), false);
+        if (reading.date && parts.front() == "BET") {
+            DateFields fields = unpackDate(*reading.date);
+            fields.qualifier = qualifierAfter;
+            reading.date = packDate(fields, (*reading.date)[3]);
+        }
+        if (reading.date)
+            reading.change = DateChange::range;
+    } else {
+        reading = readPlainDate(joined(parts, 0, parts.size()), julian);
+        if (julian && reading.date) {
+            DateFields fields = unpackDate(*reading.date);
+            if (fields.day != 0 && fields.code >= 1 && fields.code <= 12 && fields.year != 0)
+                fields = gregorianOf(dayNumber(fields.year, fields.code, fields.day, true), fields);
+            reading.date = packDate(fields, (*reading.date)[3]);
+            reading.change = DateChange::calendar;
+        }
+    }
+    if (!reading.date)
+        reading.change = DateChange::unreadable;
+    return reading;
+}
+
+std::string gedcomDateText(const PackedDate& date) {
+    const DateFields fields = unpackDate(date);
+    if (fields.code > 12)
+        return std::string(statusWord(fields.code));
+    std::string text;
+    if (fields.year != 0) {
+        if (fields.qualifier == qualifierBefore)
+            text = "BEF ";
+        if (fields.qualifier == qualifierAbout)
+            text = "ABT ";
+        if (fields.qualifier == qualifierAfter)
+            text = "AFT ";
+    }
+    if (fields.day != 0)
+        text += std::to_string(fields.day) + " ";
+    if (fields.code != 0)
+        text += upperCase(std::string(statusWord(fields.code))) + " ";
+    if (fields.year != 0)
+        text += std::to_string(fields.year);
+    return trimTrailingBlanks(text);
 }
 
 }  // namespace kinfolio

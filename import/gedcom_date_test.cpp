@@ -47,5 +47,41 @@ TEST(GedcomDate, TextsOutsideTheFormsAreNotRead) {
     }
 }
 
+TEST(GedcomDate, DatesOutsideTheFormsTakeTheirClosestForm) {
+    struct Row {
+        const char* text;
+        const char* stored;  // as a message gives it; empty for none
+        DateChange change;
+    };
+    const std::vector<Row> rows = {
+        {"Tuesday, 9th November 1841", "9 NOV 1841", DateChange::none},
+        {"1st Sept 1900", "1 SEP 1900", DateChange::none},
+        {"INT 5 MAY 1900 (from the parish book)", "5 MAY 1900", DateChange::none},
+        {"BET 1899 AND 1905", "ABT 1902", DateChange::range},
+        {"BET MAR 1850 AND MAR 1850", "MAR 1850", DateChange::range},
+        {"BET 2 MAR 1850 AND 9 MAR 1850", "ABT MAR 1850", DateChange::range},
+        {"FROM 1850 TO 1860", "ABT 1855", DateChange::range},
+        {"BET 1850", "AFT 1850", DateChange::range},
+        {"TO 12 MAR 1850", "12 MAR 1850", DateChange::range},
+        {"@#DJULIAN@ 1 JAN 1700", "11 JAN 1700", DateChange::calendar},
+        {"@#DJULIAN@ 29 FEB 1700", "11 MAR 1700", DateChange::calendar},
+        {"@#DJULIAN@ 1700", "1700", DateChange::calendar},
+        {"@#DHEBREW@ 1 TSH 5600", "", DateChange::calendar},
+        {"@#DFRENCH R@ 1 VEND 1", "", DateChange::calendar},
+        {"31 FEB 1850", "FEB 1850", DateChange::impossibleDay},
+        {"29 FEB 1900", "FEB 1900", DateChange::impossibleDay},
+        {"29 FEB 2000", "29 FEB 2000", DateChange::none},
+        {"31 APR 1850", "APR 1850", DateChange::impossibleDay},
+        {"(about the time of the war)", "", DateChange::unreadable},
+        {"BET 1850 AND later", "", DateChange::unreadable},
+        {"12 MAR 5000", "", DateChange::unreadable},
+    };
+    for (const Row& row : rows) {
+        const GedcomDateReading reading = readGedcomDate(row.text);
+        EXPECT_EQ(reading.change, row.change) << row.text;
+        EXPECT_EQ(reading.date ? gedcomDateText(*reading.date) : "", row.stored) << row.text;
+    }
+}
+
 }  // namespace
 }  // namespace kinfolio

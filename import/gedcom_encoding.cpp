@@ -345,17 +345,22 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
         chosen = *named;
         best = decodeSet(bytes, *named);
     }
-    const bool namedIsClean = chosen && best.undefinedBytes == 0 && best.strayMarks == 0;
-    if (!namedIsClean) {
+    const auto faults = [](const Decoded& d) {
+        return static_cast<int>(d.undefinedBytes + d.strayMarks);
+    };
+    const auto score = [&](const Decoded& d) {
+        return d.latinLetters - d.otherCharacters - 4 * faults(d);
+    };
+    // A named set gives way only to a set without faults, and only when one in twenty of its
+    // own readings is a fault: a file in the named set with a stray mark or two stays in it.
+    const bool namedHolds = chosen && faults(best) * 20 <= best.latinLetters;
+    if (!namedHolds) {
+        const bool wasNamed = chosen.has_value();
         for (GedcomCharset candidate : candidates) {
             if (chosen && candidate == *chosen)
                 continue;
             Decoded decoded = decodeSet(bytes, candidate);
-            const auto score = [](const Decoded& d) {
-                return d.latinLetters - d.otherCharacters -
-                       4 * static_cast<int>(d.undefinedBytes + d.strayMarks);
-            };
-            if (!chosen || score(decoded) > score(best)) {
+            if (!chosen || (score(decoded) > score(best) && (!wasNamed || faults(decoded) == 0))) {
                 chosen = candidate;
                 best = std::move(decoded);
             }

@@ -100,12 +100,36 @@ void readPlace(ImportState& state, const GedcomLine& line) {
 }
 
 void readDate(ImportState& state, const GedcomLine& line) {
-    const std::optional<PackedDate> date = parseGedcomDate(state.text(line));
-    if (date) {
-        *state.eventDate = *date;
-    } else if (!trimGedcomBlanks(line.value).empty()) {
-        state.warn("date", line.number,
-                   "the date \"" + line.value + "\" is not read; it is left empty");
+    const std::string text = state.text(line);
+    const GedcomDateReading reading = readGedcomDate(text);
+    if (reading.date)
+        *state.eventDate = *reading.date;
+    const std::string written = "\"" + trimGedcomBlanks(line.value) + "\"";
+    const std::string stored = reading.date ? "\"" + gedcomDateText(*reading.date) + "\"" : "";
+    switch (reading.change) {
+        case DateChange::none:
+            break;
+        case DateChange::range:
+            state.warn("date range", line.number,
+                       "the range " + written + " is stored as " + stored);
+            break;
+        case DateChange::calendar:
+            state.warn("calendar", line.number,
+                       reading.date
+                           ? "the Julian date " + written + " is stored as the Gregorian " + stored
+                           : "the date " + written +
+                                 " is in a calendar that is not read; it is left empty");
+            break;
+        case DateChange::impossibleDay:
+            state.warn("impossible day", line.number,
+                       "the date " + written + " has no such day; it is stored as " + stored);
+            break;
+        case DateChange::unreadable:
+            if (!trimGedcomBlanks(line.value).empty()) {
+                state.warn("date", line.number,
+                           "the date " + written + " is not read; it is left empty");
+            }
+            break;
     }
 }
 

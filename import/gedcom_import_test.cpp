@@ -205,7 +205,7 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
         "1 SEX X\r\n"
         "1 REFN 12345678901\r\n"
         "1 BIRT\r\n"
-        "2 DATE BET 1800 AND 1810\r\n"
+        "2 DATE in the war\r\n"
         "2 PLAC Kristinehamns landsförsamling, a, b, c, d\r\n"
         "1 NOTE one@@two\r\n"
         "2 CONT\r\n"
@@ -225,7 +225,7 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
     const std::vector<std::string> warnings = {
         "sex: line 4: SEX \"X\" is stored as X",
         "cut: line 5: the ID is cut to 10 characters",
-        "date: line 7: the date \"BET 1800 AND 1810\" is not read; it is left empty",
+        "date: line 7: the date \"in the war\" is not read; it is left empty",
         "place: line 8: only the first four levels of the place are kept",
         "cut: line 8: \"Kristinehamns landsförsamling\" is cut to 17 characters",
         "family: line 15: the family @F1@ has a second HUSB; only the first is kept",
@@ -319,7 +319,8 @@ TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
     EXPECT_EQ(fileBytes(directory.path + "/db/notes2.dat"), (std::vector<uint8_t>{1, 2, 3}));
     const ShellRun replaced = runImporter("--replace " + sample + " " + directory.path + "/db");
     EXPECT_EQ(replaced.status, 0);
-    EXPECT_EQ(fileBytes(directory.path + "/db/INDIV2.DAT"), expected.individuals);
+    EXPECT_EQ(fileBytes(directory.path + "/db/NOTES2.DAT"), expected.notes);
+    EXPECT_FALSE(std::filesystem::exists(directory.path + "/db/notes2.dat"));  // no stale twin
 
     const std::string badText = "0 HEAD\n1X\n0 TRLR\n";
     writeFileBytes(directory.path + "/bad.ged", badText);
