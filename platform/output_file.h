@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kinfolio {
 
@@ -30,5 +31,35 @@ void writeOutputFile(OutputFile& file, std::string_view bytes);
 // Closes the file with what was written to it; nothing happens when it is not open. A failure to
 // store the last bytes raises 61 (disk full) or 57; the file is closed either way.
 void closeOutputFile(OutputFile& file);
+
+// A file written whole or not at all, for programs that write many worksheets at once: the bytes
+// go to a new file beside the final one, under a temporary name, and commit() renames it to the
+// final name. Until then nothing changes under the final name; a StagedFile that goes without
+// commit() removes its temporary file. Names are ordinary paths of this system (no DOS name
+// rules). Failures raise a ProgramError naming the path, with the codes of openOutputFile and
+// writeOutputFile; a final name that is one of the protected files raises 70.
+class StagedFile {
+  public:
+    // protectedPaths are files that must never be replaced, such as the database: a final name
+    // that is one of them, by device and inode, is refused before anything is written.
+    StagedFile(std::string path, const std::vector<std::string>& protectedPaths);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Adds the bytes; they are written in large pieces.
+    void write(std::string_view bytes);
+    // Writes what is left, closes the file and gives it its final name.
+    void commit();
+
+  private:
+    void flush();
+
+    std::string path_;
+    std::string temporaryPath_;
+    int descriptor_ = -1;
+    std::string buffer_;
+    bool committed_ = false;
+};
 
 }  // namespace kinfolio

@@ -6,6 +6,7 @@
 // bytes (the missing part of a short last record too), so its links end every chain.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct RecordFile {
 
     int descriptor = -1;
     int recordLength = 0;
+    // The file's bytes when it is read from the copy in memory (then descriptor is -1).
+    std::shared_ptr<const std::vector<uint8_t>> memory;
 };
 
 // Opens a database file for reading. A missing file raises error 53, a missing directory 76,
@@ -44,5 +47,12 @@ int64_t fileByteSize(const RecordFile& file);
 
 // The first count bytes of a file (fewer when the file is shorter).
 std::vector<uint8_t> readLeadingBytes(const RecordFile& file, size_t count);
+
+// Reads the files (DOS names as the readers spell them) whole, once, and from then on for the
+// rest of the process opens and reads them from that copy: a program that reads a database many
+// times over touches the files once. A missing file is remembered as missing; any other failure
+// raises the error openRecordFile would. The program itself reads from the files at every read,
+// so that it always shows what they hold.
+void keepFilesInMemory(const std::vector<std::string>& dosNames);
 
 }  // namespace kinfolio

@@ -14,18 +14,28 @@ void FileTarget::writeEntry(const WorksheetEntry& entry) {
 
 void FileTarget::writeText(std::string_view text) {
     if (!text.empty()) {
-        writeOutputFile(file_, text);
+        put(text);
     }
 }
 
 void FileTarget::writeLine(std::string_view text) {
     std::string bytes(text);
     bytes += lineEnd;
-    writeOutputFile(file_, bytes);
+    put(bytes);
 }
 
 void FileTarget::endWorksheet() {
-    closeOutputFile(file_);
+    if (file_ != nullptr) {
+        closeOutputFile(*file_);
+    }
+}
+
+void FileTarget::put(std::string_view bytes) {
+    if (file_ != nullptr) {
+        writeOutputFile(*file_, bytes);
+    } else {
+        bytes_->append(bytes);
+    }
 }
 
 }  // namespace kinfolio

@@ -1,8 +1,10 @@
 #pragma once
 // The worksheet in the output file: the bytes as they are (database text unconverted), the lines
 // of the screen each ended by 13 10, one write each. The file is opened by the caller and closed
-// when the worksheet ends.
+// when the worksheet ends. The same bytes can go to the end of a text in memory instead, for a
+// caller that writes many worksheets at once.
 
+#include <string>
 #include <string_view>
 
 #include "platform/output_file.h"
@@ -12,7 +14,8 @@ namespace kinfolio {
 
 class FileTarget : public WorksheetTarget {
   public:
-    explicit FileTarget(OutputFile& file) : file_(file) {}
+    explicit FileTarget(OutputFile& file) : file_(&file) {}
+    explicit FileTarget(std::string& bytes) : bytes_(&bytes) {}
 
     void beginWorksheet() override {}
     void writeEntry(const WorksheetEntry& entry) override;
@@ -21,7 +24,10 @@ class FileTarget : public WorksheetTarget {
     void endWorksheet() override;
 
   private:
-    OutputFile& file_;
+    void put(std::string_view bytes);
+
+    OutputFile* file_ = nullptr;
+    std::string* bytes_ = nullptr;
 };
 
 }  // namespace kinfolio

@@ -5,9 +5,7 @@
 #include <stdlib.h>
 
 #include <optional>
-#include <regex>
 
-#include "base/code_page_437.h"
 #include "platform/system_printer.h"
 #include "report/printer_target.h"
 #include "tests/support/cups_server.h"
@@ -40,29 +38,6 @@ class PrintFormatSetting {
     PrintFormatSetting(const PrintFormatSetting&) = delete;
     PrintFormatSetting& operator=(const PrintFormatSetting&) = delete;
 };
-
-// The printed lines of each sheet of a stream: the control bytes left out, blanks at the ends of
-// lines and empty lines at the top and bottom of a sheet left off.
-std::vector<std::vector<std::string>> sheetsOf(const std::string& stream) {
-    auto sheets = textPages(std::regex_replace(stream, std::regex("\x1bN.|\x0f|\x12|\r"), ""));
-    for (std::vector<std::string>& lines : sheets) {
-        for (std::string& line : lines) {
-            line = cp437ToUtf8(line);
-        }
-    }
-    return sheets;
-}
-
-// Each line with its runs of blanks made one blank: the words of condensed print, which a fixed
-// pitch reading of the page does not place exactly.
-std::vector<std::vector<std::string>> wordsOf(std::vector<std::vector<std::string>> sheets) {
-    for (auto& sheet : sheets) {
-        for (std::string& line : sheet) {
-            line = std::regex_replace(line, std::regex(" +"), " ");
-        }
-    }
-    return sheets;
-}
 
 class PrinterQueues : public ::testing::Test {
   protected:
@@ -104,17 +79,7 @@ class PrinterQueues : public ::testing::Test {
         const TemporaryDirectory directory;
         const std::string path = directory.file("job.pdf");
         writeFileBytes(path, job.substr(start, end + 5 - start));
-        const PdfCheck check = checkPdf(path);
-        EXPECT_TRUE(check.passed) << check.report;
-        if (compressedPrint) {
-            // Read at the condensed pitch, whose wide gaps would otherwise part a line.
-            EXPECT_EQ(wordsOf(pdfPageLines(path, 72 / 17.1, 5)), wordsOf(sheetsOf(stream)));
-        } else {
-            EXPECT_EQ(pdfPageLines(path, 7.2, 3), sheetsOf(stream));
-        }
-        const std::string fonts = pdfFonts(path);
-        EXPECT_TRUE(std::regex_search(fonts, std::regex("DejaVuSansMono .* yes yes yes ")))
-            << fonts;
+        expectPrintedPages(path, stream, compressedPrint);
     }
 
     TestDatabase database{sampleFamily()};
@@ -128,7 +93,7 @@ TEST_F(PrinterQueues, RawQueueGetsTheBytesAndAQueueWithADriverGetsThePages) {
         PrinterControl memoryControl;
         const std::string stream =
             worksheetPrint(database.databaseDir, sampleRin, true, compressedPrint, memoryControl);
-        ASSERT_GE(sheetsOf(stream).size(), compressedPrint ? 1u : 2u);
+        ASSERT_GE(printedSheets(stream).size(), compressedPrint ? 1u : 2u);
         const size_t printed = server->waitForJobs(0).size();
 
         makeDefault(rawQueue);

@@ -1,9 +1,12 @@
 #include "tests/support/pdf_tools.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <regex>
 #include <sstream>
 
+#include "base/code_page_437.h"
 #include "tests/support/test_helpers.h"
 
 namespace kinfolio {
@@ -70,6 +73,25 @@ std::vector<std::vector<std::string>> textPages(const std::string& text) {
     return pages;
 }
 
+std::vector<std::vector<std::string>> printedSheets(const std::string& stream) {
+    auto sheets = textPages(std::regex_replace(stream, std::regex("\x1bN.|\x0f|\x12|\r"), ""));
+    for (std::vector<std::string>& lines : sheets) {
+        for (std::string& line : lines) {
+            line = cp437ToUtf8(line);
+        }
+    }
+    return sheets;
+}
+
+std::vector<std::vector<std::string>> wordsOf(std::vector<std::vector<std::string>> pages) {
+    for (auto& page : pages) {
+        for (std::string& line : page) {
+            line = std::regex_replace(line, std::regex(" +"), " ");
+        }
+    }
+    return pages;
+}
+
 std::vector<std::vector<std::string>> pdfPageLines(const std::string& path, double pitch,
                                                    size_t firstColumns) {
     std::ostringstream command;
@@ -109,6 +131,19 @@ std::string pdfFonts(const std::string& path) {
 
 std::string pdfInfo(const std::string& path) {
     return pdfToolOutput("pdfinfo " + shellQuoted(path));
+}
+
+void expectPrintedPages(const std::string& path, const std::string& stream, bool compressedPrint) {
+    const PdfCheck check = checkPdf(path);
+    EXPECT_TRUE(check.passed) << check.report;
+    if (compressedPrint) {
+        // Read at the condensed pitch, whose wide gaps would otherwise part a line.
+        EXPECT_EQ(wordsOf(pdfPageLines(path, 72 / 17.1, 5)), wordsOf(printedSheets(stream)));
+    } else {
+        EXPECT_EQ(pdfPageLines(path, 7.2, 3), printedSheets(stream));
+    }
+    const std::string fonts = pdfFonts(path);
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("DejaVuSansMono .* yes yes yes "))) << fonts;
 }
 
 }  // namespace kinfolio

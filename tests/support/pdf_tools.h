@@ -31,6 +31,11 @@ struct PdfWord {
 };
 std::vector<PdfWord> pdfWords(const std::string& path);
 
+// Checks a PDF drawn from a printer stream as other programs read it: qpdf finds no fault, the
+// text of each page is the lines of that sheet of the stream (in compressed print its words),
+// and the font is embedded.
+void expectPrintedPages(const std::string& path, const std::string& stream, bool compressedPrint);
+
 // The lines of `pdffonts`, one a font, and of `pdfinfo`.
 std::string pdfFonts(const std::string& path);
 std::string pdfInfo(const std::string& path);
@@ -40,5 +45,12 @@ std::vector<std::string> trimmedLines(const std::string& text);
 // The pages of a text, each ended by a form feed, as trimmed lines without the empty lines at
 // the top and bottom of the page (what follows the last form feed is no page).
 std::vector<std::vector<std::string>> textPages(const std::string& text);
+
+// The printed lines of each sheet of a printer stream, in UTF-8, as textPages gives them: the
+// control bytes of the printer left out.
+std::vector<std::vector<std::string>> printedSheets(const std::string& stream);
+// Each line with its runs of blanks made one blank: the words of condensed print, which a fixed
+// pitch reading of the page does not place exactly.
+std::vector<std::vector<std::string>> wordsOf(std::vector<std::vector<std::string>> pages);
 
 }  // namespace kinfolio

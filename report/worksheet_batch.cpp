@@ -1,0 +1,196 @@
+#include "report/worksheet_batch.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/code_page_437.h"
+#include "db/individual_record.h"
+#include "platform/printer.h"
+#include "report/file_target.h"
+#include "report/worksheet.h"
+#include "report/worksheet_writer.h"
+
+namespace kinfolio {
+
+namespace {
+
+// The printer of a batch: the stream of each worksheet collects in memory.
+class StreamPrinter : public Printer {
+  public:
+    explicit StreamPrinter(std::string& stream) : stream_(stream) {}
+    void write(std::string_view bytes) override { stream_.append(bytes); }
+    void endJob() override {}
+
+  private:
+    std::string& stream_;
+};
+
+constexpr std::string_view htmlStart =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<title>Worksheets</title>\n"
+    "<style>\n"
+    "body { font-family: \"DejaVu Sans Mono\", monospace; }\n"
+    "h2 { font-size: 1em; white-space: pre; }\n"
+    "pre { font-family: inherit; }\n"
+    "@media print { section + section { break-before: page; } }\n"
+    "</style>\n"
+    "</head>\n"
+    "<body>\n";
+constexpr std::string_view htmlEnd = "</body>\n</html>\n";
+
+std::string htmlEscaped(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char character : text) {
+        switch (character) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            default:
+                escaped += character;
+        }
+    }
+    return escaped;
+}
+
+// The lines of the file bytes, each in UTF-8.
+std::vector<std::string> utf8Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find(lineEnd); end != std::string::npos;
+         start = end + lineEnd.size(), end = text.find(lineEnd, start)) {
+        lines.push_back(cp437ToUtf8(std::string_view(text).substr(start, end - start)));
+    }
+    if (start < text.size()) {
+        lines.push_back(cp437ToUtf8(std::string_view(text).substr(start)));
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::optional<BatchFormat> batchFormatNamed(std::string_view name) {
+    if (name == "text") {
+        return BatchFormat::text;
+    }
+    if (name == "utf8") {
+        return BatchFormat::utf8;
+    }
+    if (name == "pdf") {
+        return BatchFormat::pdf;
+    }
+    if (name == "html") {
+        return BatchFormat::html;
+    }
+    return std::nullopt;
+}
+
+std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin) {
+    if (rin < 1 || rin > settings.counts.individualCount) {
+        return RinRefusal::outOfRange;
+    }
+    IndividualRecord individual;
+    readIndividual(settings.databaseDir, rin, individual);
+    if (individual.sex == 'D') {
+        return RinRefusal::deleted;
+    }
+    return std::nullopt;
+}
+
+std::vector<int32_t> acceptedRins(const BatchSettings& settings) {
+    std::vector<int32_t> rins;
+    for (int32_t rin = 1; rin <= settings.counts.individualCount; ++rin) {
+        if (!rinRefusal(settings, rin)) {
+            rins.push_back(rin);
+        }
+    }
+    return rins;
+}
+
+WorksheetBatch::WorksheetBatch(const BatchSettings& settings, PrinterControl& control, Sink sink)
+    : settings_(settings), control_(control), sink_(std::move(sink)) {
+    if (settings_.format == BatchFormat::pdf) {
+        pdf_ = std::make_unique<PrintStreamPdf>(sink_);
+    }
+}
+
+WorksheetBatch::~WorksheetBatch() = default;
+
+void WorksheetBatch::write(int32_t rin) {
+    WorksheetRequest request{
+        settings_.databaseDir, settings_.counts, rin, {}, settings_.includeNotes};
+    readIndividual(settings_.databaseDir, rin, request.startIndividual);
+    std::string bytes;
+    if (settings_.format == BatchFormat::pdf) {
+        StreamPrinter printer(bytes);
+        PrinterTarget target(printer, control_, settings_.compressedPrint);
+        writeWorksheet(request, target);
+        pdf_->write(bytes);
+        return;
+    }
+    FileTarget target(bytes);
+    writeWorksheet(request, target);
+    switch (settings_.format) {
+        case BatchFormat::text:
+            sink_(bytes);
+            break;
+        case BatchFormat::utf8: {
+            std::string text;
+            for (const std::string& line : utf8Lines(bytes)) {
+                text += line;
+                text += '\n';
+            }
+            sink_(text);
+            break;
+        }
+        case BatchFormat::html:
+            writeHtml(bytes);
+            break;
+        case BatchFormat::pdf:
+            break;
+    }
+}
+
+void WorksheetBatch::writeHtml(const std::string& text) {
+    std::string html;
+    if (!started_) {
+        html = htmlStart;
+        started_ = true;
+    }
+    const std::vector<std::string> lines = utf8Lines(text);
+    // The title without the blanks that centre it on the page.
+    const std::string title = lines.empty() ? std::string() : lines.front();
+    const size_t titleStart = std::min(title.find_first_not_of(' '), title.size());
+    html += "<section>\n<h2>" + htmlEscaped(title.substr(titleStart)) + "</h2>\n<pre>";
+    for (size_t i = 1; i < lines.size(); ++i) {
+        html += htmlEscaped(lines[i]);
+        html += '\n';
+    }
+    html += "</pre>\n</section>\n";
+    sink_(html);
+}
+
+void WorksheetBatch::finish() {
+    switch (settings_.format) {
+        case BatchFormat::pdf:
+            pdf_->finish();
+            break;
+        case BatchFormat::html:
+            sink_(std::string(started_ ? "" : htmlStart) + std::string(htmlEnd));
+            break;
+        case BatchFormat::text:
+        case BatchFormat::utf8:
+            break;
+    }
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,72 @@
+#pragma once
+// Worksheets of many individuals in one go, in one of four forms, through the same family walk
+// and targets as the program:
+//   text  the bytes of the program's output file, worksheet after worksheet
+//   utf8  the same lines in UTF-8, each ended by a line feed
+//   pdf   the pages a dot-matrix printer prints from the printer stream (normal or compressed
+//         print), each worksheet from the top of a new sheet
+//   html  one UTF-8 document: a section for each worksheet, its title as the heading and its
+//         other lines preformatted; printed, each worksheet starts a new page
+// Failures of the database raise their ProgramError as the readers do.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/database_counts.h"
+#include "report/print_stream_pdf.h"
+#include "report/printer_target.h"
+
+namespace kinfolio {
+
+enum class BatchFormat { text, utf8, pdf, html };
+
+// The format of a name ("text", "utf8", "pdf", "html"), nothing for another word.
+std::optional<BatchFormat> batchFormatNamed(std::string_view name);
+
+struct BatchSettings {
+    std::string databaseDir;  // put in front of the file names, as in the program
+    DatabaseCounts counts;
+    bool includeNotes = false;
+    bool compressedPrint = false;
+    BatchFormat format = BatchFormat::text;
+};
+
+// Why the program would refuse a RIN: outside 1 to individualCount, or a deleted record.
+enum class RinRefusal { outOfRange, deleted };
+std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin);
+
+// Every RIN that the program accepts, lowest first.
+std::vector<int32_t> acceptedRins(const BatchSettings& settings);
+
+// One document of worksheets, handed to the sink in pieces (a whole worksheet or more at a time).
+// The printer's page counter and line width live in control, so that the worksheets of one run
+// print as one run of the program prints them, whichever document they go to.
+class WorksheetBatch {
+  public:
+    using Sink = std::function<void(std::string_view)>;
+    WorksheetBatch(const BatchSettings& settings, PrinterControl& control, Sink sink);
+    ~WorksheetBatch();
+    WorksheetBatch(const WorksheetBatch&) = delete;
+    WorksheetBatch& operator=(const WorksheetBatch&) = delete;
+
+    // The worksheet of an accepted RIN.
+    void write(int32_t rin);
+    // The end of the document.
+    void finish();
+
+  private:
+    void writeHtml(const std::string& text);
+
+    const BatchSettings& settings_;
+    PrinterControl& control_;
+    Sink sink_;
+    std::unique_ptr<PrintStreamPdf> pdf_;
+    bool started_ = false;
+};
+
+}  // namespace kinfolio

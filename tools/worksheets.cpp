@@ -1,0 +1,379 @@
+// kinfolio-worksheets DIR (--all | --rin LIST) [--notes] [--compressed]
+//     [--format text|utf8|pdf|html] (-o FILE | --split OUTDIR)
+// The worksheets of many individuals at once, in one file or one file each.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/program_error.h"
+#include "db/database_files.h"
+#include "platform/output_file.h"
+#include "platform/record_file.h"
+#include "report/worksheet_batch.h"
+
+namespace {
+
+using namespace kinfolio;
+using Clock = std::chrono::steady_clock;
+
+constexpr int exitDone = 0;
+constexpr int exitRefused = 1;
+constexpr int exitUsage = 2;
+constexpr int exitDatabase = 3;
+constexpr int exitOutput = 4;
+constexpr int exitInterrupted = 130;
+
+constexpr std::string_view usage =
+    "usage: kinfolio-worksheets DIR (--all | --rin LIST) [--notes] [--compressed]\n"
+    "           [--format text|utf8|pdf|html] (-o FILE | --split OUTDIR)\n";
+
+constexpr std::string_view help =
+    "Writes the worksheets of the individuals of the database in DIR, as the program writes\n"
+    "them, into one file or into one file each. The database is only read.\n"
+    "\n"
+    "  --all            every individual the program accepts: in range and not deleted\n"
+    "  --rin LIST       the RINs of the list, in its order, such as 1,5-9,120\n"
+    "  --notes          each worksheet ends with the individual's notes\n"
+    "  --compressed     pdf: compressed print\n"
+    "  --format FORMAT  text: the bytes of the program's output file (code page 437, CR LF;\n"
+    "                         the default)\n"
+    "                   utf8: the same lines in UTF-8 with LF line ends\n"
+    "                   pdf:  the pages a dot-matrix printer prints, each worksheet on a new\n"
+    "                         sheet (US Letter)\n"
+    "                   html: one page, a section for each worksheet\n"
+    "  -o FILE          all worksheets into FILE, one after the other\n"
+    "  --split OUTDIR   each worksheet into OUTDIR/RIN.txt (.pdf, .html); OUTDIR is made\n"
+    "                   when it does not exist\n"
+    "  --help           this text\n"
+    "\n"
+    "A file appears under its name only when it is complete. Exit status: 0 when all was\n"
+    "written, 1 for a RIN out of range or deleted, 2 for a wrong command line, 3 when the\n"
+    "database is missing, unreadable or damaged, 4 when the output cannot be written.\n";
+
+struct Arguments {
+    std::string directory;
+    bool all = false;
+    std::vector<int32_t> rins;
+    bool notes = false;
+    bool compressed = false;
+    BatchFormat format = BatchFormat::text;
+    std::string outputFile;
+    std::string splitFolder;
+};
+
+volatile std::sig_atomic_t interrupted = 0;
+
+// The run was ended by a signal between two worksheets.
+struct Interrupted {};
+
+// A failure of the output, apart from the failures of the database met while writing.
+struct OutputFailure {
+    ProgramError error;
+};
+
+template <typename Action>
+void onOutput(Action action) {
+    try {
+        action();
+    } catch (const ProgramError& error) {
+        throw OutputFailure{error};
+    }
+}
+
+extern "C" void noteInterrupt(int) {
+    interrupted = 1;
+}
+
+// A number of a RIN list; nothing unless the text is all digits and fits.
+std::optional<int32_t> listNumber(std::string_view text) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "1,5-9,120": single RINs and ranges, in the order given.
+std::optional<std::vector<int32_t>> rinList(std::string_view list) {
+    constexpr int32_t mostInOneRange = 1 << 20;
+    std::vector<int32_t> rins;
+    while (true) {
+        const size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        const size_t dash = item.find('-');
+        const std::optional<int32_t> first = listNumber(item.substr(0, dash));
+        const std::optional<int32_t> last =
+            dash == std::string_view::npos ? first : listNumber(item.substr(dash + 1));
+        if (!first || !last || *last < *first || *last - *first >= mostInOneRange) {
+            return std::nullopt;
+        }
+        for (int32_t rin = *first; rin <= *last; ++rin) {
+            rins.push_back(rin);
+        }
+        if (comma == std::string_view::npos) {
+            return rins;
+        }
+        list.remove_prefix(comma + 1);
+    }
+}
+
+// The command line, or nothing after a message on standard error.
+std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
+    Arguments arguments;
+    std::vector<std::string> positional;
+    bool listed = false;
+    auto fail = [](const std::string& why) {
+        std::cerr << "kinfolio-worksheets: " << why << "\n" << usage;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const bool valued =
+            word == "--rin" || word == "--format" || word == "-o" || word == "--split";
+        if (valued && i + 1 >= words.size()) {
+            return fail(word + " needs a value");
+        }
+        if (word == "--all") {
+            arguments.all = true;
+        } else if (word == "--notes") {
+            arguments.notes = true;
+        } else if (word == "--compressed") {
+            arguments.compressed = true;
+        } else if (word == "--rin") {
+            const auto rins = rinList(words[++i]);
+            if (!rins) {
+                return fail("a RIN list is numbers and ranges such as 1,5-9,120: " + words[i]);
+            }
+            arguments.rins.insert(arguments.rins.end(), rins->begin(), rins->end());
+            listed = true;
+        } else if (word == "--format") {
+            const auto format = batchFormatNamed(words[++i]);
+            if (!format) {
+                return fail("unknown format " + words[i]);
+            }
+            arguments.format = *format;
+        } else if (word == "-o") {
+            arguments.outputFile = words[++i];
+        } else if (word == "--split") {
+            arguments.splitFolder = words[++i];
+        } else if (word.starts_with("-") && word.size() > 1) {
+            return fail("unknown option " + word);
+        } else {
+            positional.push_back(word);
+        }
+    }
+    if (positional.size() != 1) {
+        return fail("name one database folder");
+    }
+    if (arguments.all == listed) {
+        return fail("give either --all or --rin");
+    }
+    if (arguments.outputFile.empty() == arguments.splitFolder.empty()) {
+        return fail("give either -o FILE or --split OUTDIR");
+    }
+    arguments.directory = positional[0];
+    return arguments;
+}
+
+// What a reader's error means for the user of this command.
+std::string databaseMessage(const ProgramError& error) {
+    switch (error.code) {
+        case ErrorCode::fileNotFound:
+            return "no database here: " + error.path + " is missing";
+        case ErrorCode::pathNotFound:
+            return "no such directory";
+        case ErrorCode::permissionDenied:
+            return error.path + " may not be read";
+        case ErrorCode::pathFileAccess:
+            return "a database file is not an ordinary file or cannot be opened";
+        case ErrorCode::deviceIo:
+            return "a database file cannot be read";
+        default:
+            return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
+                   ", " + std::string(errorMeaning(error.code)) + ")";
+    }
+}
+
+std::string extension(BatchFormat format) {
+    switch (format) {
+        case BatchFormat::pdf:
+            return ".pdf";
+        case BatchFormat::html:
+            return ".html";
+        case BatchFormat::text:
+        case BatchFormat::utf8:
+            break;
+    }
+    return ".txt";
+}
+
+// A bar on standard error when it is a terminal, from the moment the run has taken a second.
+class ProgressBar {
+  public:
+    explicit ProgressBar(size_t total)
+        : total_(total), shown_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
+    ~ProgressBar() {
+        if (drawn_) {
+            std::cerr << "\r\x1b[K" << std::flush;
+        }
+    }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    void done(size_t count) {
+        const auto now = Clock::now();
+        if (!shown_ || now - start_ < std::chrono::seconds(1) ||
+            now - lastDrawn_ < std::chrono::milliseconds(100)) {
+            return;
+        }
+        constexpr size_t width = 40;
+        const size_t filled = total_ == 0 ? width : count * width / total_;
+        std::cerr << "\r[" << std::string(filled, '#') << std::string(width - filled, ' ') << "] "
+                  << count << "/" << total_ << " worksheets" << std::flush;
+        lastDrawn_ = now;
+        drawn_ = true;
+    }
+
+  private:
+    size_t total_;
+    bool shown_;
+    bool drawn_ = false;
+    Clock::time_point start_;
+    Clock::time_point lastDrawn_{};
+};
+
+void checkInterrupt() {
+    if (interrupted != 0) {
+        throw Interrupted{};
+    }
+}
+
+// The four files of the database, as the readers name them.
+std::vector<std::string> databaseFiles(const BatchSettings& settings) {
+    std::vector<std::string> files;
+    for (std::string_view name : databaseFileNames) {
+        files.push_back(settings.databaseDir + std::string(name));
+    }
+    return files;
+}
+
+int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
+                    const std::vector<int32_t>& rins) {
+    const std::vector<std::string> database = databaseFiles(settings);
+    PrinterControl control;
+    ProgressBar progress(rins.size());
+    size_t done = 0;
+    auto writeFile = [&](const std::string& path, const std::vector<int32_t>& some) {
+        std::unique_ptr<StagedFile> file;
+        onOutput([&] { file = std::make_unique<StagedFile>(path, database); });
+        WorksheetBatch batch(settings, control, [&](std::string_view bytes) {
+            onOutput([&] { file->write(bytes); });
+        });
+        for (int32_t rin : some) {
+            checkInterrupt();
+            batch.write(rin);
+            progress.done(++done);
+        }
+        batch.finish();
+        onOutput([&] { file->commit(); });
+    };
+    if (!arguments.outputFile.empty()) {
+        writeFile(arguments.outputFile, rins);
+        return exitDone;
+    }
+    if (::mkdir(arguments.splitFolder.c_str(), 0777) != 0 && errno != EEXIST) {
+        throw OutputFailure{
+            ProgramError(errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::permissionDenied,
+                         arguments.splitFolder)};
+    }
+    for (int32_t rin : rins) {
+        writeFile(arguments.splitFolder + "/" + std::to_string(rin) + extension(settings.format),
+                  {rin});
+    }
+    return exitDone;
+}
+
+int run(const Arguments& arguments) {
+    BatchSettings settings;
+    settings.databaseDir = arguments.directory;
+    if (!settings.databaseDir.empty() && settings.databaseDir.back() != '/') {
+        settings.databaseDir += '/';
+    }
+    settings.includeNotes = arguments.notes;
+    settings.compressedPrint = arguments.compressed;
+    settings.format = arguments.format;
+
+    std::vector<int32_t> rins;
+    try {
+        keepFilesInMemory(databaseFiles(settings));
+        settings.counts = readDatabaseCounts(settings.databaseDir);
+        rins = arguments.all ? acceptedRins(settings) : arguments.rins;
+        bool refused = false;
+        for (int32_t rin : arguments.all ? std::vector<int32_t>{} : rins) {
+            if (const auto refusal = rinRefusal(settings, rin)) {
+                std::cerr << "kinfolio-worksheets: RIN " << rin
+                          << (*refusal == RinRefusal::deleted
+                                  ? " is a deleted record\n"
+                                  : " is out of range, the database holds RINs 1 to " +
+                                        std::to_string(settings.counts.individualCount) + "\n");
+                refused = true;
+            }
+        }
+        if (refused) {
+            return exitRefused;
+        }
+    } catch (const ProgramError& error) {
+        std::cerr << "kinfolio-worksheets: " << arguments.directory << ": "
+                  << databaseMessage(error) << "\n";
+        return exitDatabase;
+    }
+
+    try {
+        return writeWorksheets(arguments, settings, rins);
+    } catch (const OutputFailure& failure) {
+        std::cerr << "kinfolio-worksheets: " << failure.error.path << ": cannot be written ("
+                  << errorMeaning(failure.error.code) << ")\n";
+        return exitOutput;
+    } catch (const ProgramError& error) {
+        std::cerr << "kinfolio-worksheets: " << arguments.directory << ": "
+                  << databaseMessage(error) << "\n";
+        return exitDatabase;
+    } catch (const Interrupted&) {
+        std::cerr << "kinfolio-worksheets: interrupted; no unfinished file is left\n";
+        return exitInterrupted;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    for (const std::string& word : words) {
+        if (word == "--help" || word == "-h") {
+            std::cout << usage << "\n" << help;
+            return exitDone;
+        }
+    }
+    const std::optional<Arguments> arguments = parseArguments(words);
+    if (!arguments) {
+        return exitUsage;
+    }
+    struct sigaction action {};
+    action.sa_handler = noteInterrupt;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+    return run(*arguments);
+}

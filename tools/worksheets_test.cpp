@@ -1,0 +1,229 @@
+// The batch program as a user runs it, on the imported sample family and on databases made by
+// the project's writer; its PDF and HTML are judged by poppler, qpdf and the Nu HTML checker.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/code_page_437.h"
+#include "report/printer_target.h"
+#include "tests/support/pdf_tools.h"
+#include "tests/support/test_database.h"
+#include "tests/support/worksheet_fixtures.h"
+
+namespace kinfolio {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace worksheet_fixtures;
+
+// Runs kinfolio-worksheets with the arguments, each quoted for the shell.
+ShellRun runWorksheets(const std::vector<std::string>& arguments) {
+    std::string command = shellQuoted(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-worksheets");
+    for (const std::string& argument : arguments) {
+        command += " " + shellQuoted(argument);
+    }
+    return runShellCommand(command + " </dev/null");
+}
+
+std::string nuChecker() {
+    return std::string(KINFOLIO_SOURCE_DIR) + "/.deps/vnu/node_modules/vnu-jar/build/dist/vnu.jar";
+}
+
+class WorksheetsProgram : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        family = new FamilyDatabase(sampleFamily());
+        database = new TestDatabase(*family);
+    }
+    static void TearDownTestSuite() {
+        delete database;
+        delete family;
+        database = nullptr;
+        family = nullptr;
+    }
+
+    // The RINs of the sample that are not deleted, as the program accepts them.
+    static std::vector<int32_t> acceptedSampleRins() {
+        std::vector<int32_t> rins;
+        for (size_t i = 0; i < family->people.size(); ++i) {
+            if (family->people[i].sex != 'D') {
+                rins.push_back(static_cast<int32_t>(i + 1));
+            }
+        }
+        return rins;
+    }
+
+    static std::string dir() { return database->directory.path; }
+
+    static FamilyDatabase* family;
+    static TestDatabase* database;
+    TemporaryDirectory output;
+};
+
+FamilyDatabase* WorksheetsProgram::family = nullptr;
+TestDatabase* WorksheetsProgram::database = nullptr;
+
+TEST_F(WorksheetsProgram, TextIsTheProgramsFileOutputForEveryRinInOneFileOrOneEach) {
+    const std::vector<int32_t> rins = acceptedSampleRins();
+    ASSERT_LT(rins.size(), family->people.size()) << "the sample holds a deleted record";
+    std::string all;
+    for (int32_t rin : rins) {
+        all += worksheetFile(database->databaseDir, rin, true);
+    }
+    const ShellRun run = runWorksheets({dir(), "--all", "--notes", "-o", output.file("all.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(readFileBytes(output.file("all.txt")) == all);
+
+    const ShellRun split = runWorksheets({dir(), "--rin", "3,1-2", "--split", output.file("each")});
+    ASSERT_EQ(split.status, 0) << split.output;
+    for (int32_t rin : {1, 2, 3}) {
+        EXPECT_EQ(readFileBytes(output.file("each/" + std::to_string(rin) + ".txt")),
+                  worksheetFile(database->databaseDir, rin, false))
+            << rin;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(output.file("each")), {}), 3);
+}
+
+TEST_F(WorksheetsProgram, Utf8IsTheSameLinesForReadingOnLinux) {
+    const ShellRun run = runWorksheets(
+        {dir(), "--rin", "1", "--notes", "--format", "utf8", "-o", output.file("one.txt")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string text = readFileBytes(output.file("one.txt"));
+    std::string expected;
+    for (const std::string& line : linesOf(worksheetFile(database->databaseDir, 1, true))) {
+        expected += cp437ToUtf8(line) + "\n";
+    }
+    EXPECT_EQ(text, expected);
+    EXPECT_NE(text.find(" at Tübingen, Tübingen, Württemberg, Germany\n"), std::string::npos);
+}
+
+// Each worksheet begins a new sheet: the document is the rendering of the printer streams of one
+// run, in normal or compressed print.
+TEST_F(WorksheetsProgram, PdfIsThePrintedPagesOfEachWorksheet) {
+    for (const bool compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed print" : "normal print");
+        PrinterControl control;
+        std::string stream;
+        for (int32_t rin : {1, 6, 7}) {
+            stream += worksheetPrint(database->databaseDir, rin, true, compressed, control);
+        }
+        std::vector<std::string> arguments = {dir(),      "--rin", "1,6,7", "--notes",
+                                              "--format", "pdf",   "-o",    output.file("w.pdf")};
+        if (compressed) {
+            arguments.push_back("--compressed");
+        }
+        const ShellRun run = runWorksheets(arguments);
+        ASSERT_EQ(run.status, 0) << run.output;
+        expectPrintedPages(output.file("w.pdf"), stream, compressed);
+    }
+}
+
+TEST_F(WorksheetsProgram, HtmlPassesTheNuCheckerWithASectionForEachWorksheet) {
+    FamilyDatabase odd = smithFamily();
+    odd.people[smithRin - 1].given1 = "John <b>&amp;";
+    odd.people[smithRin - 1].notes = "Line one <i>\x01two\x01\x01\x03 & more";
+    const TestDatabase oddDatabase(odd);
+    const ShellRun run =
+        runWorksheets({oddDatabase.directory.path, "--rin", "1," + std::to_string(smithRin),
+                       "--notes", "--format", "html", "-o", output.file("w.html")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string html = readFileBytes(output.file("w.html"));
+    EXPECT_NE(html.find("<h2>Worksheet for John &lt;b&gt;&amp;amp; Henry SMITH</h2>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("Line one &lt;i&gt;"), std::string::npos);
+    EXPECT_NE(html.find("\xe2\x99\xa5 &amp; more"), std::string::npos) << "byte 3 as its glyph";
+    const std::regex section("<section>\n<h2>");
+    EXPECT_EQ(std::distance(std::sregex_iterator(html.begin(), html.end(), section),
+                            std::sregex_iterator()),
+              2);
+
+    const ShellRun check = runShellCommand("java -jar " + shellQuoted(nuChecker()) +
+                                           " --errors-only " + shellQuoted(output.file("w.html")));
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "");
+}
+
+struct Refusal {
+    const char* what;
+    std::vector<std::string> arguments;  // after DIR; "OUT" is the output file
+    int status;
+    const char* message;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+    *os << refusal.what;
+}
+
+class WorksheetsRefusal : public WorksheetsProgram,
+                          public ::testing::WithParamInterface<Refusal> {};
+
+// A refused run says why on standard error and leaves the output file as it was, with nothing
+// beside it.
+TEST_P(WorksheetsRefusal, SaysWhyAndWritesNothing) {
+    const Refusal& refusal = GetParam();
+    writeFileBytes(output.file("out.txt"), "before");
+    std::vector<std::string> arguments = {dir()};
+    for (const std::string& argument : refusal.arguments) {
+        arguments.push_back(argument == "OUT" ? output.file("out.txt") : argument);
+    }
+    const ShellRun run = runWorksheets(arguments);
+    EXPECT_EQ(run.status, refusal.status) << run.output;
+    EXPECT_NE(run.output.find(refusal.message), std::string::npos) << run.output;
+    EXPECT_EQ(readFileBytes(output.file("out.txt")), "before");
+    EXPECT_EQ(std::distance(fs::directory_iterator(output.path), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, WorksheetsRefusal,
+    ::testing::Values(
+        Refusal{"no selection", {"-o", "OUT"}, 2, "give either --all or --rin"},
+        Refusal{"bad list", {"--rin", "3-1", "-o", "OUT"}, 2, "a RIN list is numbers"},
+        Refusal{"bad format", {"--all", "--format", "rtf", "-o", "OUT"}, 2, "unknown format rtf"},
+        Refusal{"two outputs", {"--all", "-o", "OUT", "--split", "x"}, 2, "either -o FILE"},
+        Refusal{"out of range",
+                {"--rin", "1,49", "-o", "OUT"},
+                1,
+                "RIN 49 is out of range, the database holds RINs 1 to 48"},
+        Refusal{"deleted", {"--rin", "1-48", "-o", "OUT"}, 1, "is a deleted record"},
+        Refusal{"missing folder",
+                {"--all", "-o", "/nonexistent/out.txt"},
+                4,
+                "/nonexistent/out.txt: cannot be written"}),
+    [](const ::testing::TestParamInfo<Refusal>& param) {
+        std::string name = param.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(WorksheetsProgram, DatabaseFilesAreNeverTheOutput) {
+    const ShellRun run =
+        runWorksheets({dir(), "--all", "-o", database->databaseDir + "INDIV2.DAT"});
+    EXPECT_EQ(run.status, 4) << run.output;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir()), {}), 4);
+    // The files are checked to be unchanged when the suite ends.
+}
+
+TEST(WorksheetsDatabase, MissingOrDamagedDatabaseGetsAClearMessage) {
+    const TemporaryDirectory output;
+    const ShellRun none = runWorksheets({output.path, "--all", "-o", output.file("out.txt")});
+    EXPECT_EQ(none.status, 3) << none.output;
+    EXPECT_NE(none.output.find("no database here"), std::string::npos) << none.output;
+
+    TestDatabase damaged(smithFamily());
+    damaged.removeFile("MARR2.DAT");
+    writeFileBytes(damaged.databaseDir + "MARR2.DAT", "12");
+    const ShellRun cut =
+        runWorksheets({damaged.directory.path, "--all", "-o", output.file("out.txt")});
+    EXPECT_EQ(cut.status, 3) << cut.output;
+    EXPECT_NE(cut.output.find("the database is damaged"), std::string::npos) << cut.output;
+    EXPECT_FALSE(fs::exists(output.file("out.txt")));
+}
+
+}  // namespace
+}  // namespace kinfolio
