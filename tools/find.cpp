@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "base/code_page_437_transliteration.h"
 #include "base/program_error.h"
 #include "search/individual_finder.h"
 
@@ -38,6 +39,12 @@ constexpr std::string_view help =
     "Exit status: 0 when someone was found, 1 when nobody was, 2 for a wrong command line,\n"
     "3 when the database is missing or cannot be read.\n";
 
+// A name typed on the command line as the importer stores names: letters that code page 437
+// lacks become their nearest Latin letters (Jørgensen as Jorgensen).
+std::string commandLineText(const std::string& utf8) {
+    return transliterateToCp437(utf8).bytes;
+}
+
 struct Arguments {
     std::string directory;
     FindRequest request;
@@ -56,9 +63,9 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
         } else if (word == "--partial") {
             partial = true;
         } else if (word == "--given" && i + 1 < words.size()) {
-            arguments.request.given = utf8ToCp437(words[++i]);
+            arguments.request.given = commandLineText(words[++i]);
         } else if (word.starts_with("--given=")) {
-            arguments.request.given = utf8ToCp437(word.substr(8));
+            arguments.request.given = commandLineText(word.substr(8));
         } else if (word == "--") {
             positional.insert(positional.end(), words.begin() + static_cast<long>(i) + 1,
                               words.end());
@@ -79,7 +86,7 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
         return std::nullopt;
     }
     arguments.directory = positional[0];
-    arguments.request.surname = utf8ToCp437(positional[1]);
+    arguments.request.surname = commandLineText(positional[1]);
     arguments.request.matching = soundex   ? NameMatching::soundsAlike
                                  : partial ? NameMatching::partial
                                            : NameMatching::stored;

@@ -32,7 +32,7 @@ FamilyDatabase families() {
         person("John", "Smith"),    person("Anna", "Smith", 'F'),  person("Peter", "Smyth"),
         person("Hans", "Schmidt"),  person("Gottlieb", "Schäfer"), person("Karl", "Schaefer"),
         person("Tom", "Goldsmith"), person("Gone", "Smith", 'D'),  person("Adam", "Smith"),
-        person("John", "smith"),
+        person("John", "smith"),    person("Lars", "Jorgensen"),
     };
     family.people[0].birth.date = testDate(12, 1, 1900);
     family.people[0].death.date = testDate(3, 3, 1970);
@@ -63,6 +63,8 @@ TEST(FindProgram, ListsTheIndividualsByStoredSoundAlikeOrPartialName) {
          "6\tKarl SCHAEFER\tM" + none + "5\tGottlieb SCHäFER\tM" + none},
         {{dir, "--partial", "schafer"}, "5\tGottlieb SCHäFER\tM" + none},
         {{dir, "Schäfer"}, "5\tGottlieb SCHäFER\tM" + none},
+        // A letter that code page 437 lacks is taken as the importer stores it.
+        {{dir, "Jørgensen"}, "11\tLars JORGENSEN\tM" + none},
         // A given name in any of the three places, matched as the surname is.
         {{dir, "--given", "john", "Smith"},
          "1\tJohn SMITH\tM\t12 Jan 1900\t3 Mar 1970\n10\tJohn SMITH\tM" + none},

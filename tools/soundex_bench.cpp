@@ -1,0 +1,150 @@
+// The pick list of the search form on the largest name store: the first F3 walks NAME2.DAT and
+// codes every text, each later F3 only picks from the names kept for the run. Both are set
+// against the physical limit measured in the same run: one read of the whole file. The ratios
+// are printed after the table.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "import/name_tree.h"
+#include "platform/record_file.h"
+#include "search/name_index.h"
+
+namespace kinfolio {
+namespace {
+
+// As many distinct texts as a store can number (NameRef is a positive 16-bit value), made of
+// syllables so that they code and match like names, 4 to 17 letters long.
+std::vector<std::string> largestStoreTexts() {
+    static const char* const syllables[] = {"ba", "ker", "schm", "idt", "son", "ler", "mu",  "ha",
+                                            "ns", "en",  "berg", "st",  "ein", "ov",  "ski", "ma",
+                                            "rt", "in",  "ez",   "do",  "wa",  "rd"};
+    constexpr size_t syllableCount = sizeof syllables / sizeof syllables[0];
+    std::set<std::string> texts;
+    unsigned seed = 12345;
+    while (texts.size() < 32000) {
+        seed = seed * 1103515245U + 12345U;
+        std::string text;
+        const unsigned parts = 2 + (seed >> 16) % 4;
+        for (unsigned part = 0; part < parts; ++part) {
+            seed = seed * 1103515245U + 12345U;
+            text += syllables[(seed >> 16) % syllableCount];
+        }
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        texts.insert(storedNameText(text));
+    }
+    return {texts.begin(), texts.end()};
+}
+
+// NAME2.DAT of the largest store in a fresh directory, removed at the end of the program.
+class BenchStore {
+  public:
+    BenchStore() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kinfolio-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary directory");
+        }
+        directory_ = pattern;
+        const NameStoreImage store = buildNameStore(largestStoreTexts());
+        std::ofstream out(directory_ + "/NAME2.DAT", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(store.bytes.data()),
+                  static_cast<std::streamsize>(store.bytes.size()));
+    }
+    BenchStore(const BenchStore&) = delete;
+    BenchStore& operator=(const BenchStore&) = delete;
+    ~BenchStore() {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+    std::string databaseDir() const { return directory_ + "/"; }
+
+  private:
+    std::string directory_;
+};
+
+const BenchStore& benchStore() {
+    static const BenchStore store;
+    return store;
+}
+
+// The physical limit: opening NAME2.DAT and reading it whole.
+void oneReadOfTheNameStore(benchmark::State& state) {
+    const std::string databaseDir = benchStore().databaseDir();
+    for (auto _ : state) {
+        const RecordFile file = openRecordFile(databaseDir + "NAME2.DAT", 21);
+        const std::vector<uint8_t> bytes =
+            readLeadingBytes(file, static_cast<size_t>(fileByteSize(file)));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+// The first F3: the file read, the tree walked, every text folded and coded, the list picked.
+void firstPickList(benchmark::State& state) {
+    const std::string databaseDir = benchStore().databaseDir();
+    for (auto _ : state) {
+        NameIndex cache;
+        const std::vector<LikeName> like =
+            namesLike(nameIndexFor(cache, databaseDir), "Schmidt", {true, true});
+        benchmark::DoNotOptimize(like.data());
+    }
+}
+
+// Every later F3: the list picked from the names kept for the run.
+void laterPickList(benchmark::State& state) {
+    NameIndex cache;
+    const NameIndex& index = nameIndexFor(cache, benchStore().databaseDir());
+    for (auto _ : state) {
+        const std::vector<LikeName> like = namesLike(index, "Schmidt", {true, true});
+        benchmark::DoNotOptimize(like.data());
+    }
+    state.counters["names"] = static_cast<double>(index.names.size());
+}
+
+BENCHMARK(oneReadOfTheNameStore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(firstPickList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(laterPickList)->Unit(benchmark::kMicrosecond);
+
+// The console table as usual, and the time of each benchmark kept for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+}  // namespace kinfolio
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kinfolio::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto limit = reporter.times.find("oneReadOfTheNameStore");
+    if (limit != reporter.times.end() && limit->second > 0) {
+        for (const char* name : {"firstPickList", "laterPickList"}) {
+            const auto time = reporter.times.find(name);
+            if (time != reporter.times.end()) {
+                std::printf("%s: %.1f times one read of NAME2.DAT\n", name,
+                            time->second / limit->second);
+            }
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
