@@ -7,10 +7,13 @@
 
 #include "base/text.h"
 #include "db/name_store.h"
+#include "import/gedcom_lines.h"
 
 namespace kinfolio {
 
 namespace {
+
+constexpr std::array<int, 3> ageAtDeathCodes = {19, 20, 24};  // STILLBORN, INFANT, CHILD
 
 constexpr std::array<std::string_view, 12> monthWords = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -90,6 +93,9 @@ std::optional<std::pair<int, int>> yearOf(std::string_view text) {
 }  // namespace
 
 std::optional<PackedDate> parseGedcomDate(std::string_view text) {
+    const std::string trimmed = trimGedcomBlanks(text);
+    if (trimmed.size() > 2 && trimmed.front() == '(' && trimmed.back() == ')')
+        text = std::string_view(trimmed).substr(1, trimmed.size() - 2);
     std::vector<std::string> parts = words(upperCase(std::string(text)));
     if (!parts.empty() && parts.front().size() > 2 && parts.front().starts_with("@#")) {
         parts.erase(parts.begin());
@@ -259,6 +265,12 @@ GedcomDateReading readRange(const std::vector<std::string>& parts, size_t split)
 }  // namespace
 
 GedcomDateReading readGedcomDate(std::string_view text) {
+    // A date phrase alone holds a date when it is one of the forms above: the export writes a day
+    // and month without a year, and the status words, so.
+    if (const std::optional<PackedDate> phrase = parseGedcomDate(text);
+        phrase && trimGedcomBlanks(text).starts_with("(")) {
+        return {phrase, DateChange::none};
+    }
     std::vector<std::string> parts = plainWords(text);
     GedcomDateReading reading;
     bool julian = false;
@@ -330,6 +342,15 @@ std::string gedcomDateText(const PackedDate& date) {
     if (fields.year != 0)
         text += std::to_string(fields.year);
     return trimTrailingBlanks(text);
+}
+
+std::optional<PackedDate> parseAgeAtDeath(std::string_view age) {
+    const std::string word = upperCase(trimGedcomBlanks(age));
+    for (int code : ageAtDeathCodes) {
+        if (word == statusWord(code))
+            return packDate({0, code, 0, qualifierNone});
+    }
+    return std::nullopt;
 }
 
 }  // namespace kinfolio

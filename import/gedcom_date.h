@@ -6,6 +6,7 @@
 //   [qualifier] day month            "12 MAR" (no year; a month alone is not read)
 //   a double year                    "3 FEB 1700/01" or "1700/1701": year 1700, second year + 1
 //   a status word alone              "STILLBORN", "SUBMITTED", "SEE NOTES", ... (codes 13 to 24)
+//   any of these as a date phrase    "(12 MAR)", "(SUBMITTED)", as the export writes them
 // Qualifiers: BEF, ABT (also EST and CAL), AFT. A calendar escape such as "@#DGREGORIAN@" in
 // front is skipped. Ranges (BET ... AND ..., FROM ... TO ...) and anything else are not read.
 
@@ -47,5 +48,9 @@ GedcomDateReading readGedcomDate(std::string_view text);
 
 // A packed date as a short text for messages: "ABT 1855", "12 MAR 1850".
 std::string gedcomDateText(const PackedDate& date);
+
+// The death date of an AGE of a death that is a status word: STILLBORN, INFANT or CHILD (the
+// export writes them so); nothing for any other age.
+std::optional<PackedDate> parseAgeAtDeath(std::string_view age);
 
 }  // namespace kinfolio

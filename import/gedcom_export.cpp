@@ -207,10 +207,17 @@ GedcomExport exportGedcom(const DatabaseImage& image) {
     Writer writer{image, {}, links.problems, {}};
     writer.text.reserve(links.people.size() * 400 + 4096);
     writeHeader(writer);
-    for (const ExportPerson& person : links.people)
+    // The last records carry the counts when deleted RINs or blank marriages follow them.
+    for (const ExportPerson& person : links.people) {
         writePerson(writer, person);
-    for (const ExportFamily& family : links.families)
+        if (&person == &links.people.back() && links.individualCount > person.rin)
+            writer.line(1, individualCountTag, std::to_string(links.individualCount));
+    }
+    for (const ExportFamily& family : links.families) {
         writeFamily(writer, family);
+        if (&family == &links.families.back() && links.marriageCount > family.number)
+            writer.line(1, marriageCountTag, std::to_string(links.marriageCount));
+    }
     writer.line(0, "TRLR");
     GedcomExport result;
     result.text = std::move(writer.text);

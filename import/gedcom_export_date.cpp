@@ -1,16 +1,15 @@
 #include "import/gedcom_export_date.h"
 
-#include <algorithm>
 #include <array>
 
 #include "base/text.h"
+#include "import/gedcom_date.h"
 
 namespace kinfolio {
 
 namespace {
 
 constexpr int lastStatusCode = 24;
-constexpr std::array<int, 3> ageCodes = {19, 20, 24};  // STILLBORN, INFANT, CHILD
 
 bool isLeapYear(int year, bool julian) {
     return year % 4 == 0 && (julian || year % 100 != 0 || year % 400 == 0);
@@ -96,19 +95,10 @@ ExportedDate exportedDate(const PackedDate& date, bool ofDeath) {
         return result;
     }
     const std::string word = statusWord(fields.code);
-    const bool isAge =
-        ofDeath && std::find(ageCodes.begin(), ageCodes.end(), fields.code) != ageCodes.end();
+    const bool isAge = ofDeath && parseAgeAtDeath(word).has_value();
     (isAge ? result.age : result.date) = isAge ? word : "(" + word + ")";
     result.complete = date == packDate({0, fields.code, 0, qualifierNone});
     return result;
-}
-
-std::optional<PackedDate> ageAtDeathDate(std::string_view age) {
-    for (int code : ageCodes) {
-        if (age == statusWord(code))
-            return packDate({0, code, 0, qualifierNone});
-    }
-    return std::nullopt;
 }
 
 }  // namespace kinfolio

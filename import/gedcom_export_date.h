@@ -12,7 +12,6 @@
 // A day the month does not have, a day without a month, a month without a year and a second
 // year that is not the next year are left out of the form; status codes 25 to 31 have none.
 
-#include <optional>
 #include <string>
 
 #include "db/packed_date.h"
@@ -26,8 +25,5 @@ struct ExportedDate {
 };
 
 ExportedDate exportedDate(const PackedDate& date, bool ofDeath);
-
-// The packed date of a status word given as the age at death, nothing for any other age.
-std::optional<PackedDate> ageAtDeathDate(std::string_view age);
 
 }  // namespace kinfolio

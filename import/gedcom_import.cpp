@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "import/gedcom_encoding.h"
 #include "import/gedcom_lines.h"
 #include "import/gedcom_records.h"
+#include "import/raw_tags.h"
 
 namespace kinfolio {
 
@@ -133,6 +135,15 @@ void readDate(ImportState& state, const GedcomLine& line) {
     }
 }
 
+// An underscore tag by which an exported file keeps bytes no GEDCOM form carries; a value that is
+// not what the tag holds is passed over with a warning.
+void readRawTag(ImportState& state, const GedcomLine& line,
+                const std::function<bool(std::string&)>& restore) {
+    std::string error;
+    if (restore(error) && !error.empty())
+        state.warn("passed over", line.number, error);
+}
+
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
     PendingPerson& person = state.records.people.back();
     const std::string& parent = state.tags[1];
@@ -154,6 +165,15 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
         }
         if (line.tag == "RIN")
             person.rin = recordNumber(line.value);
+        if (line.tag == "FAMS")
+            person.spouseFamilies.push_back(trimGedcomBlanks(line.value));
+        if (line.tag == individualCountTag)
+            state.records.individualCount = recordNumber(line.value).value_or(0);
+        if (line.tag.starts_with("_"))
+            readRawTag(state, line, [&](std::string& error) {
+                return restorePersonTag(person.entry, line.tag, trimGedcomBlanks(line.value),
+                                        error);
+            });
         if (line.tag == "REFN") {
             person.entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
             if (person.entry.idText.size() > idTextLength) {
@@ -188,6 +208,11 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             readDate(state, line);
         if (state.eventDate != nullptr && line.tag == "PLAC")
             readPlace(state, line);
+        // STILLBORN, INFANT and CHILD: the status word of a death, kept as the age at death.
+        if (parent == "DEAT" && line.tag == "AGE" && person.entry.death.date == PackedDate{}) {
+            if (const std::optional<PackedDate> age = parseAgeAtDeath(line.value))
+                person.entry.death.date = *age;
+        }
         if (parent == "NOTE" && state.noteText != nullptr && line.tag == "CONT") {
             *state.noteText += '\x01' + state.text(line);
         }
@@ -216,6 +241,13 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
             family.children.push_back(reference);
         if (line.tag == "RIN")
             family.rin = recordNumber(line.value);
+        if (line.tag == marriageCountTag)
+            state.records.marriageCount = recordNumber(line.value).value_or(0);
+        if (line.tag.starts_with("_"))
+            readRawTag(state, line, [&](std::string& error) {
+                return restoreFamilyTag(family.entry, line.tag, trimGedcomBlanks(line.value),
+                                        error);
+            });
         if (line.tag == "MARR") {
             if (family.married)
                 state.warn("passed over", line.number, "a second MARR is passed over");

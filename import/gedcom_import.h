@@ -11,14 +11,19 @@
 //     1 NAME Given Names /Surname/ Suffix   up to three given names; the third takes the rest
 //       2 NSFX Title                        the title (else 1 TITL, else the text after /Surname/)
 //     1 SEX M | F | D                       D marks a deleted record
-//     1 BIRT | CHR | DEAT | BURI            2 DATE (see gedcom_date.h), 2 PLAC a, b, c, d
+//     1 BIRT | CHR | DEAT | BURI            2 DATE (see gedcom_date.h), 2 PLAC a, b, c, d;
+//                                           2 AGE STILLBORN | INFANT | CHILD of a DEAT without
+//                                           a date is that status word as the death date
 //     1 REFN text                           the ID (10 bytes)
 //     1 NOTE text | @N<n>@                  2 CONT starts a new line, 2 CONC goes on in the line
+//     1 FAMS @F<n>@                         the person's marriages are chained in this order
 //   0 @F<n>@ FAM    a marriage, 1 RIN n the number to keep
 //     1 HUSB | WIFE | CHIL @I<n>@          children in the order given
 //     1 MARR                                2 DATE, 2 PLAC
 //   0 @N<n>@ NOTE text                      a shared note, with 1 CONT / 1 CONC
-// Every other record and tag is passed over. Texts become code page 437; characters it lacks
+// The underscore tags of kinfolio-export (raw_tags.h) put back the bytes no GEDCOM form carries,
+// and the counts of deleted RINs and blank marriages at the end. Every other record and tag is
+// passed over. Texts become code page 437; characters it lacks
 // are written as their nearest letters (with one warning), names and place levels longer than 17
 // bytes are cut (with a warning).
 //

@@ -160,7 +160,7 @@ std::string oldXrefAsId(const std::string& xref) {
 
 void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                  const std::map<std::string, int>& rins) {
-    int count = 0;
+    int count = static_cast<int>(std::clamp(records.individualCount, 0L, long{highestRin}));
     for (const auto& entry : rins)
         count = std::max(count, entry.second);
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
@@ -211,7 +211,7 @@ int32_t rinOf(MissingLinks& missing, const std::map<std::string, int>& rins,
 void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                    const std::map<std::string, int>& rins,
                    const std::map<std::string, int>& numbers) {
-    int count = 0;
+    int count = static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage}));
     for (const auto& entry : numbers)
         count = std::max(count, entry.second);
     std::vector<FamilyEntry>& families = run.result.database.families;
@@ -260,6 +260,23 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
             entry.children.push_back(rin);
         }
         families[static_cast<size_t>(number->second) - 1] = entry;
+    }
+}
+
+// A person's marriages are chained in the order of its FAMS lines.
+void keepMarriageOrder(const GedcomRecords& records, ImportRun& run,
+                       const std::map<std::string, int>& rins,
+                       const std::map<std::string, int>& marriages) {
+    for (const PendingPerson& person : records.people) {
+        const auto rin = rins.find(person.xref);
+        if (rin == rins.end())
+            continue;
+        std::vector<int32_t>& order =
+            run.result.database.people[static_cast<size_t>(rin->second) - 1].marriages;
+        for (const std::string& xref : person.spouseFamilies) {
+            if (const auto number = marriages.find(xref); number != marriages.end())
+                order.push_back(number->second);
+        }
     }
 }
 
@@ -345,6 +362,7 @@ void buildImportedDatabase(const GedcomRecords& records, ImportRun& run) {
     MissingLinks missing;
     buildPeople(records, run, missing, rins.numbers);
     buildFamilies(records, run, missing, rins.numbers, marriages.numbers);
+    keepMarriageOrder(records, run, rins.numbers, marriages.numbers);
     noteRenumbering(run, rins, marriages, records.people.size(), records.families.size());
     if (missing.count > 0) {
         run.result.warnings.push_back(

@@ -26,6 +26,7 @@ struct PendingPerson {
     int line = 0;
     std::optional<long> rin;  // the number of its 1 RIN line
     PersonEntry entry;
+    std::vector<std::string> spouseFamilies;  // its FAMS, in the order of its marriages
     bool named = false;
     std::string suffix;  // the text after /Surname/
     std::string nsfx, titl;
@@ -52,6 +53,10 @@ struct GedcomRecords {
     std::vector<PendingPerson> people;
     std::vector<PendingFamily> families;
     std::map<std::string, std::string> sharedNotes;  // by cross-reference, in code page 437
+    // The counts an exported file gives for deleted RINs and blank marriages after its last
+    // records (_INDIVIDUALS, _MARRIAGES); 0 when it gives none.
+    long individualCount = 0;
+    long marriageCount = 0;
 };
 
 // The characters code page 437 lacked, over the whole file.

@@ -1,5 +1,7 @@
 #include "import/raw_tags.h"
 
+#include <algorithm>
+
 #include "db/record_coding.h"
 
 namespace kinfolio {
@@ -50,11 +52,70 @@ std::string unreadGroupHex(const UnreadGroup& group) {
     return hexText(bytes.data(), bytes.size());
 }
 
-std::optional<UnreadGroup> unreadGroupOfHex(std::string_view text) {
-    const std::optional<std::vector<uint8_t>> bytes = hexBytes(text, unreadGroupLength);
-    if (!bytes)
-        return std::nullopt;
-    return UnreadGroup{{(*bytes)[0], (*bytes)[1], (*bytes)[2]}, decodeWord(*bytes, 3)};
+namespace {
+
+// The bytes of the value, count of them, or the error that says what the tag holds.
+std::optional<std::vector<uint8_t>> tagBytes(std::string_view tag, std::string_view value,
+                                             size_t count, std::string& error) {
+    std::optional<std::vector<uint8_t>> bytes = hexBytes(value, count);
+    if (!bytes) {
+        error = std::string(tag) + " holds " + std::to_string(count) + " bytes in hex, not \"" +
+                std::string(value) + "\"; it is passed over";
+    }
+    return bytes;
+}
+
+bool restoreGroup(UnreadGroup& group, std::string_view tag, std::string_view value,
+                  std::string& error) {
+    if (const auto bytes = tagBytes(tag, value, unreadGroupLength, error))
+        group = UnreadGroup{{(*bytes)[0], (*bytes)[1], (*bytes)[2]}, decodeWord(*bytes, 3)};
+    return true;
+}
+
+bool restoreDate(PackedDate& date, std::string_view tag, std::string_view value,
+                 std::string& error) {
+    if (const auto bytes = tagBytes(tag, value, date.size(), error))
+        std::copy(bytes->begin(), bytes->end(), date.begin());
+    return true;
+}
+
+bool restoreByte(uint8_t& byte, std::string_view tag, std::string_view value, std::string& error) {
+    if (const auto bytes = tagBytes(tag, value, 1, error))
+        byte = bytes->front();
+    return true;
+}
+
+}  // namespace
+
+bool restorePersonTag(PersonEntry& person, std::string_view tag, std::string_view value,
+                      std::string& error) {
+    for (size_t i = 0; i < unreadGroupTags.size(); ++i) {
+        if (tag == unreadGroupTags[i])
+            return restoreGroup(person.unread[i], tag, value, error);
+    }
+    PersonEvent* events[] = {&person.birth, &person.christening, &person.death, &person.burial};
+    for (size_t i = 0; i < rawEventDateTags.size(); ++i) {
+        if (tag == rawEventDateTags[i])
+            return restoreDate(events[i]->date, tag, value, error);
+    }
+    if (tag == unreadSexTag) {
+        uint8_t sex = static_cast<uint8_t>(person.sex);
+        restoreByte(sex, tag, value, error);
+        person.sex = static_cast<char>(sex);
+        return true;
+    }
+    return false;
+}
+
+bool restoreFamilyTag(FamilyEntry& family, std::string_view tag, std::string_view value,
+                      std::string& error) {
+    if (tag == marriageUnreadTag)
+        return restoreGroup(family.unread, tag, value, error);
+    if (tag == marriageUnreadCharTag)
+        return restoreByte(family.unreadChar, tag, value, error);
+    if (tag == rawMarriageDateTag)
+        return restoreDate(family.date, tag, value, error);
+    return false;
 }
 
 }  // namespace kinfolio

@@ -6,9 +6,11 @@
 //   INDI  _AUX1 _AUX2 _AUX3   the three unread groups: 3 bytes and a little-endian word each
 //         _SEX                a sex byte other than M, F and U
 //         _BIRTDATE _CHRDATE _DEATDATE _BURIDATE   a packed date (4 bytes) the DATE does not carry
+//         _INDIVIDUALS        on the last individual: the count of RINs, when deleted ones follow
 //   FAM   _AUX                the unread 3 bytes and word
 //         _AUXC               the unread last byte
 //         _MARRDATE           a packed marriage date the DATE does not carry
+//         _MARRIAGES          on the last marriage: the count of marriages, when blank ones follow
 
 #include <array>
 #include <cstdint>
@@ -28,6 +30,8 @@ constexpr std::array<std::string_view, 4> rawEventDateTags = {"_BIRTDATE", "_CHR
 constexpr std::string_view marriageUnreadTag = "_AUX";
 constexpr std::string_view marriageUnreadCharTag = "_AUXC";
 constexpr std::string_view rawMarriageDateTag = "_MARRDATE";
+constexpr std::string_view individualCountTag = "_INDIVIDUALS";
+constexpr std::string_view marriageCountTag = "_MARRIAGES";
 
 std::string hexText(const uint8_t* bytes, size_t count);
 
@@ -35,6 +39,13 @@ std::string hexText(const uint8_t* bytes, size_t count);
 std::optional<std::vector<uint8_t>> hexBytes(std::string_view text, size_t count);
 
 std::string unreadGroupHex(const UnreadGroup& group);
-std::optional<UnreadGroup> unreadGroupOfHex(std::string_view text);
+
+// Puts back what an underscore tag of an INDI or FAM record carries. False when the tag is none
+// of the tags above; true with error set when its value is not the hex of what the tag holds
+// (the entry is then left as it was).
+bool restorePersonTag(PersonEntry& person, std::string_view tag, std::string_view value,
+                      std::string& error);
+bool restoreFamilyTag(FamilyEntry& family, std::string_view tag, std::string_view value,
+                      std::string& error);
 
 }  // namespace kinfolio

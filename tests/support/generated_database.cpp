@@ -92,11 +92,12 @@ std::array<std::string, 4> placeOf(uint32_t value) {
 
 std::string notesOf(uint32_t value) {
     std::string notes;
-    const int lines = static_cast<int>(value % 5);
+    // About one block a person: the note blocks of 32,767 people must fit in 16-bit numbers.
+    const int lines = static_cast<int>(value % 3);
     for (int line = 0; line < lines; ++line) {
         if (line > 0)
             notes += '\x01';
-        const uint32_t kind = mixed(value, static_cast<uint32_t>(line)) % 6;
+        const uint32_t kind = mixed(value, static_cast<uint32_t>(line)) % 12;
         if (kind == 0)
             continue;  // an empty line
         std::string text = "Line " + std::to_string(line + 1) + " of the notes of " +
@@ -105,7 +106,7 @@ std::string notesOf(uint32_t value) {
         if (kind == 1)
             text += " written to kin@example.org";
         if (kind == 2) {
-            while (text.size() < 600)
+            while (text.size() < 300)
                 text += " and the register of " +
                         pick(towns, static_cast<uint32_t>(text.size()));  // past one line
         }
