@@ -26,9 +26,11 @@ demo: build
 
 bench: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build build -j $(JOBS) --target kinfolio-search_bench kinfolio-soundex_bench
+	cmake --build build -j $(JOBS) --target kinfolio-search_bench kinfolio-soundex_bench \
+	  kinfolio-worksheets_bench
 	./build/kinfolio-search_bench
 	./build/kinfolio-soundex_bench
+	./build/kinfolio-worksheets_bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,0 +1,183 @@
+// The batch program's work: every worksheet of a database of 32,767 individuals as text into one
+// file, against the physical limit of the same run: writing the same bytes from memory to the
+// same file. The ratio of the two is printed at the end.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "db/database_counts.h"
+#include "db/database_files.h"
+#include "db/packed_date.h"
+#include "import/database_writer.h"
+#include "platform/output_file.h"
+#include "platform/record_file.h"
+#include "report/worksheet_batch.h"
+
+namespace kinfolio {
+namespace {
+
+constexpr int32_t individuals = 32767;
+
+// Four generations a family: a couple, married on a date at a place, with three children who
+// each marry into the next couple; every fifth person has a few lines of notes.
+FamilyDatabase generatedFamilies() {
+    FamilyDatabase database;
+    for (int32_t i = 0; i < individuals; ++i) {
+        PersonEntry person;
+        person.surname = "Surname" + std::to_string(i % 700);
+        person.given1 = "Given" + std::to_string(i % 300);
+        person.given2 = "Middle" + std::to_string(i % 40);
+        person.sex = i % 2 == 0 ? 'M' : 'F';
+        person.idText = "ID" + std::to_string(i);
+        person.birth.date = packDate(DateFields{1800 + i % 200, 1 + i % 12, 1 + i % 28});
+        person.birth.place = {"Town" + std::to_string(i % 400), "County" + std::to_string(i % 90),
+                              "State" + std::to_string(i % 50), "Country"};
+        person.death.date = packDate(DateFields{1860 + i % 200, 1 + i % 12, 1 + i % 28});
+        person.death.place = person.birth.place;
+        if (i % 5 == 0) {
+            person.notes =
+                "Farmer in the county all his life.\x01"
+                "Listed in the census of every decade from his birth on, and in "
+                "the church book of his parish.\x01\x01Sources: parish register.";
+        }
+        database.people.push_back(person);
+    }
+    // Couple k is people 2k+1 and 2k+2 (RINs); their children are the husbands and wives of the
+    // couples 3k+1 to 3k+3, so each person is a child of one family at most.
+    const int32_t couples = individuals / 2;
+    for (int32_t k = 0; k < couples; ++k) {
+        FamilyEntry family;
+        family.husband = 2 * k + 1;
+        family.wife = 2 * k + 2;
+        for (int32_t c = 3 * k + 1; c <= 3 * k + 3 && c < couples; ++c) {
+            family.children.push_back(2 * c + 1 + (c % 2));
+        }
+        family.date = packDate(DateFields{1830 + k % 150, 1 + k % 12, 1 + k % 28});
+        family.place = {"Town" + std::to_string(k % 400), "", "State1", "Country"};
+        database.families.push_back(family);
+    }
+    return database;
+}
+
+class BenchFolder {
+  public:
+    BenchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kinfolio-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary directory");
+        }
+        path = pattern;
+        writeDatabaseFiles(path, buildDatabaseImage(generatedFamilies()));
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    ~BenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+
+    std::string databaseDir() const { return path + "/"; }
+    std::string output() const { return path + "/worksheets.txt"; }
+
+    std::string path;
+};
+
+const BenchFolder& folder() {
+    static const BenchFolder bench;
+    return bench;
+}
+
+std::vector<std::string> databaseFiles() {
+    std::vector<std::string> files;
+    for (std::string_view name : databaseFileNames) {
+        files.push_back(folder().databaseDir() + std::string(name));
+    }
+    return files;
+}
+
+// One run of the batch program's work: the database into memory, every accepted RIN, the text
+// into a staged file put in place at the end. Gives the bytes written.
+std::string writeAllWorksheets(bool keepBytes) {
+    keepFilesInMemory(databaseFiles());
+    BatchSettings settings;
+    settings.databaseDir = folder().databaseDir();
+    settings.counts = readDatabaseCounts(settings.databaseDir);
+    settings.includeNotes = true;
+    std::string kept;
+    StagedFile file(folder().output(), databaseFiles());
+    PrinterControl control;
+    WorksheetBatch batch(settings, control, [&](std::string_view bytes) {
+        file.write(bytes);
+        if (keepBytes) {
+            kept.append(bytes);
+        }
+    });
+    for (int32_t rin : acceptedRins(settings)) {
+        batch.write(rin);
+    }
+    batch.finish();
+    file.commit();
+    return kept;
+}
+
+const std::string& worksheetBytes() {
+    static const std::string bytes = writeAllWorksheets(true);
+    return bytes;
+}
+
+void everyWorksheetAsText(benchmark::State& state) {
+    for (auto _ : state) {
+        writeAllWorksheets(false);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(worksheetBytes().size()));
+}
+
+void sameBytesFromMemory(benchmark::State& state) {
+    const std::string& bytes = worksheetBytes();
+    for (auto _ : state) {
+        StagedFile file(folder().output(), databaseFiles());
+        file.write(bytes);
+        file.commit();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+BENCHMARK(everyWorksheetAsText)->Unit(benchmark::kMillisecond);
+BENCHMARK(sameBytesFromMemory)->Unit(benchmark::kMillisecond);
+
+// The console report, remembering the time of each benchmark for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+}  // namespace kinfolio
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    kinfolio::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double work = reporter.seconds["everyWorksheetAsText"];
+    const double limit = reporter.seconds["sameBytesFromMemory"];
+    if (work > 0 && limit > 0) {
+        std::cout << "every worksheet as text: " << work << " ms, the same "
+                  << kinfolio::worksheetBytes().size() << " bytes from memory: " << limit
+                  << " ms, ratio " << work / limit << " (target: within 3)\n";
+    }
+    benchmark::Shutdown();
+}
