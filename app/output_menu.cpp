@@ -15,6 +15,7 @@
 #include "platform/output_file.h"
 #include "report/file_target.h"
 #include "report/printer_target.h"
+#include "report/responsive_target.h"
 #include "report/screen_target.h"
 #include "ui/key_codes.h"
 
@@ -141,6 +142,17 @@ FlowState askNotes(FlowContext& flow) {
     return FlowState::writing;
 }
 
+namespace {
+
+// The worksheet, written so that the user sees it run and can end it at any entry.
+void writeWorksheetResponsively(Console& console, const WorksheetRequest& request,
+                                WorksheetTarget& target) {
+    ResponsiveTarget responsive(target, console);
+    writeWorksheet(request, responsive);
+}
+
+}  // namespace
+
 // The output file is opened just before the worksheet and closed by the worksheet writer when the
 // worksheet ends; a name that cannot be opened ends on the fatal screen.
 FlowState writeStartWorksheet(FlowContext& flow) {
@@ -159,14 +171,14 @@ FlowState writeStartWorksheet(FlowContext& flow) {
     switch (state.outputTarget) {
         case OutputTarget::screen: {
             ScreenTarget target(console, &state.screenWorksheet);
-            writeWorksheet(request, target);
+            writeWorksheetResponsively(console, request, target);
             break;
         }
         case OutputTarget::printer: {
             PrinterTarget target(flow.printer, state.printerControl, state.compressedPrint,
                                  flow.printerFaultHandler);
             try {
-                writeWorksheet(request, target);
+                writeWorksheetResponsively(console, request, target);
             } catch (const PrintingCancelled&) {
                 flow.printer.cancelJob();
                 return FlowState::printingCancelled;
@@ -175,7 +187,7 @@ FlowState writeStartWorksheet(FlowContext& flow) {
         }
         case OutputTarget::file: {
             FileTarget target(state.outputFile);
-            writeWorksheet(request, target);
+            writeWorksheetResponsively(console, request, target);
             break;
         }
     }

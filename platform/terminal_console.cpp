@@ -24,12 +24,21 @@ namespace {
 // How long one wait for input lasts before the key wait looks again for a signal.
 constexpr int keyWaitStepMilliseconds = 100;
 
+// How often long work shows the screen.
+constexpr std::chrono::milliseconds workRenderInterval{100};
+
 constexpr int ctrlC = 3;
 
 bool sameScreen(const ScreenModel& left, const ScreenModel& right) {
     return left.cells == right.cells && left.cursorRow == right.cursorRow &&
            left.cursorColumn == right.cursorColumn && left.cursorVisible == right.cursorVisible &&
            left.cursorShape == right.cursorShape;
+}
+
+// Whether the terminal has input waiting, or has gone (which the next read reports).
+bool inputWaiting() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0 && input.revents != 0;
 }
 
 bool terminalTooSmall() {
@@ -113,9 +122,35 @@ void TerminalConsole::beep() {
     }
 }
 
+void TerminalConsole::keepResponsive() {
+    if (!terminalSessionActive()) {
+        return;
+    }
+    throwIfInterrupted();
+    while (inputWaiting()) {
+        const std::optional<int> key = takeKey(0);
+        if (!key) {
+            break;
+        }
+        if (*key != 0) {
+            typedAhead.push_back(*key);
+        }
+    }
+    if (std::chrono::steady_clock::now() - renderedAt >= workRenderInterval) {
+        render();
+    }
+}
+
 int TerminalConsole::pollKey() {
     if (!terminalSessionActive()) {
         return 0;
+    }
+    if (!typedAhead.empty()) {
+        throwIfInterrupted();
+        render();
+        const int key = typedAhead.front();
+        typedAhead.pop_front();
+        return key;
     }
     for (;;) {
         render();
@@ -132,6 +167,9 @@ int TerminalConsole::pollKey() {
 int TerminalConsole::nextKey() {
     if (!terminalSessionActive()) {
         throw std::logic_error("a key was awaited after the terminal was given back");
+    }
+    if (!typedAhead.empty()) {
+        return pollKey();
     }
     for (;;) {
         render();
@@ -173,6 +211,7 @@ void TerminalConsole::render() {
     if (!terminalSessionActive()) {
         return;
     }
+    renderedAt = std::chrono::steady_clock::now();
     if (terminalTooSmall()) {
         if (!sizeMessageShown) {
             renderSizeMessage(getmaxx(stdscr), getmaxy(stdscr));

@@ -22,7 +22,10 @@
 //
 // Ending: Ctrl-C (a key, in raw mode) and SIGINT, SIGTERM and SIGHUP (from the system) make the
 // key wait throw ProgramInterrupted with the signal's number, so the main flow ends the program
-// through its normal end path; once interrupted, every later key wait throws again. A second
+// through its normal end path; once interrupted, every later key wait throws again. Long work
+// that waits for no key (a worksheet) calls keepResponsive at every entry, which throws in the
+// same way, reads the keys typed meanwhile (so Ctrl-C among them is seen at once, and the others
+// wait for the next key wait) and shows the screen at least every 100 ms. A second
 // such signal before the terminal is given back (the program does not come to a key wait, or
 // its end path hangs) restores the terminal at once and ends the process with 128 + the signal
 // number. The terminal is restored by the destructor, by restoreTerminal(), at std::exit (an
@@ -31,6 +34,8 @@
 // Only one TerminalConsole can exist at a time: curses and the signal handlers belong to the
 // whole process.
 
+#include <chrono>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -61,6 +66,7 @@ class TerminalConsole : public Console {
     int nextKey() override;
     void beep() override;
     void present() override;
+    void keepResponsive() override;
 
     // Gives the terminal back as it was before the constructor: leaves the program's screen,
     // shows the cursor, ends raw mode, puts back the signal handlers. Safe to call more than
@@ -80,6 +86,8 @@ class TerminalConsole : public Console {
     bool shownIsCurrent = false;  // false: repaint every cell at the next render
     bool sizeMessageShown = false;
     std::optional<CursorShape> shapeSent;  // the cursor shape the terminal was last given
+    std::deque<int> typedAhead;            // keys read by keepResponsive, for the next key waits
+    std::chrono::steady_clock::time_point renderedAt{};  // the last render
 };
 
 }  // namespace kinfolio

@@ -2,19 +2,37 @@
 
 namespace kinfolio {
 
+namespace {
+
+// Characters of a note line that go to the target in one text at most; the rest of a longer
+// line follows in further texts.
+constexpr size_t noteTextLength = 254;
+
+}  // namespace
+
 void printNotes(WorksheetTarget& target, const std::string& databaseDir, NoteRef notesRef) {
     target.writeLine({});
     target.writeLine("NOTES:");
     target.countLines(2);
+    std::string pending;  // the text of the note line not yet written
     const NoteSink sink{
-        .writeText = [&](std::string_view character) { target.writeText(character); },
+        .writeText =
+            [&](std::string_view character) {
+                pending += character;
+                if (pending.size() >= noteTextLength) {
+                    target.writeText(pending);
+                    pending.clear();
+                }
+            },
         .endLine =
             [&] {
-                target.writeLine({});
+                target.writeLine(pending);
+                pending.clear();
                 target.countLines(1);
             },
     };
     walkNotes(databaseDir, notesRef, sink);
+    target.writeText(pending);
 }
 
 }  // namespace kinfolio

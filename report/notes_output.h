@@ -9,8 +9,10 @@
 
 namespace kinfolio {
 
-// Writes the section for the chain that starts at notesRef (0: the heading alone). Characters go
-// out one at a time without a line end; the heading counts 2 lines and each note line 1.
+// Writes the section for the chain that starts at notesRef (0: the heading alone). Each note line
+// goes to the target as one line (a line longer than 254 characters as texts of 254 characters
+// and the line with the rest), so that the file and the printer take it in one write; the heading
+// counts 2 lines and each note line 1.
 void printNotes(WorksheetTarget& target, const std::string& databaseDir, NoteRef notesRef);
 
 }  // namespace kinfolio

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "report/screen_target.h"
 #include "tests/support/memory_printer.h"
+#include "tests/support/test_console.h"
 #include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
@@ -94,17 +96,42 @@ TEST(NotesOnThePrinter, PageBreakFallsInsideTheNotes) {
     EXPECT_EQ(control.pageLineCount, 9);
 }
 
-TEST(NotesOnThePrinter, CharactersGoOutOneWriteEach) {
-    const TestDatabase database(
-        lonePersonWithNotes("Ab\x01"
-                            "C"));
+// A note line is one write, whatever its length up to 254 characters; a longer one goes out in
+// pieces of 254 characters and the rest with the line end. The printer's line width still
+// breaks each piece.
+TEST(NotesOnThePrinter, EachNoteLineGoesOutInOneWrite) {
+    const TestDatabase database(lonePersonWithNotes("Ab\x01" + std::string(300, 'x')));
     MemoryPrinter printer;
     PrinterControl control;
     PrinterTarget target(printer, control, false);
     printNotes(target, database.databaseDir,
                worksheetRequest(database.databaseDir, 1, true).startIndividual.notesRef);
-    EXPECT_EQ(printer.writes,
-              (std::vector<std::string>{"\r\n", "NOTES:\r\n", "A", "b", "\r\n", "C", "\r\n"}));
+    const std::string row(80, 'x');
+    EXPECT_EQ(printer.writes, (std::vector<std::string>{
+                                  "\r\n", "NOTES:\r\n", "Ab\r\n",
+                                  row + "\r\n" + row + "\r\n" + row + "\r\n" + std::string(14, 'x'),
+                                  std::string(46, 'x') + "\r\n"}));
+}
+
+// On the screen the characters of a long note line fill each row to its end, the line's pieces
+// joining without a gap where one piece ends inside a row.
+TEST(NotesOnTheScreen, LongNoteLineFillsEveryRow) {
+    std::string line;
+    for (int i = 0; i < 300; ++i) {
+        line += static_cast<char>('a' + i % 26);
+    }
+    const TestDatabase database(lonePersonWithNotes(line));
+    TestConsole console;
+    ScreenTarget target(console);
+    target.beginWorksheet();
+    printNotes(target, database.databaseDir,
+               worksheetRequest(database.databaseDir, 1, true).startIndividual.notesRef);
+    for (int row = 0; row < 4; ++row) {
+        const size_t from = static_cast<size_t>(row) * 80;
+        EXPECT_EQ(rowText(console.screen, row + 3).substr(0, std::min<size_t>(80, 300 - from)),
+                  line.substr(from, 80))
+            << "row " << row + 3;
+    }
 }
 
 }  // namespace

@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CompressedSwitchOn",
                   [](const std::string& w) { return w == compressedPrintOn; }},
         FaultCase{"PageBreakFormFeed", [](const std::string& w) { return w == formFeedLine; }},
-        FaultCase{"NoteCharacter", [](const std::string& w) { return w == "S"; }},
+        FaultCase{"NoteLine", [](const std::string& w) { return w == "First note line\r\n"; }},
         FaultCase{"EndOfWorksheet", [](const std::string& w) { return w == printedWorksheetEnd; }}),
     [](const ::testing::TestParamInfo<FaultCase>& param) { return std::string(param.param.name); });
 

@@ -37,13 +37,13 @@ void ScreenTarget::writeEntry(const WorksheetEntry& entry) {
 }
 
 void ScreenTarget::writeText(std::string_view text) {
-    if (!text.empty()) {
-        put(text);
+    for (size_t i = 0; i < text.size(); ++i) {
+        put(text.substr(i, 1));
     }
 }
 
 void ScreenTarget::writeLine(std::string_view text) {
-    put(text);
+    writeText(text);
     endLine();
 }
 

@@ -31,7 +31,9 @@ class WorksheetTarget {
     virtual void beginWorksheet() = 0;
     // One entry in the form of this target.
     virtual void writeEntry(const WorksheetEntry& entry) = 0;
-    // Text without a line end; empty text writes nothing.
+    // Text without a line end; empty text writes nothing. Its characters stand where each would
+    // stand written on its own: on the screen a character that does not fit into a row starts
+    // the next one.
     virtual void writeText(std::string_view text) = 0;
     // The text and a line end, in one write.
     virtual void writeLine(std::string_view text) = 0;

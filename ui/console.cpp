@@ -75,6 +75,10 @@ void presentScreen(Console& console) {
     console.present();
 }
 
+void keepResponsive(Console& console) {
+    console.keepResponsive();
+}
+
 std::string readTypedLine(Console& console, std::string_view prompt, size_t maxLength) {
     writeText(console, prompt);
     // The cursor shows where the typed characters go, also after a menu has switched it off;

@@ -33,6 +33,11 @@ class Console {
     virtual void beep() = 0;
     // Shows the screen model on the device now (a no-op where nothing is shown).
     virtual void present() = 0;
+    // Called by work that runs long without waiting for a key (at every worksheet entry): throws
+    // ProgramInterrupted when the user or the system has asked the program to end, and shows the
+    // screen model when it was last shown 100 ms ago or more. Keys typed meanwhile stay waiting,
+    // in their order, for the next key wait.
+    virtual void keepResponsive() = 0;
 
     ScreenModel screen;
 };
@@ -64,6 +69,7 @@ int readKeyCode(Console& console);
 int waitForKey(Console& console);
 void beep(Console& console);
 void presentScreen(Console& console);
+void keepResponsive(Console& console);
 
 // A typed line: the prompt at the cursor, then the line the user types, ended by Enter.
 // Printable characters (32 to 255) are echoed; Backspace removes the last one; other keys are

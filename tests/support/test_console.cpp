@@ -1,5 +1,7 @@
 #include "tests/support/test_console.h"
 
+#include <csignal>
+
 namespace kinfolio {
 
 int TestConsole::pollKey() {
@@ -7,6 +9,13 @@ int TestConsole::pollKey() {
         return 0;
     }
     return nextKey();
+}
+
+void TestConsole::keepResponsive() {
+    ++workSteps;
+    if (interruptAtWorkStep != 0 && workSteps >= interruptAtWorkStep) {
+        throw ProgramInterrupted{SIGINT};
+    }
 }
 
 int TestConsole::nextKey() {

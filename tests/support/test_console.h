@@ -2,7 +2,8 @@
 // The test console: the same screen model as the terminal, keys from a script.
 //
 // A test that runs out of keys fails at once: nextKey throws KeyScriptExhausted instead of
-// waiting for ever.
+// waiting for ever. A test can also stop long work as a user would: keepResponsive throws
+// ProgramInterrupted (SIGINT) at its interruptAtWorkStep-th call.
 
 #include <deque>
 #include <stdexcept>
@@ -36,11 +37,14 @@ class TestConsole : public Console {
     int nextKey() override;
     void beep() override { ++beeps; }
     void present() override { ++presents; }
+    void keepResponsive() override;
 
     std::deque<int> script;
     int beeps = 0;
     int presents = 0;
     int keysRead = 0;
+    long workSteps = 0;            // calls of keepResponsive
+    long interruptAtWorkStep = 0;  // 0: never
 };
 
 }  // namespace kinfolio
