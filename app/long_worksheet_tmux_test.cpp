@@ -2,17 +2,21 @@
 // family whose chains share their members (tests/support/multiplying_family.h) gives a
 // worksheet of 810,000 grandchild entries from a database of a few kilobytes. While it is
 // written the screen follows it, and Ctrl-C, SIGTERM and SIGHUP end the program within a second,
-// by its normal end path, with the terminal given back.
+// by its normal end path, with the terminal given back; printed, it keeps memory flat.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "import/database_writer.h"
+#include "tests/support/cups_server.h"
 #include "tests/support/multiplying_family.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/tmux_session.h"
@@ -102,6 +106,67 @@ TEST(LongWorksheetOnTerminal, EndsWithinASecondOfEachSignalWithTheTerminalRestor
         EXPECT_TRUE(session.terminalModesRestored());
         EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
     }
+}
+
+// A field of /proc/PID/status or /proc/PID/io ("VmRSS:", "wchar:"), -1 when it cannot be read.
+long long processField(int pid, const std::string& file, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.starts_with(field)) {
+            return std::atoll(line.c_str() + field.size());
+        }
+    }
+    return -1;
+}
+
+// The resident memory (kB) of the program once it has written at least the bytes (to the print
+// service and its spool), -1 when it does not get there within the time limit.
+long long residentAfterWriting(int pid, long long bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (processField(pid, "io", "wchar:") >= bytes) {
+            return processField(pid, "status", "VmRSS:");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+// A printed worksheet of any length keeps the program's memory flat: the job is kept in a
+// temporary file, not in memory. Measured on the running program between 2 MB and 6 MB written
+// (half to the print service, half to the temporary file), the resident memory grows by less
+// than 1 MB (held in memory, the job alone would add 2 MB); SIGTERM then ends it, and the
+// unfinished job does not print.
+TEST(LongWorksheetOnTerminal, PrintedWorksheetKeepsMemoryFlat) {
+    std::string whyNot;
+    const std::unique_ptr<CupsServer> server = CupsServer::start(whyNot);
+    if (!server) {
+        GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
+    }
+    ASSERT_TRUE(server->addCaptureQueue("kinfolio", true)) << server->diagnostics();
+    TemporaryDirectory database;
+    writeDatabaseFiles(database.path, multiplyingFamily(familyWidth));
+    // Freed memory is given back at once, so that what stays resident is what the program holds.
+    TmuxSession session({.command = {std::string(KINFOLIO_BINARY_DIR) + "/kinfolio"},
+                         .workingDirectory = database.path,
+                         .environment = {{"ASAN_OPTIONS", "quarantine_size_mb=0"}}});
+    ASSERT_NO_FATAL_FAILURE(openStartIndividual(session));
+    session.typeText("2");
+    ASSERT_TRUE(session.waitForText(17, "Print Notes? (Y/N) <Y>"));
+    session.typeText("n");
+    const int pid = session.programPid();
+    const long long early = residentAfterWriting(pid, 2ll << 20);
+    const long long late = residentAfterWriting(pid, 6ll << 20);
+    ASSERT_GT(early, 0) << "the worksheet is not being printed\n" << server->diagnostics();
+    ASSERT_GT(late, 0) << "the worksheet stopped being printed\n" << server->diagnostics();
+    EXPECT_LT(late - early, 1024) << "resident memory grew from " << early << " kB to " << late
+                                  << " kB";
+    session.sendSignal(SIGTERM);
+    EXPECT_EQ(session.waitForExit(std::chrono::seconds(1)), 143);
+    EXPECT_TRUE(session.terminalModesRestored());
+    EXPECT_TRUE(server->waitForJobs(1, std::chrono::milliseconds(500)).empty())
+        << "the unfinished job printed";
 }
 
 }  // namespace

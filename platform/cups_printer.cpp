@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <chrono>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -232,7 +233,7 @@ JobFormat CupsPrinter::jobFormat() {
 void CupsPrinter::write(std::string_view bytes) {
     if (!job_ || job_->jobId == 0) {
         startJob(bytes);
-    } else {
+    } else if (std::chrono::steady_clock::now() - queueCheckedAt_ >= queueCheckInterval) {
         checkQueue();
     }
     if (!send(bytes)) {
@@ -245,12 +246,12 @@ void CupsPrinter::write(std::string_view bytes) {
             raiseError(ErrorCode::deviceTimeout);
         }
     }
-    jobBytes_.append(bytes);
+    spool_.append(bytes);
 }
 
 void CupsPrinter::endJob() {
     if (!job_ || job_->jobId == 0) {
-        if (jobBytes_.empty()) {
+        if (spool_.empty()) {
             job_.reset();
             return;
         }
@@ -269,12 +270,12 @@ void CupsPrinter::endJob() {
     }
     job_->jobId = 0;  // finished: the service prints it now
     job_.reset();
-    jobBytes_.clear();
+    spool_.clear();
 }
 
 void CupsPrinter::cancelJob() {
     job_.reset();  // a job the service holds is cancelled as it goes
-    jobBytes_.clear();
+    spool_.clear();
 }
 
 void CupsPrinter::startJob(std::string_view next) {
@@ -299,21 +300,23 @@ void CupsPrinter::startJob(std::string_view next) {
         raiseError(codeForStatus(cupsLastError()));
     }
     if (cupsStartDocument(job_->stream, job_->queue.c_str(), job_->jobId, documentName,
-                          documentFormat(jobBytes_.empty() ? next : jobBytes_),
+                          documentFormat(spool_.empty() ? next : spool_.head()),
                           1) != HTTP_STATUS_CONTINUE) {
         abandonJob();
         raiseError(ErrorCode::deviceTimeout);
     }
-    if (!jobBytes_.empty() && !send(jobBytes_)) {
+    if (!spool_.replay([this](std::string_view bytes) { return send(bytes); })) {
         abandonJob();
         raiseError(ErrorCode::deviceTimeout);
     }
 }
 
 void CupsPrinter::checkQueue() {
+    queueCheckedAt_ = {};  // a queue that could not be asked, or was not ready, is asked again
     if (const auto code = queueFaultCode(readQueueState(job_->status, job_->queue))) {
         raiseError(*code);
     }
+    queueCheckedAt_ = std::chrono::steady_clock::now();
 }
 
 bool CupsPrinter::send(std::string_view bytes) {

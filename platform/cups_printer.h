@@ -4,9 +4,11 @@
 // a PDF document (the form a queue with a driver takes, see jobFormat).
 //
 // The job is created at the first write after the previous endJob and its document is streamed
-// as the writes come; endJob finishes the document, and the service then prints the job. Before
-// the job is created, before every write and before the job is finished, the queue is asked for
-// its state, so a printer that cannot print is reported at the write that meets it:
+// as the writes come; endJob finishes the document, and the service then prints the job. The
+// bytes of the job are also kept in a temporary file (platform/job_spool.h), not in memory.
+// Before the job is created, before the job is finished and before the first write after each
+// queueCheckInterval, the queue is asked for its state, so a printer that cannot print is
+// reported at the first write that meets it within that time:
 //   24  the service cannot be reached, there is no default queue, the queue is stopped, refuses
 //       jobs or reports the printer off line;
 //   27  the printer reports that it is out of paper (media-empty, media-needed);
@@ -18,6 +20,7 @@
 // first byte in a new job, so that a whole worksheet is printed rather than the tail of one; this
 // is tried once at once, since the service closes a connection that stays idle for long.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +28,13 @@
 #include <vector>
 
 #include "base/program_error.h"
+#include "platform/job_spool.h"
 #include "platform/printer.h"
 
 namespace kinfolio {
+
+// How often the queue is asked for its state while a worksheet is written.
+constexpr std::chrono::milliseconds queueCheckInterval{100};
 
 // The state of a queue as the print service reports it.
 struct QueueState {
@@ -71,7 +78,8 @@ class CupsPrinter : public Printer {
 
     std::string queueName_;
     std::unique_ptr<Job> job_;
-    std::string jobBytes_;  // the bytes of the current worksheet that went into its job
+    JobSpool spool_;  // the bytes of the current worksheet that went into its job
+    std::chrono::steady_clock::time_point queueCheckedAt_{};  // the last check that found it ready
 };
 
 }  // namespace kinfolio

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <thread>
 
 #include "base/program_error.h"
 #include "report/printer_target.h"
@@ -187,9 +188,10 @@ std::function<bool(CupsServer&)> reasons(std::vector<std::string> keywords) {
     return [keywords](CupsServer& server) { return server.setStateReasons(queue, keywords); };
 }
 
-// The fault meets the worksheet before its first write (no job exists yet), in its middle, or
-// when it is ended; the failing call is then made again with the same bytes, as the error
-// handler does once the user has mended the printer, and the worksheet is printed whole.
+// The fault meets the worksheet before its first write (no job exists yet), in its middle (at the
+// first write once the queue is due to be asked again), or when it is ended; the failing call is
+// then made again with the same bytes, as the error handler does once the user has mended the
+// printer, and the worksheet is printed whole.
 TEST_F(CupsPrinterTest, FaultIsReportedAndTheRetriedWriteCompletesTheWorksheet) {
     const std::vector<QueueFault> faults = {
         {"stopped queue", tool({"cupsdisable", queue}), ErrorCode::deviceTimeout,
@@ -216,6 +218,7 @@ TEST_F(CupsPrinterTest, FaultIsReportedAndTheRetriedWriteCompletesTheWorksheet) 
                 printer.write(pieces[i]);
             }
             ASSERT_TRUE(fault.apply(*server)) << server->diagnostics();
+            std::this_thread::sleep_for(queueCheckInterval);
             const std::function<void()> failing = [&] {
                 at < pieces.size() ? printer.write(pieces[at]) : printer.endJob();
             };
