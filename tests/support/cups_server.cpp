@@ -344,6 +344,35 @@ bool CupsServer::runTool(const std::vector<std::string>& arguments) {
     return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
+namespace {
+
+// Whether the queue reports these state reasons ("none": no reason of a printer).
+bool reportsReasons(http_t* http, const std::string& uri, const std::vector<std::string>& reasons) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    std::vector<std::string> reported;
+    if (ipp_attribute_t* attr =
+            ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+        for (int i = 0; i < ippGetCount(attr); ++i) {
+            reported.emplace_back(ippGetString(attr, i, nullptr));
+        }
+    }
+    ippDelete(response);
+    auto has = [&reported](const std::string& reason) {
+        return std::find(reported.begin(), reported.end(), reason) != reported.end();
+    };
+    if (reasons == std::vector<std::string>{"none"}) {
+        // The server's own reasons (cups-...) may stand beside none.
+        return std::all_of(reported.begin(), reported.end(), [](const std::string& reason) {
+            return reason == "none" || reason.starts_with("cups-");
+        });
+    }
+    return std::all_of(reasons.begin(), reasons.end(), has);
+}
+
+}  // namespace
+
 bool CupsServer::setStateReasons(const std::string& queue,
                                  const std::vector<std::string>& reasons) {
     http_t* http = httpConnect2(socketPath_.c_str(), ippPort(), nullptr, AF_UNSPEC,
@@ -363,7 +392,24 @@ bool CupsServer::setStateReasons(const std::string& queue,
     ippAddStrings(request, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons",
                   static_cast<int>(values.size()), nullptr, values.data());
     ippDelete(cupsDoRequest(http, request, "/admin/"));
-    const bool done = cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    bool done = cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    // The server may take the new reasons a moment after it answered (just after a restart it
+    // can even put back the old ones): wait, bounded, until it reports them.
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (done && !reportsReasons(http, uri, reasons)) {
+        if (Clock::now() >= deadline) {
+            done = false;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ipp_t* again = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+        ippAddString(again, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+        ippAddString(again, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ippAddStrings(again, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons",
+                      static_cast<int>(values.size()), nullptr, values.data());
+        ippDelete(cupsDoRequest(http, again, "/admin/"));
+    }
     httpClose(http);
     return done;
 }
