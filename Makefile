@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI does).
 WERROR ?= OFF
 
-.PHONY: all deps build build-asan test demo bench format format-check clean
+.PHONY: all deps build build-asan test demo bench format format-check clean windows test-windows
 
 all: build
 
@@ -20,6 +20,16 @@ build-asan: deps
 
 test: build-asan
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The Windows programs, cross-built with mingw-w64: build-windows/kinfolio.exe and the tools.
+windows: deps
+	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DKINFOLIO_WERROR=$(WERROR) >/dev/null
+	cmake --build build-windows -j $(JOBS)
+
+# The test binary of the Windows build, run under wine by CTest (scripts/windows-tests.sh).
+test-windows: windows
+	cmake --build build-windows -j $(JOBS) --target kinfolio_tests
+	bash scripts/windows-tests.sh build-windows $(JOBS)
 
 demo: build
 	bash scripts/demo.sh
@@ -39,4 +49,4 @@ format-check:
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-windows

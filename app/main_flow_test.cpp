@@ -116,6 +116,9 @@ TEST(FlowMenus, EachMenuStandsOverTheTitleScreenWithItsTitleItemsAndFooter) {
 // "1.  A:" and "2.  B:" read the database of the current directory; "3.  C:\PAF\DATA" looks in
 // /PAF/DATA, which is not there: the fatal screen.
 TEST(FlowLocation, MenuItemsNameTheDatabaseLocation) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows A: and B: are the drives of those letters";
+#endif
     TemporaryDirectory folder;
     writeFamilyDatabase(folder.path);
     const CurrentDirectory inFolder(folder.path);
@@ -291,7 +294,7 @@ TEST(FlowEnd, InterruptionEndsTheProgramThroughTheSameEnd) {
     const struct {
         int signalNumber;
         int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {1, 129}};  // 1: SIGHUP, unnamed on Windows
     for (const auto& test : cases) {
         SCOPED_TRACE(test.signalNumber);
         FlowRun run;

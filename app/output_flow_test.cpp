@@ -213,6 +213,11 @@ TEST_F(OutputFlow, LinksAndHiddenNamesNeverReachTheDatabaseUnasked) {
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.name) + " -> " + std::string(test.target) + " answer " +
                      static_cast<char>(test.answer));
+#ifdef _WIN32
+        if (test.entry == Entry::symbolicLink || test.entry == Entry::danglingLink) {
+            continue;  // symbolic links need a right that Windows gives administrators only
+        }
+#endif
         std::filesystem::remove(folder.file(test.name));
         const std::string target = folder.file(std::string(test.target));
         switch (test.entry) {

@@ -10,8 +10,8 @@
 
 #include "app/command_line.h"
 #include "app/main_flow.h"
+#include "platform/program_console.h"
 #include "platform/system_printer.h"
-#include "platform/terminal_console.h"
 
 namespace kinfolio {
 
@@ -20,12 +20,14 @@ namespace {
 int runOnTerminal(const std::optional<std::string>& databaseLocation) {
     // A reader that leaves a pipe (an output file named as a pipe, a print service connection)
     // must give a write error the program reports, not end it with the terminal still raw.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     const std::unique_ptr<Printer> printer = openSystemPrinter();
-    std::unique_ptr<TerminalConsole> console;
+    std::unique_ptr<Console> console;
     try {
-        console = std::make_unique<TerminalConsole>();
-    } catch (const TerminalUnavailable& unavailable) {
+        console = openProgramConsole();
+    } catch (const ConsoleUnavailable& unavailable) {
         std::fprintf(stderr, "kinfolio: %s\n", unavailable.what());
         return 1;
     }

@@ -26,6 +26,10 @@ struct OutputFile {
 // file is closed untouched and raises 70.
 void openOutputFile(OutputFile& file, std::string_view dosName,
                     std::span<const std::string> protectedNames = {});
+// The system's part of openOutputFile, for a name already found good (posix_output_file.cpp,
+// windows_output_file.cpp): opens the file for writing without emptying it, refuses a protected
+// file with 70, empties it, and gives the stream.
+std::FILE* openOutputStream(std::string_view dosName, std::span<const std::string> protectedNames);
 // Writes the bytes as they are; a full disk raises 61, other failures 57.
 void writeOutputFile(OutputFile& file, std::string_view bytes);
 // Closes the file with what was written to it; nothing happens when it is not open. A failure to

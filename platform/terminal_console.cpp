@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -276,6 +277,10 @@ void TerminalConsole::renderSizeMessage(int width, int height) {
     }
     wrefresh(stdscr);
     curs_set(0);
+}
+
+std::unique_ptr<Console> openProgramConsole() {
+    return std::make_unique<TerminalConsole>();
 }
 
 }  // namespace kinfolio

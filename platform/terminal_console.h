@@ -40,6 +40,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/program_console.h"
 #include "platform/terminal_colours.h"
 #include "ui/console.h"
 
@@ -48,8 +49,8 @@ namespace kinfolio {
 // The program cannot run here: standard input or output is not a terminal, the terminal type is
 // unknown to curses, or a terminal console is already in use. The text says which, for the
 // user; nothing has been drawn and the terminal is as it was.
-struct TerminalUnavailable : std::runtime_error {
-    explicit TerminalUnavailable(const std::string& why) : std::runtime_error(why) {}
+struct TerminalUnavailable : ConsoleUnavailable {
+    explicit TerminalUnavailable(const std::string& why) : ConsoleUnavailable(why) {}
 };
 
 class TerminalConsole : public Console {

@@ -7,7 +7,6 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include "base/code_page_437.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio {
@@ -39,20 +38,11 @@ constexpr std::array<std::pair<int, int>, 20> namedKeys = {{
     {KEY_MOUSE, 0},
 }};
 
-// PC scan codes of F1 to F12, plain and with Shift, Ctrl and Alt. Curses numbers these forms
-// KEY_F(1) to KEY_F(12), KEY_F(13) to KEY_F(24), KEY_F(25) to KEY_F(36) and KEY_F(49) to
-// KEY_F(60) (KEY_F(37) to KEY_F(48) are Ctrl-Shift, which the PC did not tell apart from Ctrl).
-struct FunctionKeyBlock {
-    int firstCursesNumber;
-    std::array<int, 12> scanCodes;
-};
-constexpr std::array<FunctionKeyBlock, 5> functionKeyBlocks = {{
-    {1, {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134}},
-    {13, {84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136}},
-    {25, {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138}},
-    {37, {94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138}},
-    {49, {104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140}},
-}};
+// Curses numbers F1 to F12 as KEY_F(1) to KEY_F(12), with Shift KEY_F(13) to KEY_F(24), with
+// Ctrl KEY_F(25) to KEY_F(36), Ctrl-Shift KEY_F(37) to KEY_F(48) (which the PC did not tell
+// apart from Ctrl) and with Alt KEY_F(49) to KEY_F(60).
+constexpr std::array<KeyModifier, 5> functionKeyBlocks = {
+    KeyModifier::none, KeyModifier::shift, KeyModifier::ctrl, KeyModifier::ctrl, KeyModifier::alt};
 
 // Sequences that terminals send and their descriptions often leave out or give otherwise, with
 // the key code each stands for: the numeric keypad in application mode (which curses switches
@@ -101,30 +91,12 @@ int keyCodeForNamedKey(int cursesKey) {
             return code;
         }
     }
-    for (const FunctionKeyBlock& block : functionKeyBlocks) {
-        const int index = cursesKey - KEY_F(block.firstCursesNumber);
-        if (index >= 0 && index < 12) {
-            return 256 * block.scanCodes[static_cast<size_t>(index)];
-        }
+    const int functionIndex = cursesKey - KEY_F(1);
+    if (functionIndex >= 0 && functionIndex < 12 * static_cast<int>(functionKeyBlocks.size())) {
+        return functionKeyCode(functionIndex % 12 + 1,
+                               functionKeyBlocks[static_cast<size_t>(functionIndex / 12)]);
     }
     return 0;
-}
-
-int keyCodeForCharacter(char32_t character) {
-    if (character == 0) {
-        return 0;  // Ctrl-Space: the PC gave it no character
-    }
-    if (character == '\n') {
-        return keyEnter;
-    }
-    if (character == 127) {
-        return keyBackspace;
-    }
-    if (character < 127) {
-        return static_cast<int>(character);
-    }
-    const int byte = unicodeToCp437(character);
-    return byte < 0 ? 0 : byte;
 }
 
 }  // namespace kinfolio

@@ -2,6 +2,8 @@
 // Terminal keys as the program's key codes: the character code (1 to 255) of an ordinary key,
 // or 256 times the PC scan code of an extended key (ui/key_codes.h).
 
+#include "ui/key_codes.h"
+
 namespace kinfolio {
 
 // Teaches curses the key sequences that terminal descriptions often leave out or give
@@ -16,11 +18,5 @@ void defineKnownSequences();
 // keyboard had no code for, which the console drops. F4 to F12 and the Shift, Ctrl and Alt
 // forms of F1 to F12 keep their PC codes although the program binds none of them.
 int keyCodeForNamedKey(int cursesKey);
-
-// The key code of a typed character: code page 437 for the characters it holds (é is 130),
-// Delete (127) as Backspace, a line feed as Enter, other control characters as themselves; 0
-// for characters code page 437 has no byte for (dropped). Ctrl-C (3) is not a key: the console
-// takes it as an interruption before asking this.
-int keyCodeForCharacter(char32_t character);
 
 }  // namespace kinfolio

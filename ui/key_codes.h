@@ -31,4 +31,15 @@ inline int upperKey(int key) {
     return (key >= 'a' && key <= 'z') ? key - 32 : key;
 }
 
+// The PC key code of F1 to F12 (number 1 to 12), plain or with Shift, Ctrl or Alt; 0 for other
+// numbers. The program binds only F1 to F3 but knows the others, to beep at them as the PC did.
+enum class KeyModifier { none, shift, ctrl, alt };
+int functionKeyCode(int number, KeyModifier modifier);
+
+// The key code of a typed character: code page 437 for the characters it holds (é is 130),
+// Delete (127) as Backspace, a line feed as Enter, other control characters as themselves; 0
+// for characters code page 437 has no byte for (dropped). Ctrl-C (3) is not a key: a console
+// takes it as an interruption before asking this.
+int keyCodeForCharacter(char32_t character);
+
 }  // namespace kinfolio

@@ -1,9 +1,11 @@
 #pragma once
 // Small helpers shared by the tests.
 
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +36,7 @@ inline std::optional<ErrorCode> errorCodeOf(const std::function<void()>& action)
     return std::nullopt;
 }
 
+#ifndef _WIN32
 // Runs the action in a child process, as the unprivileged user "nobody" when the tests run as
 // the superuser (whom file permissions do not bind), and gives the code of the ProgramError it
 // raised: 0 for none, -1 when the child could not be started or could not drop its rights.
@@ -58,6 +61,7 @@ inline int errorCodeAsOrdinaryUser(const std::function<void()>& action) {
     }
     return WEXITSTATUS(status);
 }
+#endif
 
 // The whole content of a file, as bytes; nothing when the file cannot be opened.
 inline std::optional<std::string> readFileIfPresent(const std::filesystem::path& path) {
@@ -95,6 +99,8 @@ class CurrentDirectory {
     std::filesystem::path previous_;
 };
 
+// The POSIX shell and processes.
+#ifndef _WIN32
 // The text in single quotes, as one word of a shell command line (the text holds no quote).
 inline std::string shellQuoted(const std::string& text) {
     return "'" + text + "'";
@@ -117,5 +123,6 @@ inline ShellRun runShellCommand(const std::string& commandLine) {
     run.output = readFileBytes(outputFile);
     return run;
 }
+#endif
 
 }  // namespace kinfolio

@@ -1,0 +1,107 @@
+// DOS names on Windows: the system's own rules. A drive prefix and "\" are real, the system
+// matches names without regard to case, and the directory search is FindFirstFileW.
+
+#include <string>
+
+#include "base/code_page_437.h"
+#include "platform/dos_path.h"
+#include "platform/windows_files.h"
+
+namespace kinfolio {
+
+std::wstring wideName(std::string_view dosName) {
+    std::wstring wide;
+    wide.reserve(dosName.size());
+    for (char c : dosName) {
+        // Every code page 437 character lies in the basic plane: one UTF-16 unit each.
+        wide.push_back(static_cast<wchar_t>(cp437ToUnicode(static_cast<uint8_t>(c))));
+    }
+    return wide;
+}
+
+ErrorCode openFailureCode(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+            return ErrorCode::fileNotFound;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+            return ErrorCode::pathNotFound;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            return ErrorCode::permissionDenied;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return ErrorCode::tooManyFiles;
+        case ERROR_INVALID_NAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_DIRECTORY:
+            return ErrorCode::badFileName;
+        default:
+            return ErrorCode::pathFileAccess;
+    }
+}
+
+HANDLE openForIdentity(std::string_view dosName) {
+    // No access asked: the file's identity can be learned even of a file another program holds
+    // open exclusively; FILE_FLAG_BACKUP_SEMANTICS lets a directory be opened too.
+    return CreateFileW(wideName(dosName).c_str(), 0,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool sameFileIdentity(HANDLE first, HANDLE second) {
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    return GetFileInformationByHandle(first, &a) != 0 &&
+           GetFileInformationByHandle(second, &b) != 0 &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+std::string hostPath(std::string_view dosName) {
+    return dosName.empty() ? std::string(".") : cp437ToUtf8(dosName);
+}
+
+bool directoryEntryExists(std::string_view dosName) {
+    if (dosName.empty()) {
+        return false;
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(wideName(dosName).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    // As the DOS search with attribute 16: ordinary files and directories; hidden and system
+    // entries do not count.
+    bool matched = false;
+    do {
+        matched = (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+    } while (!matched && FindNextFileW(search, &found) != 0);
+    FindClose(search);
+    return matched;
+}
+
+bool entryExists(std::string_view dosName) {
+    return !dosName.empty() &&
+           GetFileAttributesW(wideName(dosName).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool isSameFile(std::string_view dosName, std::string_view otherDosName) {
+    const HANDLE first = openForIdentity(dosName);
+    if (first == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const HANDLE second = openForIdentity(otherDosName);
+    const bool same = second != INVALID_HANDLE_VALUE && sameFileIdentity(first, second);
+    if (second != INVALID_HANDLE_VALUE) {
+        CloseHandle(second);
+    }
+    CloseHandle(first);
+    return same;
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,32 @@
+#pragma once
+// What the Windows file layer (windows_dos_path.cpp, windows_record_file.cpp,
+// windows_output_file.cpp) shares: names as the system takes them, the program's error codes
+// for the system's failures, and the identity of an open file.
+//
+// Names are used as DOS used them: a drive prefix and "\" mean what they say, and the system
+// itself matches names without regard to case. Typed names are code page 437; the system's
+// names are UTF-16, so an accented name is found as it was typed.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "base/program_error.h"
+
+namespace kinfolio {
+
+// The UTF-16 name for a code page 437 name.
+std::wstring wideName(std::string_view dosName);
+
+// The program's error code for a failed open (the system's GetLastError()).
+ErrorCode openFailureCode(DWORD error);
+
+// Opens a name only to learn which file it is (no reading or writing); INVALID_HANDLE_VALUE
+// when it leads nowhere.
+HANDLE openForIdentity(std::string_view dosName);
+
+// True when both handles are one file: the same volume serial number and file index.
+bool sameFileIdentity(HANDLE first, HANDLE second);
+
+}  // namespace kinfolio

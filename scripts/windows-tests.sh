@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs the tests of the Windows build (build-windows by default) under wine through CTest.
+#
+# wine keeps its state in a prefix inside the build folder. Its first start (wineboot) and its
+# background server are started here, before CTest and detached from the tests' output:
+# otherwise CTest waits on the server that the first test would leave behind, seconds per test
+# or for ever. The server is stopped again at the end, whatever the tests did.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-windows}
+jobs=${2:-2}
+
+export WINEPREFIX="$PWD/$build/wine-prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer on the first start
+
+stop_server() { wineserver -k >/dev/null 2>&1 || true; }
+trap stop_server EXIT
+
+mkdir -p "$WINEPREFIX"
+wineboot --init </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 &
+wineserver -w </dev/null >/dev/null 2>&1 || true  # the first start's helpers have settled
+
+cd "$build"
+ctest --output-on-failure -j "$jobs"
