@@ -4,7 +4,6 @@
 
 #include "db/database_counts.h"
 #include "db/individual_record.h"
-#include "import/gedcom_import.h"
 #include "platform/output_file.h"
 #include "report/file_target.h"
 #include "tests/support/memory_printer.h"
@@ -24,13 +23,6 @@ FamilyEntry family(int32_t husband, int32_t wife, std::vector<int32_t> children,
             .children = std::move(children),
             .date = date,
             .place = std::move(place)};
-}
-
-FamilyDatabase sampleFamily() {
-    const std::string path = std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged";
-    GedcomImport imported = importGedcom(readFileBytes(path));
-    EXPECT_TRUE(imported.errors.empty()) << path << ": " << imported.errors.front();
-    return std::move(imported.database);
 }
 
 FamilyDatabase smithFamily() {
