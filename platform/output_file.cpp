@@ -31,6 +31,8 @@ bool isBadDosName(std::string_view name) {
     return false;
 }
 
+}  // namespace
+
 ErrorCode writeFailureCode(int error) {
 #ifdef EDQUOT
     if (error == EDQUOT) {
@@ -39,32 +41,6 @@ ErrorCode writeFailureCode(int error) {
 #endif
     return error == ENOSPC ? ErrorCode::diskFull : ErrorCode::deviceIo;
 }
-
-constexpr size_t stagedBufferLimit = size_t{1} << 20;
-
-bool isOneOf(const std::string& path, const std::vector<std::string>& protectedPaths) {
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0) {
-        return false;
-    }
-    for (const std::string& other : protectedPaths) {
-        struct stat info {};
-        if (::stat(other.c_str(), &info) == 0 && info.st_dev == target.st_dev &&
-            info.st_ino == target.st_ino) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The mode a newly created file gets from the user's file creation mask.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-}  // namespace
 
 void openOutputFile(OutputFile& file, std::string_view dosName,
                     std::span<const std::string> protectedNames) {
@@ -101,64 +77,6 @@ void closeOutputFile(OutputFile& file) {
     if (std::fclose(handle) != 0) {
         raiseError(writeFailureCode(errno), path);
     }
-}
-
-StagedFile::StagedFile(std::string path, const std::vector<std::string>& protectedPaths)
-    : path_(std::move(path)) {
-    if (isOneOf(path_, protectedPaths)) {
-        raiseError(ErrorCode::permissionDenied, path_);
-    }
-    std::string pattern = path_ + ".XXXXXX";
-    descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor_ < 0) {
-        raiseError(openFailureCode(errno), path_);
-    }
-    temporaryPath_ = pattern;
-    ::fchmod(descriptor_, newFileMode());
-}
-
-StagedFile::~StagedFile() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
-    if (!committed_ && !temporaryPath_.empty()) {
-        ::unlink(temporaryPath_.c_str());
-    }
-}
-
-void StagedFile::write(std::string_view bytes) {
-    buffer_.append(bytes);
-    if (buffer_.size() >= stagedBufferLimit) {
-        flush();
-    }
-}
-
-void StagedFile::flush() {
-    size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t wrote = ::write(descriptor_, buffer_.data() + done, buffer_.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            raiseError(writeFailureCode(errno), path_);
-        }
-        done += static_cast<size_t>(wrote);
-    }
-    buffer_.clear();
-}
-
-void StagedFile::commit() {
-    flush();
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
-    if (::close(descriptor) != 0) {
-        raiseError(writeFailureCode(errno), path_);
-    }
-    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-        raiseError(openFailureCode(errno), path_);
-    }
-    committed_ = true;
 }
 
 }  // namespace kinfolio

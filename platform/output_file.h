@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/program_error.h"
+
 namespace kinfolio {
 
 struct OutputFile {
@@ -30,6 +32,8 @@ void openOutputFile(OutputFile& file, std::string_view dosName,
 // windows_output_file.cpp): opens the file for writing without emptying it, refuses a protected
 // file with 70, empties it, and gives the stream.
 std::FILE* openOutputStream(std::string_view dosName, std::span<const std::string> protectedNames);
+// The error code for a failed write (errno): 61 for a full disk, 57 otherwise.
+ErrorCode writeFailureCode(int error);
 // Writes the bytes as they are; a full disk raises 61, other failures 57.
 void writeOutputFile(OutputFile& file, std::string_view bytes);
 // Closes the file with what was written to it; nothing happens when it is not open. A failure to

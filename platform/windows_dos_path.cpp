@@ -19,6 +19,18 @@ std::wstring wideName(std::string_view dosName) {
     return wide;
 }
 
+std::wstring widePath(std::string_view hostPath) {
+    if (hostPath.empty()) {
+        return {};
+    }
+    const int length = MultiByteToWideChar(CP_UTF8, 0, hostPath.data(),
+                                           static_cast<int>(hostPath.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, hostPath.data(), static_cast<int>(hostPath.size()), wide.data(),
+                        length);
+    return wide;
+}
+
 ErrorCode openFailureCode(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
@@ -45,12 +57,11 @@ ErrorCode openFailureCode(DWORD error) {
     }
 }
 
-HANDLE openForIdentity(std::string_view dosName) {
+HANDLE openForIdentity(const std::wstring& name) {
     // No access asked: the file's identity can be learned even of a file another program holds
     // open exclusively; FILE_FLAG_BACKUP_SEMANTICS lets a directory be opened too.
-    return CreateFileW(wideName(dosName).c_str(), 0,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool sameFileIdentity(HANDLE first, HANDLE second) {
@@ -91,11 +102,11 @@ bool entryExists(std::string_view dosName) {
 }
 
 bool isSameFile(std::string_view dosName, std::string_view otherDosName) {
-    const HANDLE first = openForIdentity(dosName);
+    const HANDLE first = openForIdentity(wideName(dosName));
     if (first == INVALID_HANDLE_VALUE) {
         return false;
     }
-    const HANDLE second = openForIdentity(otherDosName);
+    const HANDLE second = openForIdentity(wideName(otherDosName));
     const bool same = second != INVALID_HANDLE_VALUE && sameFileIdentity(first, second);
     if (second != INVALID_HANDLE_VALUE) {
         CloseHandle(second);

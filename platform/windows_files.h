@@ -16,15 +16,17 @@
 
 namespace kinfolio {
 
-// The UTF-16 name for a code page 437 name.
+// The UTF-16 name for a code page 437 name, and for a path of this system as hostPath gives it
+// (UTF-8).
 std::wstring wideName(std::string_view dosName);
+std::wstring widePath(std::string_view hostPath);
 
 // The program's error code for a failed open (the system's GetLastError()).
 ErrorCode openFailureCode(DWORD error);
 
 // Opens a name only to learn which file it is (no reading or writing); INVALID_HANDLE_VALUE
 // when it leads nowhere.
-HANDLE openForIdentity(std::string_view dosName);
+HANDLE openForIdentity(const std::wstring& name);
 
 // True when both handles are one file: the same volume serial number and file index.
 bool sameFileIdentity(HANDLE first, HANDLE second);

@@ -4,7 +4,11 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
@@ -14,8 +18,11 @@ namespace kinfolio {
 
 namespace {
 
-bool isProtectedFile(HANDLE opened, std::span<const std::string> protectedNames) {
-    for (const std::string& name : protectedNames) {
+constexpr size_t stagedBufferLimit = size_t{1} << 20;
+
+// True when the open file is one of the named ones (wide names).
+bool isProtectedFile(HANDLE opened, const std::vector<std::wstring>& protectedNames) {
+    for (const std::wstring& name : protectedNames) {
         const HANDLE other = openForIdentity(name);
         if (other == INVALID_HANDLE_VALUE) {
             continue;
@@ -60,7 +67,11 @@ std::FILE* openOutputStream(std::string_view dosName, std::span<const std::strin
         raiseError(code == ErrorCode::fileNotFound ? ErrorCode::pathNotFound : code,
                    hostPath(dosName));
     }
-    if (isProtectedFile(opened, protectedNames)) {
+    std::vector<std::wstring> protectedWideNames;
+    for (const std::string& protectedName : protectedNames) {
+        protectedWideNames.push_back(wideName(protectedName));
+    }
+    if (isProtectedFile(opened, protectedWideNames)) {
         refuse(opened, ErrorCode::permissionDenied, dosName);
     }
     if (!emptyFile(opened)) {
@@ -78,6 +89,88 @@ std::FILE* openOutputStream(std::string_view dosName, std::span<const std::strin
         raiseError(ErrorCode::tooManyFiles, hostPath(dosName));
     }
     return stream;
+}
+
+// The staged file is written under a name of its own beside the final one and takes the final
+// name with MoveFileExW, which replaces an existing file in one step.
+StagedFile::StagedFile(std::string path, const std::vector<std::string>& protectedPaths)
+    : path_(std::move(path)) {
+    const HANDLE target = openForIdentity(widePath(path_));
+    if (target != INVALID_HANDLE_VALUE) {
+        std::vector<std::wstring> protectedWidePaths;
+        for (const std::string& protectedPath : protectedPaths) {
+            protectedWidePaths.push_back(widePath(protectedPath));
+        }
+        const bool isProtected = isProtectedFile(target, protectedWidePaths);
+        CloseHandle(target);
+        if (isProtected) {
+            raiseError(ErrorCode::permissionDenied, path_);
+        }
+    }
+    for (unsigned attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
+        const std::string candidate =
+            path_ + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+        const HANDLE staged = CreateFileW(widePath(candidate).c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (staged != INVALID_HANDLE_VALUE) {
+            descriptor_ = HandleToLong(staged);
+            temporaryPath_ = candidate;
+        } else if (GetLastError() != ERROR_FILE_EXISTS) {
+            raiseError(openFailureCode(GetLastError()), path_);
+        }
+    }
+    if (descriptor_ < 0) {
+        raiseError(ErrorCode::pathFileAccess, path_);
+    }
+}
+
+StagedFile::~StagedFile() {
+    if (descriptor_ >= 0) {
+        CloseHandle(LongToHandle(descriptor_));
+    }
+    if (!committed_ && !temporaryPath_.empty()) {
+        DeleteFileW(widePath(temporaryPath_).c_str());
+    }
+}
+
+void StagedFile::write(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= stagedBufferLimit) {
+        flush();
+    }
+}
+
+void StagedFile::flush() {
+    size_t done = 0;
+    while (done < buffer_.size()) {
+        DWORD wrote = 0;
+        const DWORD length = static_cast<DWORD>(std::min(buffer_.size() - done, stagedBufferLimit));
+        if (WriteFile(LongToHandle(descriptor_), buffer_.data() + done, length, &wrote, nullptr) ==
+                0 ||
+            wrote == 0) {
+            const DWORD error = GetLastError();
+            raiseError(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
+                           ? ErrorCode::diskFull
+                           : ErrorCode::deviceIo,
+                       path_);
+        }
+        done += wrote;
+    }
+    buffer_.clear();
+}
+
+void StagedFile::commit() {
+    flush();
+    const HANDLE staged = LongToHandle(descriptor_);
+    descriptor_ = -1;
+    if (CloseHandle(staged) == 0) {
+        raiseError(ErrorCode::deviceIo, path_);
+    }
+    if (MoveFileExW(widePath(temporaryPath_).c_str(), widePath(path_).c_str(),
+                    MOVEFILE_REPLACE_EXISTING) == 0) {
+        raiseError(openFailureCode(GetLastError()), path_);
+    }
+    committed_ = true;
 }
 
 }  // namespace kinfolio
