@@ -209,6 +209,56 @@ TEST(ProgramOnTerminal, DoubleDatedBirthFoundByItsDate) {
     }
 }
 
+// The mouse sequences a terminal sends, as the program's terminal description announces them:
+// the SGR 1006 form (xterm) or the older one (tmux's own description). Buttons: 0 left, 64 wheel
+// up, 65 wheel down; positions 1-based.
+std::string mousePress(bool sgr, int button, int row, int column) {
+    if (sgr) {
+        return "\033[<" + std::to_string(button) + ";" + std::to_string(column) + ";" +
+               std::to_string(row) + "M";
+    }
+    return std::string("\033[M") + static_cast<char>(32 + button) + static_cast<char>(32 + column) +
+           static_cast<char>(32 + row);
+}
+
+std::string mouseRelease(bool sgr, int row, int column) {
+    if (sgr) {
+        return "\033[<0;" + std::to_string(column) + ";" + std::to_string(row) + "m";
+    }
+    return std::string("\033[M") + static_cast<char>(32 + 3) + static_cast<char>(32 + column) +
+           static_cast<char>(32 + row);
+}
+
+// The location menu (rows 11 to 17, columns 20 to 58) by the mouse: the wheel moves the
+// highlight, a click beside the window or at the "Hit <Enter>" of the help screen does nothing,
+// a click on an item chooses it.
+TEST(ProgramOnTerminal, MouseChoosesMenuItems) {
+    for (const bool sgr : {true, false}) {
+        SCOPED_TRACE(sgr ? "SGR 1006" : "X10");
+        TmuxProgram program = kinfolioWith({});
+        program.terminalType = sgr ? "xterm-256color" : "tmux-256color";
+        TmuxSession session(program);
+        ASSERT_TRUE(session.waitForText(11, "Where is the PAF database located?"));
+        EXPECT_TRUE(session.waitForOutput(sgr ? "\033[?1006" : "\033[?1000h"));
+        session.typeText(mousePress(sgr, 65, 13, 30) + mousePress(sgr, 65, 13, 30) +
+                         mousePress(sgr, 64, 13, 30));
+        ASSERT_TRUE(session.waitUntil(
+            [](const TmuxScreen& screen) {
+                return screen.at(13, 22).background == 0 && screen.at(12, 22).background == 7;
+            },
+            "the highlight on item 2"));
+        session.typeText(mousePress(sgr, 0, 5, 5) + mouseRelease(sgr, 5, 5));
+        session.typeText(mousePress(sgr, 0, 13, 20) + mouseRelease(sgr, 13, 20));
+        // "4.  Other" by a click on its text: the location prompt.
+        session.typeText(mousePress(sgr, 0, 15, 30) + mouseRelease(sgr, 15, 30));
+        ASSERT_TRUE(session.waitForText(18, "Location of PAF database: "));
+        EXPECT_NE(session.capture().rowText(11).find("Where is the PAF"), std::string::npos);
+        session.sendKeys({"C-c"});
+        EXPECT_EQ(session.waitForExit(), 130);
+        EXPECT_TRUE(session.terminalModesRestored());
+    }
+}
+
 // The fatal screen goes with the program's screen; what stays on the terminal is one line that
 // names the code, its meaning and the missing file.
 TEST(ProgramOnTerminal, FatalErrorLeavesOneLineOnStandardError) {

@@ -17,6 +17,7 @@
 #include "base/code_page_437.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_session.h"
+#include "ui/key_codes.h"
 
 namespace kinfolio {
 
@@ -117,6 +118,36 @@ void TerminalConsole::present() {
     render();
 }
 
+void TerminalConsole::reportMouse(bool on) {
+    if (on == mouseReported || !terminalSessionActive()) {
+        mouseReported = on && terminalSessionActive();
+        return;
+    }
+    mouseReported = on;
+    setTerminalMouseReporting(on);
+}
+
+int TerminalConsole::takeMouse() {
+    MEVENT event{};
+    if (getmouse(&event) != OK || !mouseReported) {
+        return 0;
+    }
+    // A click acts when the button comes up: acting on the press would leave its release to
+    // the screen that the choice leads to.
+    if ((event.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED)) != 0) {
+        mouse.action = MouseAction::leftClick;
+    } else if ((event.bstate & BUTTON4_PRESSED) != 0) {
+        mouse.action = MouseAction::wheelUp;
+    } else if ((event.bstate & BUTTON5_PRESSED) != 0) {
+        mouse.action = MouseAction::wheelDown;
+    } else {
+        return 0;  // a press, a move, another button
+    }
+    mouse.row = event.y + 1;
+    mouse.column = event.x + 1;
+    return keyMouse;
+}
+
 void TerminalConsole::beep() {
     if (terminalSessionActive()) {
         ::beep();
@@ -197,6 +228,10 @@ std::optional<int> TerminalConsole::takeKey(int waitMilliseconds) {
             shownIsCurrent = false;
             sizeMessageShown = false;
             return 0;
+        }
+        if (input == KEY_MOUSE) {
+            const int mouseKey = takeMouse();
+            return terminalTooSmall() ? 0 : mouseKey;
         }
         key = keyCodeForNamedKey(static_cast<int>(input));
     } else if (input == ctrlC) {

@@ -13,7 +13,8 @@
 // code page 437 bytes, and characters that code page 437 has no byte for are dropped. Extended
 // keys without a code of their own in the program (F4 to F12 with their Shift, Ctrl and Alt
 // forms) keep their PC codes, so the program beeps at them as it did on the PC; keys the PC had
-// no code for (mouse, Alt and Ctrl arrows, Ctrl-Space) are dropped. Delete (127) and Ctrl-H
+// no code for (Alt and Ctrl arrows, Ctrl-Space) are dropped, and so is the mouse, except in the
+// menus (reportMouse). Delete (127) and Ctrl-H
 // are Backspace (8), a line feed is Enter, the numeric keypad gives its digits and signs.
 //
 // A terminal smaller than 80 x 25 shows a message asking for a larger one until it is enlarged;
@@ -68,6 +69,9 @@ class TerminalConsole : public Console {
     void beep() override;
     void present() override;
     void keepResponsive() override;
+    // Switches the terminal's mouse reporting on or off (curses' mousemask); the terminal sends
+    // SGR 1006 reports where its description says it can, else the older ones.
+    void reportMouse(bool on) override;
 
     // Gives the terminal back as it was before the constructor: leaves the program's screen,
     // shows the cursor, ends raw mode, puts back the signal handlers. Safe to call more than
@@ -79,6 +83,8 @@ class TerminalConsole : public Console {
     // One step of the key wait: the key code, 0 for input that gave no key (a dropped key, a
     // resize), or nothing when no input came within waitMilliseconds.
     std::optional<int> takeKey(int waitMilliseconds);
+    // keyMouse for a left press or a wheel step while mouse reporting is on, else 0.
+    int takeMouse();
     void render();
     void renderSizeMessage(int width, int height);
 

@@ -54,6 +54,7 @@ struct ProcessTerminal {
     bool hooksInstalled = false;
     std::terminate_handler previousTerminate = nullptr;
     bool cursorStyleSet = false;  // the terminal's own cursor shape is to be put back
+    bool mouseOn = false;         // mouse reporting is to be switched off
 };
 
 constinit ProcessTerminal terminal{};
@@ -169,6 +170,9 @@ void rememberResetBytes() {
     for (const char* name : {"rmcup", "sgr0", "cnorm", "rmkx", "Se"}) {
         bytes += capability(name);
     }
+    if (!capability("kmous").empty()) {
+        bytes += "\033[?1006l\033[?1000l";  // mouse reporting off, in either format
+    }
     if (!hasAlternateScreen()) {
         bytes += withoutPadding(capability("clear"));
     }
@@ -229,6 +233,7 @@ void startTerminalSession() {
     intrflush(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     set_escdelay(escapeDelayMilliseconds);
+    mouseinterval(0);  // presses and releases as they come, without waiting to make clicks
     defineKnownSequences();
     rememberResetBytes();
     terminal.active = 1;
@@ -239,6 +244,10 @@ void endTerminalSession() {
         return;
     }
     terminal.active = 0;
+    if (terminal.mouseOn) {
+        mousemask(0, nullptr);
+        terminal.mouseOn = false;
+    }
     if (terminal.cursorStyleSet) {
         terminal.cursorStyleSet = false;
         if (const std::string reset = capability("Se"); !reset.empty()) {
@@ -267,6 +276,18 @@ void setTerminalCursorStyle(bool block) {
     }
     putp(tiparm(setStyle.c_str(), block ? blinkingBlock : blinkingUnderline));
     terminal.cursorStyleSet = true;
+}
+
+void setTerminalMouseReporting(bool on) {
+    // On the Linux console curses reaches the mouse through the gpm library, which it loads
+    // itself and which loses memory when no gpm daemon answers: the mouse stays off there.
+    if (terminal.screen == nullptr || terminalName().rfind("linux", 0) == 0) {
+        return;
+    }
+    constexpr mmask_t reported =
+        BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED;
+    mousemask(on ? reported : 0, nullptr);
+    terminal.mouseOn = on;
 }
 
 bool terminalSessionActive() {

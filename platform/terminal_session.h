@@ -27,6 +27,10 @@ void endTerminalSession();
 // the next refresh.
 void setTerminalCursorStyle(bool block);
 
+// Mouse reporting of presses, releases and the wheel on or off (curses sends the terminal's own
+// sequences, SGR 1006 where its description has them). Off when the session ends.
+void setTerminalMouseReporting(bool on);
+
 bool terminalSessionActive();
 
 // The signal that asked the program to end, 0 while none did. It stays recorded, so every later

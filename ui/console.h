@@ -21,9 +21,22 @@ struct ProgramInterrupted {
     int signalNumber = 2;
 };
 
+// A mouse action, at a 1-based screen position.
+enum class MouseAction { leftClick, wheelUp, wheelDown };
+struct MouseEvent {
+    MouseAction action = MouseAction::leftClick;
+    int row = 0;
+    int column = 0;
+};
+
 class Console {
   public:
     virtual ~Console() = default;
+
+    // Mouse reporting, which the menus switch on while they wait for a choice: while it is on,
+    // nextKey may give keyMouse, with the action in `mouse`. Off at other times, so that a click
+    // at any other wait is nothing at all (and the terminal's own selection works there).
+    virtual void reportMouse(bool on) { mouseReported = on; }
 
     // The next waiting key code, 0 when none is waiting. Never waits.
     virtual int pollKey() = 0;
@@ -40,6 +53,8 @@ class Console {
     virtual void keepResponsive() = 0;
 
     ScreenModel screen;
+    bool mouseReported = false;
+    MouseEvent mouse;  // the action of the last keyMouse
 };
 
 void setColours(Console& console, ColourPair colours);

@@ -24,6 +24,9 @@ enum KeyCode : int {
     keyPageDown = 20736,
     keyInsert = 20992,
     keyDelete = 21248,
+    // Not a key of the PC: a mouse action in a menu (Console::mouse holds it). It lies beyond
+    // the 16 bits of the PC's codes, so nothing that waits for a key takes it for one.
+    keyMouse = 0x10000,
 };
 
 // Y/N answers and selection characters: only a to z become capitals.

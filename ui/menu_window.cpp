@@ -119,11 +119,29 @@ void paintItem(Console& console, const MenuItems& items, const WindowGeometry& g
             fittedText(items.texts[static_cast<size_t>(item - 1)], geometry.textWidth));
 }
 
+// Mouse reporting for as long as a window waits for its choice.
+struct MouseReporting {
+    explicit MouseReporting(Console& reporting) : console(reporting) { console.reportMouse(true); }
+    ~MouseReporting() { console.reportMouse(false); }
+    MouseReporting(const MouseReporting&) = delete;
+    MouseReporting& operator=(const MouseReporting&) = delete;
+    Console& console;
+};
+
+// The item whose row the position lies on, inside the frame; 0 for any other position.
+int itemAt(const WindowGeometry& geometry, int row, int column) {
+    const bool inside = row > geometry.topRow && row < geometry.bottomRow &&
+                        column > geometry.leftColumn && column < geometry.rightColumn;
+    return inside ? row - geometry.topRow : 0;
+}
+
 // The selection loop of a kind 2 window: the chosen item, or -1 for Esc. The initial highlight
 // stands before the first key is read; a selection character moves the highlight to its item
-// before the window returns.
+// before the window returns. A left click on an item chooses it as Enter on it would, the wheel
+// moves the highlight as Up and Down do, and a click anywhere else does nothing.
 int chooseItem(Console& console, const MenuWindow& window, const MenuItems& items,
                const WindowGeometry& geometry, const std::string& selectionKeys) {
+    const MouseReporting mouseReporting(console);
     const int count = geometry.itemCount;
     int current = (window.choice > 0 && window.choice < count) ? window.choice : 1;
     paintItem(console, items, geometry, current, window.highlightColours);
@@ -131,10 +149,16 @@ int chooseItem(Console& console, const MenuWindow& window, const MenuItems& item
     int choice = 0;
     while (choice == 0) {
         const int key = upperKey(waitForKey(console));
-        if (key == keyUp) {
+        const MouseAction mouse = console.mouse.action;
+        if (key == keyUp || (key == keyMouse && mouse == MouseAction::wheelUp)) {
             current = std::max(current - 1, 1);
-        } else if (key == keyDown) {
+        } else if (key == keyDown || (key == keyMouse && mouse == MouseAction::wheelDown)) {
             current = std::min(current + 1, count);
+        } else if (key == keyMouse) {
+            if (const int item = itemAt(geometry, console.mouse.row, console.mouse.column)) {
+                current = item;
+                choice = item;
+            }
         } else if (key == keyEnter) {
             choice = current;
         } else if (key == keyEscape) {

@@ -72,7 +72,9 @@ std::string selectionKeysFor(const MenuItems& items);
 
 // Draws the window and, by kind, sets window.choice. In kind 2, Up and Down move the highlight
 // (stopping at the first and last item), Enter chooses the highlighted item, a selection
-// character (a to z also typed in lower case) chooses its item at once, and Esc gives -1. The
+// character (a to z also typed in lower case) chooses its item at once, and Esc gives -1. Mouse
+// reporting is on while the window waits: a left click on an item's row inside the frame chooses
+// that item, the wheel moves the highlight as Up and Down, other clicks do nothing. The
 // highlight colours are left in force after a choice. The cursor is switched off and left off;
 // its position on entry is restored. An empty title or footer means none; a title or footer
 // reaching past the screen edges is cut at them.

@@ -196,6 +196,52 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"SingleItem", {"Only"}, 1, {keyDown, keyEnter}, 1, 1}),
     [](const ::testing::TestParamInfo<SelectionCase>& testCase) { return testCase.param.name; });
 
+// The mouse in a window of the three drives at (4, 10): items on rows 5 to 7, the frame in
+// columns 10 and 19. A left click inside the frame chooses the item of its row; the wheel moves
+// the highlight; a click anywhere else does nothing, and Enter then takes the highlighted item.
+TEST(MenuWindow, MouseChoosesClickedItemAndWheelMovesTheHighlight) {
+    const MouseEvent wheelDown{MouseAction::wheelDown, 1, 1};
+    const MouseEvent wheelUp{MouseAction::wheelUp, 1, 1};
+    const auto click = [](int row, int column) {
+        return MouseEvent{MouseAction::leftClick, row, column};
+    };
+    const struct {
+        const char* name;
+        std::vector<MouseEvent> events;
+        bool chooses;  // false: Enter follows and takes the highlighted item
+        int choice;
+    } cases[] = {
+        {"click on an item's text", {click(6, 13)}, true, 2},
+        {"click on the blank inside the frame", {click(7, 11)}, true, 3},
+        {"click on the right blank", {click(5, 18)}, true, 1},
+        {"click on the left edge", {click(6, 10)}, false, 1},
+        {"click on the right edge", {click(6, 19)}, false, 1},
+        {"click on the title row", {click(4, 13)}, false, 1},
+        {"click on the bottom edge", {click(8, 13)}, false, 1},
+        {"click beside the window", {click(6, 40)}, false, 1},
+        {"wheel down twice, up once", {wheelDown, wheelDown, wheelUp}, false, 2},
+        {"wheel stops at the last", {wheelDown, wheelDown, wheelDown}, false, 3},
+        {"wheel stops at the first", {wheelUp}, false, 1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        TestConsole console = backdropConsole();
+        for (const MouseEvent& event : test.events) {
+            console.addMouse(event);
+        }
+        if (!test.chooses) {
+            console.addKeys({keyEnter});
+        }
+        MenuWindow window = windowAt(4, 10);
+        const MenuItems items = itemsOf(drives);
+        showMenuWindow(console, window, items, "", "");
+        EXPECT_EQ(window.choice, test.choice);
+        EXPECT_TRUE(console.script.empty());
+        EXPECT_TRUE(onlyHighlighted(console.screen, items, 4, 10, test.choice));
+        EXPECT_FALSE(console.mouseReported);  // only while the window waits
+    }
+}
+
 TEST(MenuWindow, InitialHighlightStandsBeforeTheFirstKey) {
     // The key script is empty: the window is left waiting for its first key.
     TestConsole console = backdropConsole();

@@ -19,13 +19,23 @@ void TestConsole::keepResponsive() {
 }
 
 int TestConsole::nextKey() {
-    if (script.empty()) {
-        throw KeyScriptExhausted();
+    for (;;) {
+        if (script.empty()) {
+            throw KeyScriptExhausted();
+        }
+        const int key = script.front();
+        script.pop_front();
+        ++keysRead;
+        if (key != keyMouse) {
+            return key;
+        }
+        const MouseEvent event = mouseScript.front();
+        mouseScript.pop_front();
+        if (mouseReported) {
+            mouse = event;
+            return key;
+        }
     }
-    const int key = script.front();
-    script.pop_front();
-    ++keysRead;
-    return key;
 }
 
 }  // namespace kinfolio

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/console.h"
+#include "ui/key_codes.h"
 
 namespace kinfolio {
 
@@ -32,6 +33,12 @@ class TestConsole : public Console {
         for (char byte : text)
             script.push_back(static_cast<unsigned char>(byte));
     }
+    // Queues a mouse action; as on the terminal, it is dropped when it comes while mouse
+    // reporting is off.
+    void addMouse(MouseEvent event) {
+        script.push_back(keyMouse);
+        mouseScript.push_back(event);
+    }
 
     int pollKey() override;
     int nextKey() override;
@@ -40,6 +47,7 @@ class TestConsole : public Console {
     void keepResponsive() override;
 
     std::deque<int> script;
+    std::deque<MouseEvent> mouseScript;  // the actions of the keyMouse entries of script
     int beeps = 0;
     int presents = 0;
     int keysRead = 0;
