@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI does).
 WERROR ?= OFF
 
-.PHONY: all deps build build-asan test demo bench format format-check clean windows test-windows
+.PHONY: all deps build build-asan test demo bench fuzz format format-check clean windows test-windows
 
 all: build
 
@@ -37,10 +37,15 @@ demo: build
 bench: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build -j $(JOBS) --target kinfolio-search_bench kinfolio-soundex_bench \
-	  kinfolio-worksheets_bench
+	  kinfolio-worksheets_bench kinfolio-print_bench
 	./build/kinfolio-search_bench
 	./build/kinfolio-soundex_bench
 	./build/kinfolio-worksheets_bench
+	./build/kinfolio-print_bench
+
+# Every fuzz target for 10 minutes (FUZZ_JOBS side by side, 4 unless set), in build-fuzz/.
+fuzz: deps
+	bash scripts/fuzz.sh 600
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
@@ -49,4 +54,4 @@ format-check:
 	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-windows
+	rm -rf build build-asan build-windows build-fuzz

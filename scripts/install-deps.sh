@@ -6,7 +6,7 @@ packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
           libcups2-dev cups-daemon cups-client tmux locales libicu-dev
           gramps libgedcom-perl
           libcairo2-dev libpango1.0-dev fonts-dejavu-core qpdf poppler-utils cups-filters
-          default-jre-headless
+          default-jre-headless clang libclang-rt-14-dev
           g++-mingw-w64-x86-64 googletest wine wine64)
 
 # npm comes with Node.js from some sources; Debian's own package is only wanted without it.
