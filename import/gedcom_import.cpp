@@ -186,8 +186,12 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                                                             {"DEAT", &person.entry.death},
                                                             {"BURI", &person.entry.burial}};
         if (const auto found = events.find(line.tag); found != events.end()) {
-            state.eventDate = &found->second->date;
-            state.eventPlace = &found->second->place;
+            if (person.events.insert(line.tag).second) {
+                state.eventDate = &found->second->date;
+                state.eventPlace = &found->second->place;
+            } else {
+                state.warn("passed over", line.number, "a second " + line.tag + " is passed over");
+            }
         }
         if (line.tag == "NOTE") {
             NotePiece piece{line.number, "", ""};

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ struct PendingPerson {
     std::string suffix;  // the text after /Surname/
     std::string nsfx, titl;
     std::vector<NotePiece> notes;
+    std::set<std::string> events;  // the events read: a second one of a kind is passed over
 };
 
 struct Reference {
