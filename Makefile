@@ -2,8 +2,11 @@
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI does).
 WERROR ?= OFF
+# make install: where the programs and manual pages go (DESTDIR, when set, is put in front).
+PREFIX ?= /usr/local
 
-.PHONY: all deps build build-asan test demo bench fuzz format format-check clean windows test-windows
+.PHONY: all deps build build-asan test demo install package bench fuzz format format-check clean \
+	windows test-windows
 
 all: build
 
@@ -16,7 +19,7 @@ build: deps
 
 build-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKINFOLIO_SANITIZE=ON -DKINFOLIO_WERROR=$(WERROR) >/dev/null
-	cmake --build build-asan -j $(JOBS)
+	cmake --build build-asan -j $(JOBS) --target all kinfolio_tests
 
 test: build-asan
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
@@ -33,6 +36,15 @@ test-windows: windows
 
 demo: build
 	bash scripts/demo.sh
+
+# The programs and their manual pages under PREFIX (bin/, share/man/man1/), below DESTDIR.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The Debian package build/kinfolio_VERSION_ARCH.deb (installs into /usr), checked by lintian.
+package: build
+	cd build && cpack -G DEB >/dev/null
+	lintian --fail-on error build/kinfolio_*.deb
 
 bench: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -7,7 +7,8 @@ packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
           gramps libgedcom-perl
           libcairo2-dev libpango1.0-dev fonts-dejavu-core qpdf poppler-utils cups-filters
           default-jre-headless clang libclang-rt-14-dev
-          g++-mingw-w64-x86-64 googletest wine wine64)
+          g++-mingw-w64-x86-64 googletest wine wine64
+          scdoc gzip dpkg-dev lintian)
 
 # npm comes with Node.js from some sources; Debian's own package is only wanted without it.
 if ! command -v npm >/dev/null 2>&1; then
