@@ -14,9 +14,9 @@ namespace {
 
 TEST(Install, ProgramsAndManualPagesGoBelowDestdir) {
     const TemporaryDirectory root;
-    const ShellRun install = runShellCommand(
-        "DESTDIR=" + shellQuoted(root.path) + " cmake --install " +
-        shellQuoted(KINFOLIO_BINARY_DIR) + " --prefix /opt/kinfolio");
+    const ShellRun install =
+        runShellCommand("DESTDIR=" + shellQuoted(root.path) + " cmake --install " +
+                        shellQuoted(KINFOLIO_BINARY_DIR) + " --prefix /opt/kinfolio");
     ASSERT_EQ(install.status, 0) << install.output;
     const std::string prefix = root.path + "/opt/kinfolio";
 
@@ -24,15 +24,15 @@ TEST(Install, ProgramsAndManualPagesGoBelowDestdir) {
     EXPECT_EQ(version.status, 0) << version.output;
     EXPECT_EQ(version.output, "kinfolio 1.0.0\n");
 
-    for (const char* program : {"kinfolio", "kinfolio-import", "kinfolio-dump", "kinfolio-keytest"}) {
+    for (const char* program :
+         {"kinfolio", "kinfolio-import", "kinfolio-dump", "kinfolio-keytest"}) {
         SCOPED_TRACE(program);
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/bin/" + program));
         // The page as man reads it: gzip'd roff whose NAME line names the program.
         const std::string page = prefix + "/share/man/man1/" + program + ".1.gz";
         const ShellRun text = runShellCommand("gzip -dc " + shellQuoted(page));
         EXPECT_EQ(text.status, 0) << text.output;
-        EXPECT_NE(text.output.find(".TH \"" + std::string(program) + "\" \"1\""),
-                  std::string::npos)
+        EXPECT_NE(text.output.find(".TH \"" + std::string(program) + "\" \"1\""), std::string::npos)
             << text.output.substr(0, 400);
         EXPECT_NE(text.output.find(std::string(program) + " - "), std::string::npos);
     }
