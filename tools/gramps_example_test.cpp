@@ -21,10 +21,10 @@ TEST(GrampsExample, MarriageWithTheSpouseUnknownKeepsItsChildren) {
         << grampsExample << " is missing: scripts/install-deps.sh installs gramps";
     const TemporaryDirectory work;
     const std::string gedcom = work.file("example.ged");
-    const ShellRun exported = runShellCommand(
-        "HOME=" + shellQuoted(work.path) + " GRAMPSHOME=" + shellQuoted(work.path) +
-        " LANG=C.UTF-8 gramps -y -C example -i " +
-        shellQuoted(grampsExample) + " -e " + shellQuoted(gedcom));
+    const ShellRun exported =
+        runShellCommand("HOME=" + shellQuoted(work.path) + " GRAMPSHOME=" + shellQuoted(work.path) +
+                        " LANG=C.UTF-8 gramps -y -C example -i " + shellQuoted(grampsExample) +
+                        " -e " + shellQuoted(gedcom));
     ASSERT_TRUE(std::filesystem::exists(gedcom)) << exported.output;
     const std::string database = work.file("db");
     std::filesystem::create_directory(database);
@@ -37,7 +37,8 @@ TEST(GrampsExample, MarriageWithTheSpouseUnknownKeepsItsChildren) {
     const std::string worksheet = worksheet_fixtures::worksheetFile(database + "/", 1103, false);
     const std::string blank(27, '_');
     for (const std::string& line :
-         {std::string("Worksheet for Guillaume DE BROOKS"), "\r\nSpouse: " + blank + " marriage date:",
+         {std::string("Worksheet for Guillaume DE BROOKS"),
+          "\r\nSpouse: " + blank + " marriage date:",
           std::string("\r\n  Child: (M) Marquis I BROOKS ___ ____ 1675 Tampa, Hillsborough"),
           std::string("\r\n    wife: Isabella GUZMAN marriage date:"),
           std::string("\r\n        grandchild: (M) Major Marquis II BROOKS  ___ ____ 1705")}) {
