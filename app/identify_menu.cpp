@@ -34,7 +34,7 @@ FlowState searchForIndividual(FlowContext& flow) {
     RunState& state = flow.state;
     state.startRin = 0;
     PickListContext pickList{state.storedNames, state.menuWindow};
-    searchIndividual(flow.console, state.databaseDir, state.startRin, state.normalColours,
+    searchIndividual(flow.console, state.database, state.startRin, state.normalColours,
                      state.messageColours, state.startIndividual, &pickList);
     if (state.startRin > 0) {
         return FlowState::deletedCheck;
@@ -62,7 +62,7 @@ FlowState showHelp(FlowContext& flow) {
 // user has confirmed it.
 FlowState checkDeleted(FlowContext& flow) {
     RunState& state = flow.state;
-    readIndividual(state.databaseDir, state.startRin, state.startIndividual);
+    state.startIndividual = readIndividual(state.database, state.startRin);
     return state.startIndividual.sex == 'D' ? FlowState::deletedMessage : FlowState::outputMenu;
 }
 

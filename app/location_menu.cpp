@@ -72,7 +72,7 @@ FlowState showLocationMenu(FlowContext& flow) {
     prepareMenus(flow.state);
     const int choice = showFlowMenu(flow, locationMenu);
     if (choice >= 1 && choice <= static_cast<int>(menuLocations.size())) {
-        flow.state.databaseDir = std::string(menuLocations[static_cast<size_t>(choice - 1)]);
+        flow.state.database = Database(std::string(menuLocations[static_cast<size_t>(choice - 1)]));
     }
     return nextAfterChoice(locationMenu, choice);
 }
@@ -92,14 +92,14 @@ std::string locationDirectory(std::string location) {
 // The typed location, in the colours the window toolkit leaves (its highlight colours).
 FlowState askLocation(FlowContext& flow) {
     moveCursor(flow.console, 18, 25);
-    flow.state.databaseDir =
-        locationDirectory(readTypedLine(flow.console, "Location of PAF database: "));
+    flow.state.database =
+        Database(locationDirectory(readTypedLine(flow.console, "Location of PAF database: ")));
     return FlowState::printModeMenu;
 }
 
 FlowState takeGivenLocation(FlowContext& flow, const std::string& location) {
     prepareMenus(flow.state);
-    flow.state.databaseDir = locationDirectory(location);
+    flow.state.database = Database(locationDirectory(location));
     return FlowState::printModeMenu;
 }
 
@@ -116,7 +116,7 @@ FlowState showPrintModeMenu(FlowContext& flow) {
 
 // Any failure here (no INDIV2.DAT, a missing directory, a short header) ends on the fatal screen.
 FlowState readCounts(FlowContext& flow) {
-    flow.state.counts = readDatabaseCounts(flow.state.databaseDir);
+    flow.state.counts = readDatabaseCounts(flow.state.database);
     flow.state.storedNames = NameIndex{};
     return FlowState::identifyMenu;
 }

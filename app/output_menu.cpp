@@ -9,7 +9,6 @@
 #include "app/title_screen.h"
 #include "app/worksheet_scroll.h"
 #include "base/text.h"
-#include "db/database_files.h"
 #include "db/name_store.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
@@ -60,19 +59,10 @@ FlowState showOutputMenu(FlowContext& flow) {
 
 namespace {
 
-// The database files by the names the program reads them with.
-std::vector<std::string> databaseFilePaths(const RunState& state) {
-    std::vector<std::string> paths;
-    for (std::string_view name : databaseFileNames) {
-        paths.push_back(state.databaseDir + std::string(name));
-    }
-    return paths;
-}
-
 // Kinfolio never writes to the database: an output file name that leads to one of its files,
 // through a link or in another case, is refused before anything could replace it.
 bool isDatabaseFile(const RunState& state) {
-    for (const std::string& path : databaseFilePaths(state)) {
+    for (const std::string& path : state.database.fileNames()) {
         if (isSameFile(state.outputFileName, path)) {
             return true;
         }
@@ -159,14 +149,14 @@ FlowState writeStartWorksheet(FlowContext& flow) {
     Console& console = flow.console;
     RunState& state = flow.state;
     if (state.outputTarget == OutputTarget::file) {
-        openOutputFile(state.outputFile, state.outputFileName, databaseFilePaths(state));
+        openOutputFile(state.outputFile, state.outputFileName, state.database.fileNames());
         showTitleScreen(console);
         setColours(console, ColourPair{14, 4});
         writeAt(console, 12, 20, "Writing to file: ");
         writeText(console, upperCase(state.outputFileName));
         setColours(console, ColourPair{7, 1});
     }
-    const WorksheetRequest request{state.databaseDir, state.counts, state.startRin,
+    const WorksheetRequest request{state.database, state.counts, state.startRin,
                                    state.startIndividual, state.includeNotes};
     switch (state.outputTarget) {
         case OutputTarget::screen: {

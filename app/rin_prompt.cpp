@@ -40,8 +40,8 @@ FlowState confirmIndividual(FlowContext& flow) {
     Console& console = flow.console;
     RunState& state = flow.state;
     drawSearchForm(console);
-    readIndividual(state.databaseDir, state.startRin, state.startIndividual);
-    showIndividualOnForm(console, state.databaseDir, state.normalColours, state.startIndividual);
+    state.startIndividual = readIndividual(state.database, state.startRin);
+    showIndividualOnForm(console, state.database, state.normalColours, state.startIndividual);
     setColours(console, state.messageColours);
     writeAt(console, 23, 1, "RIN =");
     writeNumber(console, state.startRin);

@@ -23,9 +23,9 @@ namespace kinfolio {
 enum class OutputTarget { screen, printer, file };
 
 struct RunState {
-    // Prefix joined directly in front of the database file names: "A:", "B:", "C:\PAF\DATA\" or
-    // the typed location, which always ends in "\".
-    std::string databaseDir;
+    // The database, in the folder joined directly in front of its file names: "A:", "B:",
+    // "C:\PAF\DATA\" or the typed location, which always ends in "\".
+    Database database;
     // True when "1.  With compressed print" was chosen; read by the printed worksheet.
     bool compressedPrint = false;
     // individualCount (the highest valid RIN) and marriageCount, read after every choice of

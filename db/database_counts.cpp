@@ -66,9 +66,9 @@ class NumberReader {
     size_t position_ = 0;
 };
 
-int32_t readCount(const std::string& dosName) {
-    const RecordFile file = openRecordFile(dosName, databaseHeaderLength);
-    const std::vector<uint8_t> header = readLeadingBytes(file, databaseHeaderLength);
+int32_t readCount(const Database& database, DatabaseFile file) {
+    const std::vector<uint8_t> header =
+        database.open(file, databaseHeaderLength).leadingBytes(databaseHeaderLength);
     if (header.size() < static_cast<size_t>(databaseHeaderLength))
         raiseError(ErrorCode::inputPastEnd);
     return headerCount(
@@ -86,10 +86,10 @@ int32_t headerCount(std::string_view header) {
     return static_cast<int32_t>(value);
 }
 
-DatabaseCounts readDatabaseCounts(const std::string& databaseDir) {
+DatabaseCounts readDatabaseCounts(const Database& database) {
     DatabaseCounts counts;
-    counts.individualCount = readCount(databaseDir + "INDIV2.DAT");
-    counts.marriageCount = readCount(databaseDir + "MARR2.DAT");
+    counts.individualCount = readCount(database, DatabaseFile::individuals);
+    counts.marriageCount = readCount(database, DatabaseFile::marriages);
     return counts;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/database.h"
+
 namespace kinfolio {
 
 constexpr int databaseHeaderLength = 21;
@@ -23,6 +25,6 @@ struct DatabaseCounts {
 int32_t headerCount(std::string_view header);
 
 // Reads both counts; a missing file or a header shorter than 21 bytes raises a ProgramError.
-DatabaseCounts readDatabaseCounts(const std::string& databaseDir);
+DatabaseCounts readDatabaseCounts(const Database& database);
 
 }  // namespace kinfolio

@@ -59,8 +59,8 @@ TEST(DatabaseCounts, ReadsBothCountsOfAWrittenDatabase) {
 TEST(DatabaseCounts, DriveLetterNamesTheCurrentDirectory) {
     const TestDatabase database(threePeopleTwoFamilies());
     const CurrentDirectory inDatabase(database.directory.path);
-    EXPECT_EQ(readDatabaseCounts("B:").marriageCount, 2);
-    EXPECT_EQ(readDatabaseCounts("A:").individualCount, 3);
+    EXPECT_EQ(readDatabaseCounts(Database("B:")).marriageCount, 2);
+    EXPECT_EQ(readDatabaseCounts(Database("A:")).individualCount, 3);
 }
 
 TEST(DatabaseCounts, FileFailuresGiveTheirErrorNumbers) {

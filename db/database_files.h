@@ -1,5 +1,5 @@
 #pragma once
-// The four files of a database, by the names the program joins to databaseDir.
+// The four files of a database, by the names the program joins to its folder (db/database.h).
 
 #include <array>
 #include <string_view>

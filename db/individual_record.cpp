@@ -97,10 +97,10 @@ IndividualBytes encodeIndividual(const IndividualRecord& record) {
     return bytes;
 }
 
-void readIndividual(const std::string& databaseDir, int32_t rin, IndividualRecord& record) {
-    const RecordFile file = openRecordFile(databaseDir + "INDIV2.DAT", individualRecordLength);
-    const std::vector<uint8_t> bytes = readRecordBytes(file, rinRecordNumber(rin));
-    record = decodeIndividual(
+IndividualRecord readIndividual(const Database& database, int32_t rin) {
+    const std::vector<uint8_t> bytes = database.readRecord(
+        DatabaseFile::individuals, individualRecordLength, rinRecordNumber(rin));
+    return decodeIndividual(
         std::span<const uint8_t, individualRecordLength>(bytes.data(), bytes.size()));
 }
 

@@ -35,6 +35,7 @@
 #include <span>
 #include <string>
 
+#include "db/database.h"
 #include "db/packed_date.h"
 
 namespace kinfolio {
@@ -76,9 +77,9 @@ struct IndividualRecord {
 IndividualRecord decodeIndividual(std::span<const uint8_t, individualRecordLength> bytes);
 std::array<uint8_t, individualRecordLength> encodeIndividual(const IndividualRecord& record);
 
-// Reads record rin + 1 of databaseDir + "INDIV2.DAT" into record. A record number of 0 or less
-// raises error 63; a record past the end of the file reads as zero bytes.
-void readIndividual(const std::string& databaseDir, int32_t rin, IndividualRecord& record);
+// Record rin + 1 of INDIV2.DAT. A record number of 0 or less raises error 63; a record past the
+// end of the file reads as zero bytes.
+IndividualRecord readIndividual(const Database& database, int32_t rin);
 
 // The four dates and places of an individual by event number: 1 birth, 2 christening, 3 death,
 // 4 burial.

@@ -83,18 +83,17 @@ TEST(IndividualRecord, ReadsRecordRinPlusOne) {
     family.people[1].idText = "12345";
     const TestDatabase database(family);
 
-    IndividualRecord record;
-    readIndividual(database.databaseDir, 2, record);
+    IndividualRecord record = readIndividual(database.databaseDir, 2);
     EXPECT_EQ(record.sex, 'M');
     EXPECT_EQ(std::string(record.idText.begin(), record.idText.end()),
               std::string("12345\0\0\0\0\0", 10));
 
     // RIN 0 is the header record, decoded like any individual: byte 11 of " 2" is the sex place.
-    readIndividual(database.databaseDir, 0, record);
+    record = readIndividual(database.databaseDir, 0);
     EXPECT_EQ(record.sex, '2');
 
     // Past the end of the file: zero bytes, so every link ends its chain.
-    readIndividual(database.databaseDir, 500, record);
+    record = readIndividual(database.databaseDir, 500);
     EXPECT_EQ(record, IndividualRecord{});
 }
 
@@ -106,12 +105,11 @@ TEST(IndividualRecord, FileCutInsideARecordReadsTheRestAsZeroBytes) {
     image.individuals.resize(2 * individualRecordLength + 40);  // RIN 2 keeps its first 40 bytes
     const TestDatabase database(image);
 
-    IndividualRecord record;
-    readIndividual(database.databaseDir, 2, record);
+    IndividualRecord record = readIndividual(database.databaseDir, 2);
     EXPECT_EQ(fullName(database.databaseDir, record), "Ben VOSS");
     EXPECT_EQ(record.sex, 'M');
     EXPECT_EQ(record.ownMarriage, 0);  // the cut link ends the chain
-    readIndividual(database.databaseDir, 1, record);
+    record = readIndividual(database.databaseDir, 1);
     EXPECT_EQ(record.ownMarriage, 1);
 }
 
@@ -124,12 +122,11 @@ TEST(IndividualRecord, RecordNumbersOfZeroOrLessAreRefused) {
     storeIndividual(database.image, 1, sibling);
     database.rewrite();
 
-    IndividualRecord record;
-    readIndividual(database.databaseDir, 1, record);
+    IndividualRecord record = readIndividual(database.databaseDir, 1);
     EXPECT_EQ(record.nextSibling, -1);
     const int32_t widened = record.nextSibling;  // a stored RIN is widened with its sign
     for (int32_t rin : {widened, -5, INT32_MAX}) {
-        EXPECT_EQ(errorCodeOf([&] { readIndividual(database.databaseDir, rin, record); }),
+        EXPECT_EQ(errorCodeOf([&] { record = readIndividual(database.databaseDir, rin); }),
                   ErrorCode::badRecordNumber)
             << "RIN " << rin;
     }
@@ -139,7 +136,7 @@ TEST(IndividualRecord, MissingFileIsFileNotFound) {
     TestDatabase database(FamilyDatabase{});
     database.removeFile("INDIV2.DAT");
     IndividualRecord record;
-    EXPECT_EQ(errorCodeOf([&] { readIndividual(database.databaseDir, 1, record); }),
+    EXPECT_EQ(errorCodeOf([&] { record = readIndividual(database.databaseDir, 1); }),
               ErrorCode::fileNotFound);
 }
 

@@ -41,11 +41,11 @@ std::array<uint8_t, marriageRecordLength> encodeMarriage(const MarriageRecord& r
     return bytes;
 }
 
-void readMarriage(const std::string& databaseDir, MarriageRecNo marriage, MarriageRecord& record) {
-    const RecordFile file = openRecordFile(databaseDir + "MARR2.DAT", marriageRecordLength);
-    const std::vector<uint8_t> bytes = readRecordBytes(file, wordRecordNumber(marriage));
-    record =
-        decodeMarriage(std::span<const uint8_t, marriageRecordLength>(bytes.data(), bytes.size()));
+MarriageRecord readMarriage(const Database& database, MarriageRecNo marriage) {
+    const std::vector<uint8_t> bytes = database.readRecord(
+        DatabaseFile::marriages, marriageRecordLength, wordRecordNumber(marriage));
+    return decodeMarriage(
+        std::span<const uint8_t, marriageRecordLength>(bytes.data(), bytes.size()));
 }
 
 }  // namespace kinfolio

@@ -48,6 +48,6 @@ std::array<uint8_t, marriageRecordLength> encodeMarriage(const MarriageRecord& r
 
 // Reads record marriage + 1 (the addition in 16-bit signed arithmetic) of MARR2.DAT. A record
 // number of 0 or less raises error 63.
-void readMarriage(const std::string& databaseDir, MarriageRecNo marriage, MarriageRecord& record);
+MarriageRecord readMarriage(const Database& database, MarriageRecNo marriage);
 
 }  // namespace kinfolio

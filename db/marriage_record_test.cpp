@@ -40,18 +40,17 @@ TEST(MarriageRecord, ReadsRecordNumberPlusOne) {
     family.families = {{1, 2, {3}, packDate({1880, 6, 2, qualifierNone}), {}}};
     const TestDatabase database(family);
 
-    MarriageRecord record;
-    readMarriage(database.databaseDir, 1, record);
+    MarriageRecord record = readMarriage(database.databaseDir, 1);
     EXPECT_EQ(record.husband, 1);
     EXPECT_EQ(record.wife, 2);
     EXPECT_EQ(record.firstChild, 3);
     EXPECT_EQ(formatDate(record.marriageDate), " 2 Jun 1880");
 
     // Marriage 0 is the header record: its bytes are no marriage.
-    readMarriage(database.databaseDir, 0, record);
+    record = readMarriage(database.databaseDir, 0);
     EXPECT_EQ(record.husband, 0x2020);  // the leading blanks of the count
 
-    readMarriage(database.databaseDir, 900, record);
+    record = readMarriage(database.databaseDir, 900);
     EXPECT_EQ(record, MarriageRecord{});
 }
 
@@ -65,18 +64,17 @@ TEST(MarriageRecord, NumbersWithoutARecordAreRefused) {
     storeMarriage(database.image, 1, chained);
     database.rewrite();
 
-    MarriageRecord record;
-    readMarriage(database.databaseDir, 1, record);
+    MarriageRecord record = readMarriage(database.databaseDir, 1);
     ASSERT_EQ(record.husbandNextMarriage, -32768);
     // 32767 + 1 in 16 bits is -32768: no record either.
     for (MarriageRecNo number :
          {record.husbandNextMarriage, MarriageRecNo{-1}, MarriageRecNo{32767}}) {
-        EXPECT_EQ(errorCodeOf([&] { readMarriage(database.databaseDir, number, record); }),
+        EXPECT_EQ(errorCodeOf([&] { record = readMarriage(database.databaseDir, number); }),
                   ErrorCode::badRecordNumber)
             << "marriage " << number;
     }
     // 32766 is the last number with a record (here past the end of the file).
-    readMarriage(database.databaseDir, 32766, record);
+    record = readMarriage(database.databaseDir, 32766);
     EXPECT_EQ(record, MarriageRecord{});
 }
 

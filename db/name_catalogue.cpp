@@ -70,13 +70,13 @@ std::vector<StoredName> storedNamesOf(std::span<const uint8_t> store) {
     }
 }
 
-std::vector<StoredName> readStoredNames(const std::string& databaseDir) {
-    const RecordFile file = openRecordFile(databaseDir + "NAME2.DAT", nameNodeLength);
-    const int64_t size = fileByteSize(file);
+std::vector<StoredName> readStoredNames(const Database& database) {
+    const DatabaseFileReader file = database.open(DatabaseFile::names, nameNodeLength);
+    const int64_t size = file.byteSize();
     if (size < 0) {
         raiseError(ErrorCode::deviceIo);
     }
-    const std::vector<uint8_t> store = readLeadingBytes(file, static_cast<size_t>(size));
+    const std::vector<uint8_t> store = file.leadingBytes(static_cast<size_t>(size));
     return storedNamesOf(store);
 }
 

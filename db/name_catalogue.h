@@ -25,8 +25,8 @@ struct StoredName {
 // reading of that node would.
 std::vector<StoredName> storedNamesOf(std::span<const uint8_t> store);
 
-// Reads databaseDir + "NAME2.DAT" whole and gives its names. A missing or unreadable file raises
+// Reads NAME2.DAT whole and gives its names. A missing or unreadable file raises
 // the error of the file read (53, 76, 70, 75, 57).
-std::vector<StoredName> readStoredNames(const std::string& databaseDir);
+std::vector<StoredName> readStoredNames(const Database& database);
 
 }  // namespace kinfolio

@@ -13,13 +13,13 @@ namespace {
 constexpr std::string_view missingPlaceLevel = "____________";
 constexpr std::string_view missingFirstGiven = "________________ ";
 
-std::string placeText(const std::string& databaseDir, const PlaceRefs& place) {
+std::string placeText(const Database& database, const PlaceRefs& place) {
     std::string text;
     for (size_t level = 0; level < place.size(); ++level) {
         if (level > 0)
             text += ", ";
-        text += place[level] == 0 ? std::string(missingPlaceLevel)
-                                  : nameText(databaseDir, place[level]);
+        text +=
+            place[level] == 0 ? std::string(missingPlaceLevel) : nameText(database, place[level]);
     }
     return text;
 }
@@ -63,34 +63,33 @@ std::string nodeText(std::span<const uint8_t, nameNodeLength> node) {
     return std::string(textStart, zero);
 }
 
-std::string nameText(const std::string& databaseDir, NameRef ref) {
-    const RecordFile file = openRecordFile(databaseDir + "NAME2.DAT", nameNodeLength);
-    const std::vector<uint8_t> bytes = readRecordBytes(file, wordRecordNumber(ref));
+std::string nameText(const Database& database, NameRef ref) {
+    const std::vector<uint8_t> bytes =
+        database.readRecord(DatabaseFile::names, nameNodeLength, wordRecordNumber(ref));
     return trimTrailingBlanks(
         nodeText(std::span<const uint8_t, nameNodeLength>(bytes.data(), bytes.size())));
 }
 
-std::string fullName(const std::string& databaseDir, const IndividualRecord& record) {
-    std::string name = upperCase(nameText(databaseDir, record.surname));
+std::string fullName(const Database& database, const IndividualRecord& record) {
+    std::string name = upperCase(nameText(database, record.surname));
     for (NameRef given : {record.given3, record.given2}) {
-        const std::string text = nameText(databaseDir, given);
+        const std::string text = nameText(database, given);
         if (!text.empty())
             name = text + " " + name;
     }
-    const std::string first = nameText(databaseDir, record.given1);
+    const std::string first = nameText(database, record.given1);
     name = first.empty() ? std::string(missingFirstGiven) + name : first + " " + name;
     if (record.title != 0)
-        name += " " + nameText(databaseDir, record.title);
+        name += " " + nameText(database, record.title);
     return trimTrailingBlanks(std::move(name));
 }
 
-std::string eventPlaceText(const std::string& databaseDir, const IndividualRecord& record,
-                           int event) {
-    return placeText(databaseDir, eventPlace(record, event));
+std::string eventPlaceText(const Database& database, const IndividualRecord& record, int event) {
+    return placeText(database, eventPlace(record, event));
 }
 
-std::string marriagePlaceText(const std::string& databaseDir, const MarriageRecord& record) {
-    return placeText(databaseDir, record.marriagePlace);
+std::string marriagePlaceText(const Database& database, const MarriageRecord& record) {
+    return placeText(database, record.marriagePlace);
 }
 
 }  // namespace kinfolio

@@ -41,15 +41,14 @@ int compareNameTexts(std::string_view a, std::string_view b);
 std::string nodeText(std::span<const uint8_t, nameNodeLength> node);
 
 // The text of a NameRef, trailing blanks removed. A record number of 0 or less raises error 63.
-std::string nameText(const std::string& databaseDir, NameRef ref);
+std::string nameText(const Database& database, NameRef ref);
 
 // "Given1 Given2 Given3 SURNAME Title"; a missing first given name gives 16 underscores.
-std::string fullName(const std::string& databaseDir, const IndividualRecord& record);
+std::string fullName(const Database& database, const IndividualRecord& record);
 
 // "level1, level2, level3, level4", a missing level as 12 underscores. Event 1 birth,
 // 2 christening, 3 death, 4 burial.
-std::string eventPlaceText(const std::string& databaseDir, const IndividualRecord& record,
-                           int event);
-std::string marriagePlaceText(const std::string& databaseDir, const MarriageRecord& record);
+std::string eventPlaceText(const Database& database, const IndividualRecord& record, int event);
+std::string marriagePlaceText(const Database& database, const MarriageRecord& record);
 
 }  // namespace kinfolio

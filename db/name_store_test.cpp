@@ -93,15 +93,14 @@ TEST(NameStore, FullNames) {
     };
     IndividualRecord record;
     for (const auto& [rin, name] : rows) {
-        readIndividual(database.databaseDir, rin, record);
+        record = readIndividual(database.databaseDir, rin);
         EXPECT_EQ(fullName(database.databaseDir, record), name) << "RIN " << rin;
     }
 }
 
 TEST(NameStore, PlaceTextsShowEveryLevel) {
     const TestDatabase database(namedPeople());
-    IndividualRecord record;
-    readIndividual(database.databaseDir, 6, record);
+    IndividualRecord record = readIndividual(database.databaseDir, 6);
     const std::vector<std::pair<int, std::string>> rows = {
         {1, "Salem, ____________, Essex, ____________"},
         {2, "____________, ____________, ____________, ____________"},
@@ -111,8 +110,7 @@ TEST(NameStore, PlaceTextsShowEveryLevel) {
     for (const auto& [event, place] : rows) {
         EXPECT_EQ(eventPlaceText(database.databaseDir, record, event), place) << "event " << event;
     }
-    MarriageRecord marriage;
-    readMarriage(database.databaseDir, 1, marriage);
+    MarriageRecord marriage = readMarriage(database.databaseDir, 1);
     EXPECT_EQ(marriagePlaceText(database.databaseDir, marriage),
               "Boston, Suffolk, ____________, ____________");
 }
@@ -130,8 +128,7 @@ TEST(NameStore, ReferencesWithoutARecordAreRefused) {
 TEST(NameStore, MissingStoreIsAFileError) {
     TestDatabase database(namedPeople());
     database.removeFile("NAME2.DAT");
-    IndividualRecord record;
-    readIndividual(database.databaseDir, 1, record);
+    IndividualRecord record = readIndividual(database.databaseDir, 1);
     EXPECT_EQ(errorCodeOf([&] { fullName(database.databaseDir, record); }),
               ErrorCode::fileNotFound);
 }
@@ -276,21 +273,19 @@ TEST(NameStore, SpellingsInAnotherCaseShareOneNode) {
     EXPECT_EQ(inOrder,
               (std::vector<std::string>{"John", "M\x81ller", "M\x9aLLER", "Smith", "Ulf", "Ulla"}));
 
-    IndividualRecord first;
-    readIndividual(database.databaseDir, 1, first);
+    IndividualRecord first = readIndividual(database.databaseDir, 1);
     EXPECT_EQ(tree.find("SMITH"), first.surname);
     EXPECT_EQ(tree.find("JOHN"), first.given1);
     for (int32_t rin : {2, 3}) {
-        IndividualRecord record;
-        readIndividual(database.databaseDir, rin, record);
+        IndividualRecord record = readIndividual(database.databaseDir, rin);
         EXPECT_EQ(record.surname, first.surname) << "RIN " << rin;
         EXPECT_EQ(record.given1, first.given1) << "RIN " << rin;
         EXPECT_EQ(fullName(database.databaseDir, record), "John SMITH") << "RIN " << rin;
     }
     EXPECT_EQ(database.image.nameRefs.at("smith"), first.surname);
     IndividualRecord ulla, ulf;
-    readIndividual(database.databaseDir, 4, ulla);
-    readIndividual(database.databaseDir, 5, ulf);
+    ulla = readIndividual(database.databaseDir, 4);
+    ulf = readIndividual(database.databaseDir, 5);
     EXPECT_NE(ulla.surname, ulf.surname);
 }
 

@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "db/record_coding.h"
-#include "platform/record_file.h"
 
 namespace kinfolio {
 
-void walkNotes(const std::string& databaseDir, NoteRef notesRef, const NoteSink& sink) {
+void walkNotes(const Database& database, NoteRef notesRef, const NoteSink& sink) {
     if (notesRef == 0)
         return;
-    const std::optional<RecordFile> file =
-        openRecordFileIfPresent(databaseDir + "NOTES2.DAT", noteBlockLength);
+    const std::optional<DatabaseFileReader> file =
+        database.openIfPresent(DatabaseFile::notes, noteBlockLength);
     if (!file)
         return;  // a database without a notes file has no notes
 
@@ -26,7 +25,7 @@ void walkNotes(const std::string& databaseDir, NoteRef notesRef, const NoteSink&
         // A chain that comes back to a block already written ends there.
         if (!visited.insert(recordNumber).second)
             break;
-        const std::vector<uint8_t> block = readRecordBytes(*file, recordNumber);
+        const std::vector<uint8_t> block = file->record(recordNumber);
         link = decodeWord(block, 0);
         for (size_t i = 2; i < block.size(); ++i) {
             const uint8_t c = block[i];

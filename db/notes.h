@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/database.h"
+
 namespace kinfolio {
 
 using NoteRef = int16_t;
@@ -25,6 +27,6 @@ struct NoteSink {
 
 // Walks the chain from notesRef and hands its text to the sink. NOTES2.DAT stays open for the
 // walk. A negative link raises error 63; a block already visited ends the walk.
-void walkNotes(const std::string& databaseDir, NoteRef notesRef, const NoteSink& sink);
+void walkNotes(const Database& database, NoteRef notesRef, const NoteSink& sink);
 
 }  // namespace kinfolio

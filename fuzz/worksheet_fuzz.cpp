@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (request.startRin < 1 || request.startRin > request.counts.individualCount) {
             return;  // the main flow refuses it with its range message
         }
-        readIndividual(dir, request.startRin, request.startIndividual);
+        request.startIndividual = readIndividual(dir, request.startRin);
         readable = request.startIndividual.sex != 'D';
     });
     if (readable) {

@@ -66,12 +66,12 @@ TEST(DatabaseWriter, WrittenFilesHoldTheImageAndTheCounts) {
     EXPECT_EQ(counts.marriageCount, 5);
     IndividualRecord person;
     for (int32_t rin = 1; rin <= counts.individualCount; ++rin) {
-        readIndividual(database.databaseDir, rin, person);
+        person = readIndividual(database.databaseDir, rin);
         EXPECT_EQ(person, imageIndividual(database.image, rin)) << "RIN " << rin;
     }
     MarriageRecord marriage;
     for (int16_t number = 1; number <= counts.marriageCount; ++number) {
-        readMarriage(database.databaseDir, number, marriage);
+        marriage = readMarriage(database.databaseDir, number);
         EXPECT_EQ(marriage, imageMarriage(database.image, number)) << "marriage " << number;
     }
 }
@@ -82,16 +82,16 @@ TEST(DatabaseWriter, MarriageChainsFollowEachPersonsFamilies) {
     IndividualRecord person;
     MarriageRecord marriage;
     for (int32_t rin = 1; rin <= 12; ++rin) {
-        readIndividual(database.databaseDir, rin, person);
+        person = readIndividual(database.databaseDir, rin);
         std::vector<int16_t> chain;
         for (int16_t number = person.ownMarriage; number != 0 && chain.size() < 10;) {
             chain.push_back(number);
-            readMarriage(database.databaseDir, number, marriage);
+            marriage = readMarriage(database.databaseDir, number);
             number = person.sex == 'M' ? marriage.husbandNextMarriage : marriage.wifeNextMarriage;
         }
         EXPECT_EQ(chain, marriagesOf(family, rin)) << "RIN " << rin;
     }
-    readIndividual(database.databaseDir, 3, person);
+    person = readIndividual(database.databaseDir, 3);
     EXPECT_EQ(person.ownMarriage, 2);  // Greta: 2, 3, 4
 }
 
@@ -101,25 +101,24 @@ TEST(DatabaseWriter, ChildChainsAndParentsMarriage) {
     IndividualRecord child;
     MarriageRecord marriage;
     for (int16_t number = 1; number <= 5; ++number) {
-        readMarriage(database.databaseDir, number, marriage);
+        marriage = readMarriage(database.databaseDir, number);
         std::vector<int32_t> children;
         for (int32_t rin = marriage.firstChild; rin != 0 && children.size() < 10;) {
             children.push_back(rin);
-            readIndividual(database.databaseDir, rin, child);
+            child = readIndividual(database.databaseDir, rin);
             EXPECT_EQ(child.parentsMarriage, number) << "RIN " << rin;
             rin = child.nextSibling;
         }
         EXPECT_EQ(children, family.families[static_cast<size_t>(number - 1)].children);
     }
-    readIndividual(database.databaseDir, 1, child);
+    child = readIndividual(database.databaseDir, 1);
     EXPECT_EQ(child.parentsMarriage, 0);
     EXPECT_EQ(child.nextSibling, 0);
 }
 
 TEST(DatabaseWriter, NamesDatesPlacesIdAndNotesReadBack) {
     const TestDatabase database(twoGenerations());
-    IndividualRecord erik;
-    readIndividual(database.databaseDir, 1, erik);
+    IndividualRecord erik = readIndividual(database.databaseDir, 1);
     EXPECT_EQ(fullName(database.databaseDir, erik), "Erik Johan LIND Sr.");
     EXPECT_EQ(formatDate(erik.birthDate), " 5 Jan 1850");
     EXPECT_EQ(eventPlaceText(database.databaseDir, erik, 1),
@@ -133,18 +132,15 @@ TEST(DatabaseWriter, NamesDatesPlacesIdAndNotesReadBack) {
               {[&](std::string_view c) { notes += c; }, [&] { notes += '\n'; }});
     EXPECT_EQ(notes, "Farmer\nChurch warden\n");
 
-    MarriageRecord first;
-    readMarriage(database.databaseDir, 1, first);
+    MarriageRecord first = readMarriage(database.databaseDir, 1);
     EXPECT_EQ(formatDate(first.marriageDate), " 12 Jun 1875/ 1876");
     EXPECT_EQ(marriagePlaceText(database.databaseDir, first),
               "Lund, ____________, ____________, ____________");
 
-    IndividualRecord deleted;
-    readIndividual(database.databaseDir, 12, deleted);
+    IndividualRecord deleted = readIndividual(database.databaseDir, 12);
     EXPECT_EQ(deleted.sex, 'D');
     // Each text stands once in the store, for every name and place that uses it.
-    IndividualRecord olof;
-    readIndividual(database.databaseDir, 6, olof);
+    IndividualRecord olof = readIndividual(database.databaseDir, 6);
     EXPECT_EQ(olof.surname, erik.surname);
     EXPECT_EQ(erik.birthPlace[0], first.marriagePlace[0]);
     EXPECT_EQ(erik.birthPlace[0], erik.deathPlace[0]);

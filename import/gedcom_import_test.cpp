@@ -52,8 +52,7 @@ struct SampleDatabase : ::testing::Test {
     void SetUp() override { ASSERT_NE(database, nullptr); }
 
     IndividualRecord person(int32_t rin) const {
-        IndividualRecord record;
-        readIndividual(database->databaseDir, rin, record);
+        IndividualRecord record = readIndividual(database->databaseDir, rin);
         return record;
     }
     std::string dir() const { return database->databaseDir; }
@@ -133,26 +132,26 @@ TEST_F(SampleDatabase, MarriagesChildrenAndAMissingParent) {
     MarriageRecord marriage;
     for (int16_t number = person(6).ownMarriage; number != 0 && margarethe.size() < 5;) {
         margarethe.push_back(number);
-        readMarriage(dir(), number, marriage);
+        marriage = readMarriage(dir(), number);
         number = marriage.wifeNextMarriage;
     }
     EXPECT_EQ(margarethe, (std::vector<int16_t>{4, 5, 6}));
-    readMarriage(dir(), person(1).ownMarriage, marriage);
+    marriage = readMarriage(dir(), person(1).ownMarriage);
     EXPECT_EQ(marriage.husbandNextMarriage, 2);
     EXPECT_EQ(formatDate(marriage.marriageDate), " 14 Jun 1804");
 
-    readMarriage(dir(), 9, marriage);
+    marriage = readMarriage(dir(), 9);
     EXPECT_EQ(formatDate(marriage.marriageDate), " ___ ____ _____");
     EXPECT_EQ(marriagePlaceText(dir(), marriage),
               utf8ToCp437("Esslingen, Esslingen, Württemberg, Germany"));
-    readMarriage(dir(), 10, marriage);
+    marriage = readMarriage(dir(), 10);
     EXPECT_EQ(marriagePlaceText(dir(), marriage),
               "____________, ____________, ____________, ____________");
 
-    readMarriage(dir(), person(36).parentsMarriage, marriage);
+    marriage = readMarriage(dir(), person(36).parentsMarriage);
     EXPECT_EQ(marriage.husband, 0);
     EXPECT_EQ(marriage.wife, 37);
-    readMarriage(dir(), person(6).parentsMarriage, marriage);
+    marriage = readMarriage(dir(), person(6).parentsMarriage);
     EXPECT_EQ(marriage.firstChild, 4);
     EXPECT_EQ(person(4).nextSibling, 5);
 }
@@ -167,7 +166,7 @@ TEST_F(SampleDatabase, FortyToEightyPeopleOverFourOrFiveGenerations) {
         MarriageRecord parents;
         for (IndividualRecord record = person(rin); record.parentsMarriage != 0 && generations < 10;
              ++generations) {
-            readMarriage(dir(), record.parentsMarriage, parents);
+            parents = readMarriage(dir(), record.parentsMarriage);
             record = person(parents.husband != 0 ? parents.husband : parents.wife);
         }
         deepest = std::max(deepest, generations);

@@ -111,8 +111,7 @@ std::string dateText(const PackedDate& date) {
 std::string grampsId(const std::string& dir, int32_t rin) {
     if (rin == 0)
         return "";
-    IndividualRecord record;
-    readIndividual(dir, rin, record);
+    IndividualRecord record = readIndividual(dir, rin);
     std::string id(record.idText.begin(), record.idText.end());
     id.erase(id.find_last_not_of('\0') + 1);
     const long number = id.size() > 1 && id[0] == 'I' ? std::stol(id.substr(1)) : rin;
@@ -125,8 +124,7 @@ std::map<std::string, StoredPerson> storedPeople(const std::string& dir) {
     std::map<std::string, StoredPerson> people;
     const DatabaseCounts counts = readDatabaseCounts(dir);
     for (int32_t rin = 1; rin <= counts.individualCount; ++rin) {
-        IndividualRecord record;
-        readIndividual(dir, rin, record);
+        IndividualRecord record = readIndividual(dir, rin);
         if (record.sex == 'D')
             continue;
         StoredPerson person;
@@ -141,12 +139,12 @@ std::map<std::string, StoredPerson> storedPeople(const std::string& dir) {
         person.death = {dateText(record.deathDate), placeText(dir, record.deathPlace)};
         MarriageRecord marriage;
         if (record.parentsMarriage != 0) {
-            readMarriage(dir, record.parentsMarriage, marriage);
+            marriage = readMarriage(dir, record.parentsMarriage);
             person.father = grampsId(dir, marriage.husband);
             person.mother = grampsId(dir, marriage.wife);
         }
         for (int16_t number = record.ownMarriage; number != 0;) {
-            readMarriage(dir, number, marriage);
+            marriage = readMarriage(dir, number);
             const bool husband = marriage.husband == rin;
             person.spouses.push_back(grampsId(dir, husband ? marriage.wife : marriage.husband));
             number = husband ? marriage.husbandNextMarriage : marriage.wifeNextMarriage;

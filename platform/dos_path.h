@@ -1,8 +1,8 @@
 #pragma once
 // DOS-style names on this system.
 //
-// The program joins databaseDir and a file name exactly as the DOS program did ("A:INDIV2.DAT",
-// "C:\PAF\DATA\INDIV2.DAT"); this layer turns such a name into a path here:
+// The program joins the database folder and a file name exactly as the DOS program did
+// ("A:INDIV2.DAT", "C:\PAF\DATA\INDIV2.DAT"); this layer turns such a name into a path here:
 //   - "\" and "/" both separate directories;
 //   - a drive prefix "X:" is dropped: "A:NAME" names NAME in the current directory, "A:\DIR"
 //     names /DIR;

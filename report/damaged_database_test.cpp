@@ -287,7 +287,7 @@ void runWorksheets(const std::string& databaseDir, const std::string& outputDir,
     for (int32_t rin = 1; rin <= std::min(counts.individualCount, highestRinRun); ++rin) {
         WorksheetRequest request{databaseDir, counts, rin, {}, true};
         if (!endsCleanly(outcomes, "reading RIN " + std::to_string(rin),
-                         [&] { readIndividual(databaseDir, rin, request.startIndividual); }) ||
+                         [&] { request.startIndividual = readIndividual(databaseDir, rin); }) ||
             request.startIndividual.sex == 'D') {
             continue;
         }

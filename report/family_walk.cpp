@@ -60,7 +60,7 @@ std::string idTextOf(const IndividualRecord& record) {
 // read last (each read replaces the previous content).
 struct FamilyWalk {
     const WorksheetRequest& request;
-    const std::string& dir;  // the database
+    const Database& database;
     WorksheetTarget& target;
     IndividualRecord individual;
     MarriageRecord marriage;
@@ -69,14 +69,14 @@ struct FamilyWalk {
 WorksheetEntry eventOf(const FamilyWalk& walk, EntryKind kind, const IndividualRecord& record,
                        int event) {
     return eventEntry(kind, formatDate(eventDate(record, event)),
-                      eventPlaceText(walk.dir, record, event));
+                      eventPlaceText(walk.database, record, event));
 }
 
 WorksheetEntry descendantOf(const FamilyWalk& walk, EntryKind kind,
                             const IndividualRecord& record) {
-    return descendantEntry(kind, record.sex, fullName(walk.dir, record),
+    return descendantEntry(kind, record.sex, fullName(walk.database, record),
                            formatDate(record.birthDate),
-                           eventPlaceText(walk.dir, record, birthEvent));
+                           eventPlaceText(walk.database, record, birthEvent));
 }
 
 void writeParent(FamilyWalk& walk, EntryKind kind, int32_t rin) {
@@ -84,19 +84,19 @@ void writeParent(FamilyWalk& walk, EntryKind kind, int32_t rin) {
         walk.target.writeEntry(parentEntry(kind, {}, true));
         return;
     }
-    readIndividual(walk.dir, rin, walk.individual);
-    walk.target.writeEntry(parentEntry(kind, fullName(walk.dir, walk.individual), false));
+    walk.individual = readIndividual(walk.database, rin);
+    walk.target.writeEntry(parentEntry(kind, fullName(walk.database, walk.individual), false));
 }
 
 std::vector<MarriageEntry> gatherMarriages(FamilyWalk& walk, MarriageRecNo first, char sexChar) {
     std::vector<MarriageEntry> table;
     std::set<MarriageRecNo> gathered;
     for (MarriageRecNo next = first; next != 0 && gathered.insert(next).second;) {
-        readMarriage(walk.dir, next, walk.marriage);
+        walk.marriage = readMarriage(walk.database, next);
         table.push_back({.spouseRin = spouseOf(walk.marriage, sexChar),
                          .firstChildRin = walk.marriage.firstChild,
                          .dateText = formatDate(walk.marriage.marriageDate),
-                         .placeText = marriagePlaceText(walk.dir, walk.marriage)});
+                         .placeText = marriagePlaceText(walk.database, walk.marriage)});
         next = nextMarriageOf(walk.marriage, sexChar);
     }
     return table;
@@ -107,7 +107,7 @@ std::vector<ChildEntry> gatherChildren(FamilyWalk& walk, int32_t firstChild) {
     std::vector<ChildEntry> table;
     std::set<int32_t> gathered;
     for (int32_t rin = firstChild; rin != 0 && gathered.insert(rin).second;) {
-        readIndividual(walk.dir, rin, walk.individual);
+        walk.individual = readIndividual(walk.database, rin);
         const MarriageRecNo own = walk.individual.ownMarriage;
         table.push_back({.rin = rin,
                          .marriageRef = own <= marriageCount ? own : MarriageRecNo{0},
@@ -121,7 +121,7 @@ std::vector<int32_t> gatherGrandchildren(FamilyWalk& walk, int32_t firstChild) {
     std::vector<int32_t> table;
     std::set<int32_t> gathered;
     for (int32_t rin = firstChild; rin != 0 && gathered.insert(rin).second;) {
-        readIndividual(walk.dir, rin, walk.individual);
+        walk.individual = readIndividual(walk.database, rin);
         table.push_back(rin);
         rin = walk.individual.nextSibling;
     }
@@ -129,7 +129,7 @@ std::vector<int32_t> gatherGrandchildren(FamilyWalk& walk, int32_t firstChild) {
 }
 
 void writeChild(FamilyWalk& walk, const ChildEntry& child) {
-    readIndividual(walk.dir, child.rin, walk.individual);
+    walk.individual = readIndividual(walk.database, child.rin);
     walk.target.writeEntry(descendantOf(walk, EntryKind::child, walk.individual));
     if (child.marriageRef == 0) {
         walk.target.writeEntry(plainEntry(EntryKind::childNoMarriage));
@@ -138,23 +138,23 @@ void writeChild(FamilyWalk& walk, const ChildEntry& child) {
     const bool wife = child.sexChar == 'M';
     std::set<MarriageRecNo> shown;
     for (MarriageRecNo ref = child.marriageRef; ref != 0 && shown.insert(ref).second;) {
-        readMarriage(walk.dir, ref, walk.marriage);
+        walk.marriage = readMarriage(walk.database, ref);
         ref = nextMarriageOf(walk.marriage, child.sexChar);
         const int16_t spouse = spouseOf(walk.marriage, child.sexChar);
         const int32_t firstGrandchild = walk.marriage.firstChild;
         std::string date = formatDate(walk.marriage.marriageDate);
-        std::string place = marriagePlaceText(walk.dir, walk.marriage);
+        std::string place = marriagePlaceText(walk.database, walk.marriage);
         if (spouse == 0) {
             walk.target.writeEntry(
                 childSpouseEntry(wife, {}, true, std::move(date), std::move(place)));
         } else {
-            readIndividual(walk.dir, spouse, walk.individual);
-            walk.target.writeEntry(childSpouseEntry(wife, fullName(walk.dir, walk.individual),
+            walk.individual = readIndividual(walk.database, spouse);
+            walk.target.writeEntry(childSpouseEntry(wife, fullName(walk.database, walk.individual),
                                                     false, std::move(date), std::move(place)));
         }
         const std::vector<int32_t> grandchildren = gatherGrandchildren(walk, firstGrandchild);
         for (auto it = grandchildren.rbegin(); it != grandchildren.rend(); ++it) {
-            readIndividual(walk.dir, *it, walk.individual);
+            walk.individual = readIndividual(walk.database, *it);
             walk.target.writeEntry(descendantOf(walk, EntryKind::grandchild, walk.individual));
         }
     }
@@ -167,7 +167,7 @@ void walkFamily(FamilyWalk& walk) {
     int32_t fatherRin = 0;
     int32_t motherRin = 0;
     if (start.parentsMarriage != 0) {
-        readMarriage(walk.dir, start.parentsMarriage, walk.marriage);
+        walk.marriage = readMarriage(walk.database, start.parentsMarriage);
         if (walk.marriage.husband != 0 && walk.marriage.husband <= counts.individualCount) {
             fatherRin = walk.marriage.husband;
         }
@@ -177,7 +177,7 @@ void walkFamily(FamilyWalk& walk) {
     }
 
     walk.target.beginWorksheet();
-    walk.target.writeEntry(titleEntry(fullName(walk.dir, start)));
+    walk.target.writeEntry(titleEntry(fullName(walk.database, start)));
     walk.target.writeEntry(rinLineEntry(walk.request.startRin, start.sex, idTextOf(start)));
     walk.target.writeEntry(eventOf(walk, EntryKind::birth, start, birthEvent));
     writeParent(walk, EntryKind::father, fatherRin);
@@ -196,8 +196,8 @@ void walkFamily(FamilyWalk& walk) {
                 walk.target.writeEntry(
                     spouseEntry({}, marriage.dateText, marriage.placeText, true));
             } else {
-                readIndividual(walk.dir, marriage.spouseRin, walk.individual);
-                walk.target.writeEntry(spouseEntry(fullName(walk.dir, walk.individual),
+                walk.individual = readIndividual(walk.database, marriage.spouseRin);
+                walk.target.writeEntry(spouseEntry(fullName(walk.database, walk.individual),
                                                    marriage.dateText, marriage.placeText));
             }
             const std::vector<ChildEntry> children = gatherChildren(walk, marriage.firstChildRin);
@@ -208,7 +208,7 @@ void walkFamily(FamilyWalk& walk) {
     }
 
     if (walk.request.includeNotes) {
-        printNotes(walk.target, walk.dir, start.notesRef);
+        printNotes(walk.target, walk.database, start.notesRef);
     }
     walk.target.endWorksheet();
 }
@@ -216,7 +216,7 @@ void walkFamily(FamilyWalk& walk) {
 }  // namespace
 
 void writeWorksheet(const WorksheetRequest& request, WorksheetTarget& target) {
-    FamilyWalk walk{request, request.databaseDir, target, {}, {}};
+    FamilyWalk walk{request, request.database, target, {}, {}};
     walkFamily(walk);
 }
 

@@ -10,7 +10,7 @@ constexpr size_t noteTextLength = 254;
 
 }  // namespace
 
-void printNotes(WorksheetTarget& target, const std::string& databaseDir, NoteRef notesRef) {
+void printNotes(WorksheetTarget& target, const Database& database, NoteRef notesRef) {
     target.writeLine({});
     target.writeLine("NOTES:");
     target.countLines(2);
@@ -31,7 +31,7 @@ void printNotes(WorksheetTarget& target, const std::string& databaseDir, NoteRef
                 target.countLines(1);
             },
     };
-    walkNotes(databaseDir, notesRef, sink);
+    walkNotes(database, notesRef, sink);
     target.writeText(pending);
 }
 

@@ -13,6 +13,6 @@ namespace kinfolio {
 // goes to the target as one line (a line longer than 254 characters as texts of 254 characters
 // and the line with the rest), so that the file and the printer take it in one write; the heading
 // counts 2 lines and each note line 1.
-void printNotes(WorksheetTarget& target, const std::string& databaseDir, NoteRef notesRef);
+void printNotes(WorksheetTarget& target, const Database& database, NoteRef notesRef);
 
 }  // namespace kinfolio

@@ -13,7 +13,7 @@
 namespace kinfolio {
 
 struct WorksheetRequest {
-    std::string databaseDir;
+    Database database;
     DatabaseCounts counts;
     int32_t startRin = 0;
     IndividualRecord startIndividual;  // already read, not deleted

@@ -98,8 +98,7 @@ std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin)
     if (rin < 1 || rin > settings.counts.individualCount) {
         return RinRefusal::outOfRange;
     }
-    IndividualRecord individual;
-    readIndividual(settings.databaseDir, rin, individual);
+    const IndividualRecord individual = readIndividual(settings.databaseDir, rin);
     if (individual.sex == 'D') {
         return RinRefusal::deleted;
     }
@@ -128,7 +127,7 @@ WorksheetBatch::~WorksheetBatch() = default;
 void WorksheetBatch::write(int32_t rin) {
     WorksheetRequest request{
         settings_.databaseDir, settings_.counts, rin, {}, settings_.includeNotes};
-    readIndividual(settings_.databaseDir, rin, request.startIndividual);
+    request.startIndividual = readIndividual(settings_.databaseDir, rin);
     std::string bytes;
     if (settings_.format == BatchFormat::pdf) {
         StreamPrinter printer(bytes);

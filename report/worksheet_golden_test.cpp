@@ -33,20 +33,23 @@ struct GoldenCase {
     const char* golden;
     Form form;
     bool notes;
+    bool inMemory = false;  // the database read into memory first
 };
 
 class SmithWorksheet : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(SmithWorksheet, MatchesGoldenFile) {
     const GoldenCase& c = GetParam();
-    const TestDatabase database(c.notes ? smithFamilyWithNotes() : smithFamily());
+    const TestDatabase files(c.notes ? smithFamilyWithNotes() : smithFamily());
+    const Database database =
+        c.inMemory ? loadDatabase(files.databaseDir) : Database(files.databaseDir);
     PrinterControl control;
     std::string bytes;
     if (c.form == Form::file) {
-        bytes = worksheetFile(database.databaseDir, smithRin, c.notes);
+        bytes = worksheetFile(database, smithRin, c.notes);
     } else {
-        bytes = worksheetPrint(database.databaseDir, smithRin, c.notes,
-                               c.form == Form::compressedPrint, control);
+        bytes =
+            worksheetPrint(database, smithRin, c.notes, c.form == Form::compressedPrint, control);
     }
     expectGolden(c.golden, bytes);
 }
@@ -59,10 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"worksheet_smith_example_compressed_print.bin", Form::compressedPrint, false},
         GoldenCase{"worksheet_smith_with_notes_file.txt", Form::file, true},
         GoldenCase{"worksheet_smith_with_notes_normal_print.bin", Form::normalPrint, true},
-        GoldenCase{"worksheet_smith_with_notes_compressed_print.bin", Form::compressedPrint, true}),
+        GoldenCase{"worksheet_smith_with_notes_compressed_print.bin", Form::compressedPrint, true},
+        GoldenCase{"worksheet_smith_with_notes_file.txt", Form::file, true, true},
+        GoldenCase{"worksheet_smith_with_notes_normal_print.bin", Form::normalPrint, true, true}),
     [](const ::testing::TestParamInfo<GoldenCase>& param) {
         const std::string golden = param.param.golden;
-        return golden.substr(0, golden.find('.'));
+        return golden.substr(0, golden.find('.')) + (param.param.inMemory ? "_in_memory" : "");
     });
 
 // The screen shows the lines of the file, after a clear in the colours in force; the worksheet

@@ -60,9 +60,8 @@ bool sortsBefore(const SortKey& a, const SortKey& b) {
 
 }  // namespace
 
-std::vector<FoundIndividual> findIndividuals(const std::string& databaseDir,
-                                             const FindRequest& request) {
-    const NameIndex index = buildNameIndex(databaseDir, readStoredNames(databaseDir));
+std::vector<FoundIndividual> findIndividuals(const Database& database, const FindRequest& request) {
+    const NameIndex index = buildNameIndex(database.folder(), readStoredNames(database));
     std::vector<const std::string*> texts(nodeNumberCount, nullptr);
     for (const IndexedName& name : index.names) {
         if (name.ref > 0) {
@@ -80,10 +79,9 @@ std::vector<FoundIndividual> findIndividuals(const std::string& databaseDir,
         anyGiven ? std::vector<bool>() : nodesLike(index, request.given, request.matching);
 
     std::vector<std::pair<SortKey, FoundIndividual>> found;
-    IndividualScan scan = openIndividualScan(databaseDir);
-    IndividualRecord record;
+    IndividualScan scan = openIndividualScan(database);
     for (int64_t rin = 1; rin <= scan.count && !isPastStoredIndividuals(scan, rin); ++rin) {
-        readScannedIndividual(scan, static_cast<int32_t>(rin), record);
+        const IndividualRecord record = readScannedIndividual(scan, static_cast<int32_t>(rin));
         if (record.sex == 'D' || !isLike(surnames, record.surname)) {
             continue;
         }
@@ -94,7 +92,7 @@ std::vector<FoundIndividual> findIndividuals(const std::string& databaseDir,
         const auto number = static_cast<int32_t>(rin);
         found.push_back({{textOf(record.surname), textOf(record.given1), textOf(record.given2),
                           textOf(record.given3), number},
-                         {number, fullName(databaseDir, record), record.sex,
+                         {number, fullName(database, record), record.sex,
                           dateText(record.birthDate), dateText(record.deathDate)}});
     }
     std::sort(found.begin(), found.end(),

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "db/database.h"
+
 namespace kinfolio {
 
 enum class NameMatching {
@@ -39,7 +41,6 @@ struct FoundIndividual {
 // The individuals that match, ordered by surname, then the given names in turn, in the name
 // store's order, then by RIN. Raises the file and record errors of the readers (a missing
 // INDIV2.DAT or NAME2.DAT is error 53, a damaged header 62, a negative link 63).
-std::vector<FoundIndividual> findIndividuals(const std::string& databaseDir,
-                                             const FindRequest& request);
+std::vector<FoundIndividual> findIndividuals(const Database& database, const FindRequest& request);
 
 }  // namespace kinfolio

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "db/database.h"
 #include "db/individual_record.h"
-#include "platform/record_file.h"
 
 namespace kinfolio {
 
 struct IndividualScan {
-    RecordFile file;            // read in blocks of scanBlockRecords records
+    DatabaseFileReader file;    // read in blocks of scanBlockRecords records
     int32_t count = 0;          // RINs 1 to count are read
     int64_t storedRecords = 0;  // records the file holds, the header's record 1 included
     int64_t blockNumber = 0;    // the block in blockBytes; 0 = none
@@ -25,12 +25,12 @@ struct IndividualScan {
 
 constexpr int scanBlockRecords = 256;
 
-// Opens databaseDir + "INDIV2.DAT" and reads its individual count. A header shorter than 21 bytes
+// Opens INDIV2.DAT and reads its individual count. A header shorter than 21 bytes
 // raises error 62.
-IndividualScan openIndividualScan(const std::string& databaseDir);
+IndividualScan openIndividualScan(const Database& database);
 
-// Reads individual rin (1 or more) into record.
-void readScannedIndividual(IndividualScan& scan, int32_t rin, IndividualRecord& record);
+// Individual rin (1 or more).
+IndividualRecord readScannedIndividual(IndividualScan& scan, int32_t rin);
 
 // True when individual rin and every one after it lie past the end of the file, so that each of
 // them reads as zero bytes.

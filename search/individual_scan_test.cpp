@@ -39,12 +39,12 @@ TEST(IndividualScan, ReadsEveryRecordAsReadIndividualDoes) {
     IndividualRecord scanned;
     IndividualRecord direct;
     for (int32_t rin : {1, 255, 256, 257, 2, 511, 512, 513, 601, 602, 700, 1, 300}) {
-        readScannedIndividual(scan, rin, scanned);
-        readIndividual(db.databaseDir, rin, direct);
+        scanned = readScannedIndividual(scan, rin);
+        direct = readIndividual(db.databaseDir, rin);
         EXPECT_EQ(scanned, direct) << rin;
         EXPECT_EQ(isPastStoredIndividuals(scan, rin), rin > 602) << rin;
     }
-    EXPECT_EQ(errorCodeOf([&] { readScannedIndividual(scan, 0, scanned); }),
+    EXPECT_EQ(errorCodeOf([&] { scanned = readScannedIndividual(scan, 0); }),
               ErrorCode::badRecordNumber);
 }
 

@@ -47,11 +47,10 @@ bool confirmQuit(Console& console) {
 
 // A field that F2 left with a changed text is converted before the scan, so the scan uses what
 // the form shows. Gives the first field whose text is refused, 0 when all are converted.
-int convertPendingFields(Console& console, const std::string& databaseDir,
-                         SearchCriteria& criteria) {
+int convertPendingFields(Console& console, const Database& database, SearchCriteria& criteria) {
     for (int field = 1; field <= searchFieldCount; ++field) {
         if (isPending(criteria[static_cast<size_t>(field - 1)]) &&
-            !convertCriterion(console, databaseDir, criteria, field)) {
+            !convertCriterion(console, database, criteria, field)) {
             return field;
         }
     }
@@ -59,7 +58,7 @@ int convertPendingFields(Console& console, const std::string& databaseDir,
 }
 
 // Runs the form until F1 with all texts converted (true) or a confirmed quit (false).
-bool enterCriteria(Console& console, const std::string& databaseDir, SearchCriteria& criteria,
+bool enterCriteria(Console& console, const Database& database, SearchCriteria& criteria,
                    PickListContext* pickList) {
     int current = 1;
     for (;;) {
@@ -71,8 +70,7 @@ bool enterCriteria(Console& console, const std::string& databaseDir, SearchCrite
         if (pickList != nullptr &&
             (field.kind == FieldKind::name || field.kind == FieldKind::place)) {
             picker = [&](const std::string& text) {
-                return pickStoredName(console, *pickList, databaseDir, text, field.row,
-                                      field.column);
+                return pickStoredName(console, *pickList, database, text, field.row, field.column);
             };
         }
         editField(console, criterion.text, exit, field.width, picker);
@@ -83,11 +81,11 @@ bool enterCriteria(Console& console, const std::string& databaseDir, SearchCrite
             current = 1;
             continue;
         }
-        if (!convertCriterion(console, databaseDir, criteria, current)) {
+        if (!convertCriterion(console, database, criteria, current)) {
             continue;  // the same field again
         }
         if (exit == exitSearch) {
-            const int refused = convertPendingFields(console, databaseDir, criteria);
+            const int refused = convertPendingFields(console, database, criteria);
             if (refused == 0) {
                 return true;
             }
@@ -111,13 +109,12 @@ enum class MatchAnswer { accepted, goOn, stop };
 
 // Shows the candidate on a fresh form and asks whether it is the one sought, then whether to go
 // on. Redrawing the form also clears the key legend: F1 and F2 mean nothing here.
-MatchAnswer confirmMatch(Console& console, const std::string& databaseDir,
-                         const SearchColours& colours, int32_t rin,
-                         const IndividualRecord& record) {
+MatchAnswer confirmMatch(Console& console, const Database& database, const SearchColours& colours,
+                         int32_t rin, const IndividualRecord& record) {
     setColours(console, colours.normal);
     drawSearchForm(console);
     blankAt(console, legendRow, 1, screenColumns);
-    showIndividualOnForm(console, databaseDir, colours.normal, record);
+    showIndividualOnForm(console, database, colours.normal, record);
     setColours(console, colours.message);
     writeAt(console, promptRow, 1, "RIN =");
     writeNumber(console, rin);
@@ -139,15 +136,14 @@ MatchAnswer confirmMatch(Console& console, const std::string& databaseDir,
     return MatchAnswer::goOn;
 }
 
-void scanIndividuals(Console& console, const std::string& databaseDir,
-                     const SearchCriteria& criteria, const SearchColours& colours, int32_t& result,
-                     IndividualRecord& record) {
+void scanIndividuals(Console& console, const Database& database, const SearchCriteria& criteria,
+                     const SearchColours& colours, int32_t& result, IndividualRecord& record) {
     setColours(console, colours.normal);
     writeAt(console, promptRow, 1, "Searching ...");
     presentScreen(console);
-    IndividualScan scan = openIndividualScan(databaseDir);
+    IndividualScan scan = openIndividualScan(database);
     for (int64_t rin = 1; rin <= scan.count; ++rin) {
-        readScannedIndividual(scan, static_cast<int32_t>(rin), record);
+        record = readScannedIndividual(scan, static_cast<int32_t>(rin));
         // A header whose count runs past the end of the file: the rest reads as zero bytes, and
         // when such a record does not match, none of the others can.
         if (isPastStoredIndividuals(scan, rin) && !matchesCriteria(criteria, record)) {
@@ -156,7 +152,7 @@ void scanIndividuals(Console& console, const std::string& databaseDir,
         if (!matchesCriteria(criteria, record)) {
             continue;
         }
-        switch (confirmMatch(console, databaseDir, colours, static_cast<int32_t>(rin), record)) {
+        switch (confirmMatch(console, database, colours, static_cast<int32_t>(rin), record)) {
             case MatchAnswer::accepted:
                 result = static_cast<int32_t>(rin);
                 return;
@@ -171,17 +167,17 @@ void scanIndividuals(Console& console, const std::string& databaseDir,
 
 }  // namespace
 
-void searchIndividual(Console& console, const std::string& databaseDir, int32_t& result,
+void searchIndividual(Console& console, const Database& database, int32_t& result,
                       ColourPair normalColours, ColourPair messageColours, IndividualRecord& record,
                       PickListContext* pickList) {
     const SearchColours colours{normalColours, messageColours};
     SearchCriteria criteria{};
     drawEntryForm(console, colours);
-    if (!enterCriteria(console, databaseDir, criteria, pickList)) {
+    if (!enterCriteria(console, database, criteria, pickList)) {
         result = -1;
         return;
     }
-    scanIndividuals(console, databaseDir, criteria, colours, result, record);
+    scanIndividuals(console, database, criteria, colours, result, record);
 }
 
 }  // namespace kinfolio

@@ -20,7 +20,7 @@ namespace kinfolio {
 // record receives each candidate read; on return it holds the last individual read. With a pick
 // list, F3 in a name or place field opens the list of stored names like the field's text
 // (search/name_pick_list.h); without one, F3 beeps as every key the editor does not use.
-void searchIndividual(Console& console, const std::string& databaseDir, int32_t& result,
+void searchIndividual(Console& console, const Database& database, int32_t& result,
                       ColourPair normalColours, ColourPair messageColours, IndividualRecord& record,
                       PickListContext* pickList = nullptr);
 

@@ -227,7 +227,7 @@ TEST(IndividualSearch, FormShowsTheKeyLegendInMessageColours) {
     WatchedConsole console;
     console.addKeys({keyF2, yes});
     IndividualRecord record;
-    runSearch(console, "/no/database/", record);
+    runSearch(console, Database("/no/database/"), record);
     const ScreenModel& form = console.seen[0];
     EXPECT_EQ(rowText(form, 25), "F1 - Search   F2 - Quit");
     EXPECT_EQ(cellAt(form, 25, 1), (ScreenCell{'F', 14, 4}));

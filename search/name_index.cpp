@@ -20,9 +20,9 @@ NameIndex buildNameIndex(std::string databaseDir, const std::vector<StoredName>&
     return index;
 }
 
-const NameIndex& nameIndexFor(NameIndex& cache, const std::string& databaseDir) {
-    if (cache.databaseDir != databaseDir || cache.names.empty()) {
-        cache = buildNameIndex(databaseDir, readStoredNames(databaseDir));
+const NameIndex& nameIndexFor(NameIndex& cache, const Database& database) {
+    if (cache.databaseDir != database.folder() || cache.names.empty()) {
+        cache = buildNameIndex(database.folder(), readStoredNames(database));
     }
     return cache;
 }

@@ -27,9 +27,9 @@ struct NameIndex {
 
 NameIndex buildNameIndex(std::string databaseDir, const std::vector<StoredName>& names);
 
-// The index of the store of databaseDir, built on first use and kept in the cache for the run;
-// another databaseDir replaces it. Raises the errors of readStoredNames.
-const NameIndex& nameIndexFor(NameIndex& cache, const std::string& databaseDir);
+// The index of the store of the database, built on first use and kept in the cache for the run;
+// a database in another folder replaces it. Raises the errors of readStoredNames.
+const NameIndex& nameIndexFor(NameIndex& cache, const Database& database);
 
 // How a stored name is like a typed text.
 enum class NameLikeness {

@@ -20,8 +20,8 @@ constexpr size_t nodeNumberCount = 32768;
 
 }  // namespace
 
-NameRef storedNameRef(const std::string& databaseDir, std::string_view text) {
-    const RecordFile store = openRecordFile(databaseDir + "NAME2.DAT", nameNodeLength);
+NameRef storedNameRef(const Database& database, std::string_view text) {
+    const DatabaseFileReader store = database.open(DatabaseFile::names, nameNodeLength);
     std::vector<bool> visited(nodeNumberCount, false);
     NameRef node = 1;
     while (node != 0) {
@@ -32,7 +32,7 @@ NameRef storedNameRef(const std::string& databaseDir, std::string_view text) {
             }
             visited[static_cast<size_t>(node)] = true;
         }
-        const std::vector<uint8_t> bytes = readRecordBytes(store, wordRecordNumber(node));
+        const std::vector<uint8_t> bytes = store.record(wordRecordNumber(node));
         const std::span<const uint8_t, nameNodeLength> record(bytes.data(), bytes.size());
         const int order = compareNameTexts(text, nodeText(record));
         if (order == 0) {
@@ -44,8 +44,8 @@ NameRef storedNameRef(const std::string& databaseDir, std::string_view text) {
     return 0;
 }
 
-NameRef findNameRef(Console& console, const std::string& databaseDir, std::string_view text) {
-    const NameRef ref = storedNameRef(databaseDir, text);
+NameRef findNameRef(Console& console, const Database& database, std::string_view text) {
+    const NameRef ref = storedNameRef(database, text);
     if (ref == 0) {
         writeAt(console, messageRow, 1, notFoundMessage);
         waitForKey(console);

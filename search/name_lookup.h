@@ -16,10 +16,10 @@
 namespace kinfolio {
 
 // The node of the text, 0 when the store does not hold it. Shows nothing.
-NameRef storedNameRef(const std::string& databaseDir, std::string_view text);
+NameRef storedNameRef(const Database& database, std::string_view text);
 
 // As storedNameRef; a text that is not in the store is reported at row 23 in the colours in force
 // ("Name not found in NAME2.DAT.  Hit <Enter>"), any key clears the message, and the result is 0.
-NameRef findNameRef(Console& console, const std::string& databaseDir, std::string_view text);
+NameRef findNameRef(Console& console, const Database& database, std::string_view text);
 
 }  // namespace kinfolio

@@ -131,9 +131,9 @@ std::string pickListRow(const LikeName& name) {
 }
 
 std::optional<std::string> pickStoredName(Console& console, PickListContext& context,
-                                          const std::string& databaseDir, std::string_view typed,
+                                          const Database& database, std::string_view typed,
                                           int fieldRow, int fieldColumn) {
-    const NameIndex& index = nameIndexFor(context.storedNames, databaseDir);
+    const NameIndex& index = nameIndexFor(context.storedNames, database);
     const std::vector<LikeName> like = namesLike(index, typed, {true, true});
     const ScreenModel under = console.screen;
     std::optional<std::string> chosen;

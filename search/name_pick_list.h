@@ -39,7 +39,7 @@ std::string pickListRow(const LikeName& name);
 // nothing when the user left with Esc. An empty list shows "No stored name is like it." until any
 // key. Raises the errors of reading the name store when the names are walked for the first time.
 std::optional<std::string> pickStoredName(Console& console, PickListContext& context,
-                                          const std::string& databaseDir, std::string_view typed,
+                                          const Database& database, std::string_view typed,
                                           int fieldRow, int fieldColumn);
 
 }  // namespace kinfolio

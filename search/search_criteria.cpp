@@ -17,10 +17,10 @@ bool isRefusedSex(const std::string& text) {
     return text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z' && text[0] != 'M' && text[0] != 'F';
 }
 
-bool convertName(Console& console, const std::string& databaseDir, SearchCriterion& criterion) {
+bool convertName(Console& console, const Database& database, SearchCriterion& criterion) {
     NameRef ref = 0;
     if (!criterion.text.empty()) {
-        ref = findNameRef(console, databaseDir, criterion.text);
+        ref = findNameRef(console, database, criterion.text);
         if (ref == 0) {
             return false;
         }
@@ -60,13 +60,13 @@ bool convertDate(Console& console, SearchCriterion& criterion) {
 
 }  // namespace
 
-bool convertCriterion(Console& console, const std::string& databaseDir, SearchCriteria& criteria,
+bool convertCriterion(Console& console, const Database& database, SearchCriteria& criteria,
                       int field) {
     SearchCriterion& criterion = criteria[static_cast<size_t>(field - 1)];
     switch (searchField(field).kind) {
         case FieldKind::name:
         case FieldKind::place:
-            return convertName(console, databaseDir, criterion);
+            return convertName(console, database, criterion);
         case FieldKind::sex:
             return convertSex(criterion);
         case FieldKind::date:

@@ -28,7 +28,7 @@ using SearchCriteria = std::array<SearchCriterion, searchFieldCount>;
 // letter other than M and F, or a date that is not understood leaves the value as it was and
 // gives false; the name and date cases have shown their message at row 23 and waited for a key.
 // The Sex text is upper-cased in place, refused or not.
-bool convertCriterion(Console& console, const std::string& databaseDir, SearchCriteria& criteria,
+bool convertCriterion(Console& console, const Database& database, SearchCriteria& criteria,
                       int field);
 
 // True when the field's text was changed after its value was last made (F2 leaves a field

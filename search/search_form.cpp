@@ -19,12 +19,12 @@ constexpr std::string_view placeLine34 = "Place3:                            Pla
 constexpr std::array<int, searchFieldCount> displayOrder = {
     1, 2, 4, 5, 6, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
 
-std::string fieldText(const std::string& databaseDir, const IndividualRecord& record,
+std::string fieldText(const Database& database, const IndividualRecord& record,
                       const SearchField& field) {
     switch (field.kind) {
         case FieldKind::name:
         case FieldKind::place:
-            return nameText(databaseDir, recordNameRef(record, field));
+            return nameText(database, recordNameRef(record, field));
         case FieldKind::sex:
             return std::string(1, record.sex);
         case FieldKind::date:
@@ -103,12 +103,12 @@ void drawSearchForm(Console& console) {
     writeLine(console, doubleRule);
 }
 
-void showIndividualOnForm(Console& console, const std::string& databaseDir, ColourPair colours,
+void showIndividualOnForm(Console& console, const Database& database, ColourPair colours,
                           const IndividualRecord& record) {
     setColours(console, colours);
     for (int number : displayOrder) {
         const SearchField& field = searchField(number);
-        writeAt(console, field.row, field.column, fieldText(databaseDir, record, field));
+        writeAt(console, field.row, field.column, fieldText(database, record, field));
     }
 }
 

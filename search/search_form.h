@@ -99,7 +99,7 @@ void drawSearchForm(Console& console);
 
 // Writes the record's names, sex, dates and places into the fields of a form just drawn, in the
 // given colours, each text as it comes (not cut or padded). No labels, no RIN, no prompt.
-void showIndividualOnForm(Console& console, const std::string& databaseDir, ColourPair colours,
+void showIndividualOnForm(Console& console, const Database& database, ColourPair colours,
                           const IndividualRecord& record);
 
 }  // namespace kinfolio

@@ -83,7 +83,7 @@ int fieldReachedBy(int from, int key) {
     console.addKeys(std::vector<int>(static_cast<size_t>(from - 1), keyTab));
     console.addKeys({key, 'Z', keyF2, 'Y'});
     IndividualRecord record;
-    runSearch(console, "/no/database/", record);
+    runSearch(console, Database("/no/database/"), record);
     for (int number = 1; number <= searchFieldCount; ++number) {
         const SearchField& field = searchField(number);
         if (cellAt(console.screen, field.row, field.column).character == 'Z') {

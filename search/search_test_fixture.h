@@ -92,12 +92,11 @@ inline FamilyDatabase searchPeople() {
 inline constexpr int32_t searchStillWaiting = -999;
 
 // The result of a whole search, which must end exactly when the key script does.
-inline int32_t runSearch(WatchedConsole& console, const std::string& databaseDir,
+inline int32_t runSearch(WatchedConsole& console, const Database& database,
                          IndividualRecord& record) {
     int32_t result = 0;
     try {
-        searchIndividual(console, databaseDir, result, normalTestColours, messageTestColours,
-                         record);
+        searchIndividual(console, database, result, normalTestColours, messageTestColours, record);
     } catch (const KeyScriptExhausted&) {
         ADD_FAILURE() << "the search still waits for a key; row 23: "
                       << rowText(console.screen, 23);

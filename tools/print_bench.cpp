@@ -75,7 +75,7 @@ std::vector<JobWrites> recordedJobs(const std::string& databaseDir, std::vector<
         request.databaseDir = databaseDir;
         request.counts = readDatabaseCounts(databaseDir);
         request.startRin = rin;
-        readIndividual(databaseDir, rin, request.startIndividual);
+        request.startIndividual = readIndividual(databaseDir, rin);
         if (request.startIndividual.sex == 'D') {
             continue;
         }

@@ -57,32 +57,32 @@ FamilyDatabase smithFamily() {
     return database;
 }
 
-WorksheetRequest worksheetRequest(const std::string& databaseDir, int32_t rin, bool includeNotes) {
+WorksheetRequest worksheetRequest(const Database& database, int32_t rin, bool includeNotes) {
     WorksheetRequest request;
-    request.databaseDir = databaseDir;
-    request.counts = readDatabaseCounts(databaseDir);
+    request.database = database;
+    request.counts = readDatabaseCounts(database);
     request.startRin = rin;
-    readIndividual(databaseDir, rin, request.startIndividual);
+    request.startIndividual = readIndividual(database, rin);
     request.includeNotes = includeNotes;
     return request;
 }
 
-std::string worksheetFile(const std::string& databaseDir, int32_t rin, bool includeNotes) {
+std::string worksheetFile(const Database& database, int32_t rin, bool includeNotes) {
     const TemporaryDirectory out;
     const std::string name = out.file("PRINT.DAT");
     OutputFile file;
     openOutputFile(file, name);
     FileTarget target(file);
-    writeWorksheet(worksheetRequest(databaseDir, rin, includeNotes), target);
+    writeWorksheet(worksheetRequest(database, rin, includeNotes), target);
     EXPECT_EQ(file.handle, nullptr) << "the worksheet leaves its file open";
     return readFileBytes(name);
 }
 
-std::string worksheetPrint(const std::string& databaseDir, int32_t rin, bool includeNotes,
+std::string worksheetPrint(const Database& database, int32_t rin, bool includeNotes,
                            bool compressedPrint, PrinterControl& control) {
     MemoryPrinter printer;
     PrinterTarget target(printer, control, compressedPrint);
-    writeWorksheet(worksheetRequest(databaseDir, rin, includeNotes), target);
+    writeWorksheet(worksheetRequest(database, rin, includeNotes), target);
     EXPECT_EQ(printer.jobsEnded, 1);
     return printer.stream;
 }

@@ -27,12 +27,12 @@ FamilyDatabase smithFamily();
 // The bundled sample family (sample/family.ged) as the importer reads it.
 FamilyDatabase sampleFamily();
 
-WorksheetRequest worksheetRequest(const std::string& databaseDir, int32_t rin, bool includeNotes);
+WorksheetRequest worksheetRequest(const Database& database, int32_t rin, bool includeNotes);
 
 // Whole worksheets on each target. The printer ones run with the run's printer control, so that
 // a test can chain worksheets of one run.
-std::string worksheetFile(const std::string& databaseDir, int32_t rin, bool includeNotes);
-std::string worksheetPrint(const std::string& databaseDir, int32_t rin, bool includeNotes,
+std::string worksheetFile(const Database& database, int32_t rin, bool includeNotes);
+std::string worksheetPrint(const Database& database, int32_t rin, bool includeNotes,
                            bool compressedPrint, PrinterControl& control);
 
 // The lines of file or printer bytes, split at 13 10 (a last line without a line end counts).

@@ -1,0 +1,113 @@
+#include "db/database.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/program_error.h"
+#include "platform/dos_path.h"
+
+namespace kinfolio {
+
+DatabaseFileReader::DatabaseFileReader(RecordFile file, int recordLength)
+    : file_(std::move(file)), recordLength_(recordLength) {}
+
+DatabaseFileReader::DatabaseFileReader(std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                       int recordLength)
+    : bytes_(std::move(bytes)), recordLength_(recordLength) {}
+
+std::vector<uint8_t> DatabaseFileReader::record(int32_t recordNumber) const {
+    if (file_) {
+        return readRecordBytes(*file_, recordNumber);
+    }
+    if (recordNumber <= 0) {
+        raiseError(ErrorCode::badRecordNumber);
+    }
+    const auto length = static_cast<size_t>(recordLength_);
+    std::vector<uint8_t> record(length, 0);
+    const size_t offset = static_cast<size_t>(recordNumber - 1) * length;
+    if (offset < bytes_->size()) {
+        const size_t present = std::min(length, bytes_->size() - offset);
+        std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(offset), present, record.begin());
+    }
+    return record;
+}
+
+std::vector<uint8_t> DatabaseFileReader::leadingBytes(size_t count) const {
+    if (file_) {
+        return readLeadingBytes(*file_, count);
+    }
+    const size_t present = std::min(count, bytes_->size());
+    return {bytes_->begin(), bytes_->begin() + static_cast<std::ptrdiff_t>(present)};
+}
+
+int64_t DatabaseFileReader::byteSize() const {
+    return file_ ? fileByteSize(*file_) : static_cast<int64_t>(bytes_->size());
+}
+
+std::string Database::fileName(DatabaseFile file) const {
+    return folder_ + std::string(databaseFileNames[static_cast<size_t>(file)]);
+}
+
+std::array<std::string, 4> Database::fileNames() const {
+    return {fileName(DatabaseFile::individuals), fileName(DatabaseFile::marriages),
+            fileName(DatabaseFile::names), fileName(DatabaseFile::notes)};
+}
+
+std::optional<DatabaseFileReader> Database::openIfPresent(DatabaseFile file,
+                                                          int recordLength) const {
+    if (memory_) {
+        const std::optional<std::vector<uint8_t>>& bytes = (*memory_)[static_cast<size_t>(file)];
+        if (!bytes) {
+            return std::nullopt;
+        }
+        // Shares the ownership of the whole database, pointing at the one file.
+        return DatabaseFileReader(std::shared_ptr<const std::vector<uint8_t>>(memory_, &*bytes),
+                                  recordLength);
+    }
+    std::optional<RecordFile> opened = openRecordFileIfPresent(fileName(file), recordLength);
+    if (!opened) {
+        return std::nullopt;
+    }
+    return DatabaseFileReader(std::move(*opened), recordLength);
+}
+
+DatabaseFileReader Database::open(DatabaseFile file, int recordLength) const {
+    if (!memory_) {
+        return DatabaseFileReader(openRecordFile(fileName(file), recordLength), recordLength);
+    }
+    std::optional<DatabaseFileReader> reader = openIfPresent(file, recordLength);
+    if (!reader) {
+        raiseError(ErrorCode::fileNotFound, hostPath(fileName(file)));
+    }
+    return std::move(*reader);
+}
+
+std::vector<uint8_t> Database::readRecord(DatabaseFile file, int recordLength,
+                                          int32_t recordNumber) const {
+    return open(file, recordLength).record(recordNumber);
+}
+
+Database Database::inMemory(DatabaseBytes files, std::string folder) {
+    Database database(std::move(folder));
+    database.memory_ = std::make_shared<const DatabaseBytes>(std::move(files));
+    return database;
+}
+
+Database loadDatabase(std::string folder) {
+    const Database onDisk(folder);
+    DatabaseBytes files;
+    for (size_t index = 0; index < files.size(); ++index) {
+        const std::optional<DatabaseFileReader> reader =
+            onDisk.openIfPresent(static_cast<DatabaseFile>(index), 1);
+        if (reader) {
+            const int64_t size = reader->byteSize();
+            if (size < 0) {
+                raiseError(ErrorCode::deviceIo);
+            }
+            files[index] = reader->leadingBytes(static_cast<size_t>(size));
+        }
+    }
+    return Database::inMemory(std::move(files), std::move(folder));
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,88 @@
+#pragma once
+// Database: the four files of one database, and the one place that turns a record number into a
+// read.
+//
+// A database lives in a folder: the DOS prefix ("A:", "C:\PAF\DATA\", a typed location) that is
+// joined directly in front of each file name. Every reader of db/ and search/ takes the Database
+// and asks it for a file; the file is opened for that read and closed after it, so the program
+// sees each change of the files at once. A database can also be held in memory (inMemory,
+// loadDatabase): the same calls then read the bytes it holds, with the same results for records
+// past the end, short records and bad record numbers.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/database_files.h"
+#include "platform/record_file.h"
+
+namespace kinfolio {
+
+enum class DatabaseFile { individuals, marriages, names, notes };
+
+// The bytes of the four files, in the order of DatabaseFile; a file that is not there is empty
+// (std::nullopt).
+using DatabaseBytes = std::array<std::optional<std::vector<uint8_t>>, 4>;
+
+// One file of the database, open for reading fixed-length records.
+class DatabaseFileReader {
+  public:
+    // Record recordNumber (from 1) whole: bytes past the end of the file read as zero bytes. A
+    // record number of 0 or less raises error 63; a read failure raises 57.
+    std::vector<uint8_t> record(int32_t recordNumber) const;
+    // The first count bytes of the file (fewer when the file is shorter).
+    std::vector<uint8_t> leadingBytes(size_t count) const;
+    // The size of the file in bytes; -1 when it cannot be learned.
+    int64_t byteSize() const;
+
+  private:
+    friend class Database;
+    DatabaseFileReader(RecordFile file, int recordLength);
+    DatabaseFileReader(std::shared_ptr<const std::vector<uint8_t>> bytes, int recordLength);
+
+    std::optional<RecordFile> file_;
+    std::shared_ptr<const std::vector<uint8_t>> bytes_;
+    int recordLength_;
+};
+
+class Database {
+  public:
+    Database() = default;
+    // The database whose files are found by joining folder in front of their names. A folder
+    // names its database, so a folder converts to one.
+    Database(std::string folder)
+        : folder_(std::move(folder)) {}  // NOLINT(google-explicit-constructor)
+
+    // The prefix of the file names.
+    const std::string& folder() const { return folder_; }
+    // The DOS name of one file, the folder joined in front of its name.
+    std::string fileName(DatabaseFile file) const;
+    std::array<std::string, 4> fileNames() const;
+
+    // Opens one file for reading records of recordLength bytes. A missing file raises error 53, a
+    // missing directory 76, no permission 70, too many open files 67; anything but an ordinary
+    // file and any other failure raise 75.
+    DatabaseFileReader open(DatabaseFile file, int recordLength) const;
+    // As open, but a missing file (in a directory that exists) gives no reader instead of 53.
+    std::optional<DatabaseFileReader> openIfPresent(DatabaseFile file, int recordLength) const;
+    // One record of one file: open, read, closed again.
+    std::vector<uint8_t> readRecord(DatabaseFile file, int recordLength,
+                                    int32_t recordNumber) const;
+
+    // A database of the bytes given; nothing is read from disk. The folder only names the files.
+    static Database inMemory(DatabaseBytes files, std::string folder = {});
+
+  private:
+    std::string folder_;
+    std::shared_ptr<const DatabaseBytes> memory_;  // set for a database held in memory
+};
+
+// The four files of the folder read whole, once, into a database held in memory. Raises what open
+// raises; a missing notes file is a database without notes.
+Database loadDatabase(std::string folder);
+
+}  // namespace kinfolio

@@ -1,0 +1,111 @@
+// A database read into memory answers every read as its folder does: records past the end, a
+// short last record, bad record numbers and missing files included.
+
+#include "db/database.h"
+
+#include <gtest/gtest.h>
+
+#include "db/database_counts.h"
+#include "db/marriage_record.h"
+#include "db/name_catalogue.h"
+#include "db/name_store.h"
+#include "db/notes.h"
+#include "tests/support/test_database.h"
+
+namespace kinfolio {
+namespace {
+
+FamilyDatabase threeGenerations() {
+    FamilyDatabase family;
+    family.people = {testPerson("Karl", "Berg", 'M'), testPerson("Inga", "Dahl", 'F'),
+                     testPerson("Olof", "Berg", 'M'), testPerson("Sara", "Berg", 'F')};
+    family.people[0].notes = "Smith\x01of Lund";
+    family.people[1].birth.place = {"Lund", "Skane", "", "Sweden"};
+    family.families = {{.husband = 1, .wife = 2, .children = {3, 4}, .date = {}, .place = {}}};
+    return family;
+}
+
+std::string notesText(const Database& database, NoteRef ref) {
+    std::string text;
+    walkNotes(database, ref,
+              {[&](std::string_view character) { text += character; }, [&] { text += '|'; }});
+    return text;
+}
+
+// Everything the readers give for one database, errors as their codes.
+std::vector<std::string> everyRead(const Database& database) {
+    std::vector<std::string> reads;
+    auto read = [&](const std::string& what, const std::function<std::string()>& action) {
+        try {
+            reads.push_back(what + ": " + action());
+        } catch (const ProgramError& error) {
+            reads.push_back(what + ": error " + std::to_string(errorNumber(error.code)) + " " +
+                            error.path);
+        }
+    };
+    read("counts", [&] {
+        const DatabaseCounts counts = readDatabaseCounts(database);
+        return std::to_string(counts.individualCount) + " " + std::to_string(counts.marriageCount);
+    });
+    for (int32_t rin : {-1, 0, 1, 2, 3, 4, 5, 40}) {
+        read("individual " + std::to_string(rin), [&] {
+            const IndividualRecord record = readIndividual(database, rin);
+            return fullName(database, record) + " / " + eventPlaceText(database, record, 1) +
+                   " / " + notesText(database, record.notesRef) + " / " +
+                   std::to_string(record.nextSibling);
+        });
+    }
+    for (int number : {0, 1, 2, 30}) {
+        read("marriage " + std::to_string(number), [&] {
+            const MarriageRecord record =
+                readMarriage(database, static_cast<MarriageRecNo>(number));
+            return std::to_string(record.husband) + " " + std::to_string(record.firstChild);
+        });
+    }
+    read("names", [&] {
+        std::string names;
+        for (const StoredName& name : readStoredNames(database)) {
+            names += name.text + ",";
+        }
+        return names;
+    });
+    return reads;
+}
+
+TEST(Database, InMemoryReadsAsTheFolder) {
+    TestDatabase files(threeGenerations());
+    // The last individual stored only in part: its missing bytes read as zero bytes.
+    files.image.individuals.resize(files.image.individuals.size() - 50);
+    files.rewrite();
+    const std::vector<std::string> fromFolder = everyRead(Database(files.databaseDir));
+    EXPECT_EQ(everyRead(loadDatabase(files.databaseDir)), fromFolder);
+    EXPECT_EQ(fromFolder[3],
+              "individual 1: Karl BERG / ____________, ____________, ____________, "
+              "____________ / Smith|of Lund| / 0");
+    EXPECT_EQ(fromFolder[1], "individual -1: error 63 ");
+}
+
+TEST(Database, MissingFilesFailAtTheirFirstReadAsInTheFolder) {
+    for (const std::string name : {"NAME2.DAT", "NOTES2.DAT", "MARR2.DAT"}) {
+        SCOPED_TRACE(name);
+        TestDatabase files(threeGenerations());
+        files.removeFile(name);
+        const std::vector<std::string> fromFolder = everyRead(Database(files.databaseDir));
+        EXPECT_EQ(everyRead(loadDatabase(files.databaseDir)), fromFolder);
+        if (name == "NAME2.DAT") {
+            EXPECT_EQ(fromFolder[3],
+                      "individual 1: error 53 " + files.directory.path + "/NAME2.DAT");
+        }
+    }
+    EXPECT_EQ(errorCodeOf([] { loadDatabase("/no/such/folder/"); }), ErrorCode::pathNotFound);
+}
+
+TEST(Database, FileNamesJoinTheFolderInFront) {
+    const Database database("C:\\PAF\\DATA\\");
+    EXPECT_EQ(database.fileNames(), (std::array<std::string, 4>{
+                                        "C:\\PAF\\DATA\\INDIV2.DAT", "C:\\PAF\\DATA\\MARR2.DAT",
+                                        "C:\\PAF\\DATA\\NAME2.DAT", "C:\\PAF\\DATA\\NOTES2.DAT"}));
+}
+
+}  // namespace
+}  // namespace kinfolio
