@@ -311,8 +311,12 @@ GedcomDateReading readGedcomDate(std::string_view text) {
         reading = readPlainDate(joined(parts, 0, parts.size()), julian);
         if (julian && reading.date) {
             DateFields fields = unpackDate(*reading.date);
-            if (fields.day != 0 && fields.code >= 1 && fields.code <= 12 && fields.year != 0)
-                fields = gregorianOf(dayNumber(fields.year, fields.code, fields.day, true), fields);
+            if (fields.day != 0 && fields.code >= 1 && fields.code <= 12 && fields.year != 0) {
+                const DateFields gregorian =
+                    gregorianOf(dayNumber(fields.year, fields.code, fields.day, true), fields);
+                if (gregorian.year <= 4095)  // the last days of 4095 would leave the packed years
+                    fields = gregorian;
+            }
             reading.date = packDate(fields, (*reading.date)[3]);
             reading.change = DateChange::calendar;
         }

@@ -66,6 +66,7 @@ TEST(GedcomDate, DatesOutsideTheFormsTakeTheirClosestForm) {
         {"@#DJULIAN@ 1 JAN 1700", "11 JAN 1700", DateChange::calendar},
         {"@#DJULIAN@ 29 FEB 1700", "11 MAR 1700", DateChange::calendar},
         {"@#DJULIAN@ 1700", "1700", DateChange::calendar},
+        {"@#DJULIAN@ 31 DEC 4095", "31 DEC 4095", DateChange::calendar},
         {"@#DHEBREW@ 1 TSH 5600", "", DateChange::calendar},
         {"@#DFRENCH R@ 1 VEND 1", "", DateChange::calendar},
         {"31 FEB 1850", "FEB 1850", DateChange::impossibleDay},
