@@ -16,24 +16,21 @@ std::string paddedText(std::string_view text, size_t width) {
 
 int showFlowMenu(FlowContext& flow, const FlowMenu& menu) {
     RunState& state = flow.state;
-    state.menuTitle = std::string(menu.title);
     state.menuWindow.topRow = menu.topRow;
     state.menuWindow.leftColumn =
         static_cast<int16_t>(menu.centreColumn - static_cast<int>(menu.title.size() / 2));
-    state.menuItems.lowest = 1;
-    state.menuItems.texts.clear();
+    MenuItems items;
     for (const MenuEntry& entry : menu.entries) {
-        state.menuItems.texts.push_back(paddedText(entry.text, menuItemWidth));
+        items.texts.push_back(paddedText(entry.text, menuItemWidth));
     }
     showTitleScreen(flow.console);
     state.menuWindow.choice = 1;
-    showMenuWindow(flow.console, state.menuWindow, state.menuItems, state.menuTitle,
-                   state.menuFooter);
+    showMenuWindow(flow.console, state.menuWindow, items, menu.title, menuFooter);
     return state.menuWindow.choice;
 }
 
 void showMessageAndWait(FlowContext& flow, int row, int column, std::string_view message) {
-    setColours(flow.console, flow.state.messageColours);
+    setColours(flow.console, flow_colours::message);
     writeAt(flow.console, row, column, message);
     waitForKey(flow.console);
 }

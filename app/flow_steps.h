@@ -65,6 +65,21 @@ struct FlowMenu {
     FlowState onEscape;
 };
 
+namespace flow_colours {
+// Ordinary prompts and cleared areas: light grey on blue.
+inline constexpr ColourPair normal{7, 1};
+// Messages that wait for a key, questions, the error screens: yellow on red.
+inline constexpr ColourPair message{14, 4};
+}  // namespace flow_colours
+
+// Where the printer messages of the error handler are written.
+inline constexpr int printerMessageRow = 1;
+inline constexpr int printerMessageColumn = 1;
+
+// The footer of every menu: " <Character> ", the arrows and the Enter symbol of code page 437,
+// " or use mouse ".
+inline constexpr std::string_view menuFooter = " <Character> \x18 \x19 \x11\xc4\xd9 or use mouse ";
+
 // Width of the items of the location, identify and output menus.
 constexpr size_t menuItemWidth = 35;
 

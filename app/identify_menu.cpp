@@ -32,15 +32,18 @@ FlowState showIdentifyMenu(FlowContext& flow) {
 
 FlowState searchForIndividual(FlowContext& flow) {
     RunState& state = flow.state;
-    state.startRin = 0;
     PickListContext pickList{state.storedNames, state.menuWindow};
-    searchIndividual(flow.console, state.database, state.startRin, state.normalColours,
-                     state.messageColours, state.startIndividual, &pickList);
-    if (state.startRin > 0) {
-        return FlowState::deletedCheck;
-    }
-    if (state.startRin < 0) {
-        return FlowState::identifyMenu;  // abandoned: no message
+    const SearchResult result = searchIndividual(flow.console, state.database, flow_colours::normal,
+                                                 flow_colours::message, &pickList);
+    state.startRin = result.rin;
+    switch (result.outcome) {
+        case SearchOutcome::found:
+            state.startIndividual = result.individual;
+            return FlowState::deletedCheck;
+        case SearchOutcome::abandoned:
+            return FlowState::identifyMenu;  // no message
+        case SearchOutcome::noMatch:
+            break;
     }
     return FlowState::noMatchMessage;
 }
@@ -51,10 +54,10 @@ FlowState showNoMatchMessage(FlowContext& flow) {
 }
 
 FlowState showHelp(FlowContext& flow) {
-    setColours(flow.console, flow.state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     showHelpScreen(flow.console);
     showMessageAndWait(flow, 24, 33, "Hit <Enter>");
-    setColours(flow.console, flow.state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     return FlowState::identifyMenu;
 }
 
@@ -67,11 +70,11 @@ FlowState checkDeleted(FlowContext& flow) {
 }
 
 FlowState showDeletedMessage(FlowContext& flow) {
-    setColours(flow.console, flow.state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     blankAt(flow.console, 23, 1, 60);
-    setColours(flow.console, flow.state.messageColours);
+    setColours(flow.console, flow_colours::message);
     writeAt(flow.console, 23, 1, "Individual record is deleted.  Hit <Enter>");
-    setColours(flow.console, flow.state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     waitForKey(flow.console);
     return FlowState::identifyMenu;
 }

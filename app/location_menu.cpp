@@ -31,17 +31,7 @@ constexpr std::array<std::string_view, 2> printModeTexts = {"1.  With compressed
                                                             "2.  Without compressed print"};
 constexpr size_t printModeItemWidth = 33;
 
-// " <Character> ", the arrows and the Enter symbol of code page 437, " or use mouse ".
-std::string menuFooterText() {
-    std::string footer = " <Character> ";
-    for (const int code : {24, 32, 25, 32, 17, 196, 217}) {
-        footer.push_back(static_cast<char>(code));
-    }
-    footer += " or use mouse ";
-    return footer;
-}
-
-// The window settings shared by all menus of the run, and the texts of the menus that follow.
+// The window settings shared by all menus of the run.
 void prepareMenus(RunState& state) {
     MenuWindow& window = state.menuWindow;
     window.kind = 2;
@@ -53,17 +43,6 @@ void prepareMenus(RunState& state) {
     window.titleColours = ColourPair{14, 7};
     window.footerColours = ColourPair{14, 7};
     window.choice = 1;
-    state.menuFooter = menuFooterText();
-    state.printModeTitle = std::string(printModeTitle);
-    state.printModeItems.lowest = 1;
-    state.printModeItems.texts.clear();
-    for (const std::string_view text : printModeTexts) {
-        state.printModeItems.texts.push_back(paddedText(text, printModeItemWidth));
-    }
-    state.normalColours = ColourPair{7, 1};
-    state.messageColours = ColourPair{14, 4};
-    state.printerMessageRow = 1;
-    state.printerMessageColumn = 1;
 }
 
 }  // namespace
@@ -107,9 +86,12 @@ FlowState takeGivenLocation(FlowContext& flow, const std::string& location) {
 FlowState showPrintModeMenu(FlowContext& flow) {
     RunState& state = flow.state;
     showTitleScreen(flow.console);
+    MenuItems items;
+    for (const std::string_view text : printModeTexts) {
+        items.texts.push_back(paddedText(text, printModeItemWidth));
+    }
     state.menuWindow.choice = 1;
-    showMenuWindow(flow.console, state.menuWindow, state.printModeItems, state.printModeTitle,
-                   state.menuFooter);
+    showMenuWindow(flow.console, state.menuWindow, items, printModeTitle, menuFooter);
     state.compressedPrint = state.menuWindow.choice == 1;
     return FlowState::counts;
 }

@@ -1,7 +1,5 @@
 #include "app/main_flow.h"
 
-#include <array>
-
 #include "app/error_handler.h"
 #include "app/flow_steps.h"
 #include "app/run_state.h"
@@ -35,37 +33,61 @@ struct OutputFileCloser {
     ~OutputFileCloser() { closeOutputFileAtEnd(file); }
 };
 
-using FlowStep = FlowState (*)(FlowContext&);
-
-// One step per state, in the order of FlowState; the end state has no step.
-constexpr std::array<FlowStep, static_cast<size_t>(FlowState::end)> flowSteps = {
-    showLocationMenu,       // locationMenu
-    askLocation,            // locationPrompt
-    showPrintModeMenu,      // printModeMenu
-    readCounts,             // counts
-    showIdentifyMenu,       // identifyMenu
-    askRin,                 // rinPrompt
-    showRangeMessage,       // rangeMessage
-    confirmIndividual,      // confirmation
-    searchForIndividual,    // search
-    showNoMatchMessage,     // noMatchMessage
-    showHelp,               // help
-    checkDeleted,           // deletedCheck
-    showDeletedMessage,     // deletedMessage
-    showOutputMenu,         // outputMenu
-    askFileName,            // fileNamePrompt
-    askOverwrite,           // overwriteQuestion
-    askNotes,               // notesQuestion
-    writeStartWorksheet,    // writing
-    finishWorksheet,        // finish
-    showPrintingCancelled,  // printingCancelled
-};
+// The step of each state. The switch names every state and has no default, so -Wswitch (an error
+// in CI) reports a state added without its step.
+FlowState runStep(FlowState state, FlowContext& flow) {
+    switch (state) {
+        case FlowState::locationMenu:
+            return showLocationMenu(flow);
+        case FlowState::locationPrompt:
+            return askLocation(flow);
+        case FlowState::printModeMenu:
+            return showPrintModeMenu(flow);
+        case FlowState::counts:
+            return readCounts(flow);
+        case FlowState::identifyMenu:
+            return showIdentifyMenu(flow);
+        case FlowState::rinPrompt:
+            return askRin(flow);
+        case FlowState::rangeMessage:
+            return showRangeMessage(flow);
+        case FlowState::confirmation:
+            return confirmIndividual(flow);
+        case FlowState::search:
+            return searchForIndividual(flow);
+        case FlowState::noMatchMessage:
+            return showNoMatchMessage(flow);
+        case FlowState::help:
+            return showHelp(flow);
+        case FlowState::deletedCheck:
+            return checkDeleted(flow);
+        case FlowState::deletedMessage:
+            return showDeletedMessage(flow);
+        case FlowState::outputMenu:
+            return showOutputMenu(flow);
+        case FlowState::fileNamePrompt:
+            return askFileName(flow);
+        case FlowState::overwriteQuestion:
+            return askOverwrite(flow);
+        case FlowState::notesQuestion:
+            return askNotes(flow);
+        case FlowState::writing:
+            return writeStartWorksheet(flow);
+        case FlowState::finish:
+            return finishWorksheet(flow);
+        case FlowState::printingCancelled:
+            return showPrintingCancelled(flow);
+        case FlowState::end:
+            break;
+    }
+    return FlowState::end;
+}
 
 void runSteps(FlowContext& flow, const std::optional<std::string>& startLocation) {
     FlowState state =
         startLocation ? takeGivenLocation(flow, *startLocation) : FlowState::locationMenu;
     while (state != FlowState::end) {
-        state = flowSteps[static_cast<size_t>(state)](flow);
+        state = runStep(state, flow);
     }
 }
 
@@ -83,7 +105,7 @@ int interruptedStatus(const ProgramInterrupted& interruption) {
 int endOnFatalScreen(FlowContext& flow, ErrorCode code) {
     closeOutputFileAtEnd(flow.state.outputFile);
     try {
-        showFatalErrorScreen(flow.console, flow.state.messageColours, code);
+        showFatalErrorScreen(flow.console, flow_colours::message, code);
     } catch (const ProgramError&) {
         return 1;  // the handler is not entered a second time
     } catch (const ProgramInterrupted& interruption) {
@@ -106,8 +128,8 @@ int runProgram(Console& console, Printer& printer, std::string* lastMessage,
     // failure reaches the catch clauses below.
     flow.printerFaultHandler = [&flow](ErrorCode code) {
         try {
-            handlePrinterFault(flow.console, flow.state.messageColours,
-                               flow.state.printerMessageRow, flow.state.printerMessageColumn, code);
+            handlePrinterFault(flow.console, flow_colours::message, printerMessageRow,
+                               printerMessageColumn, code);
         } catch (const ProgramError& failure) {
             throw HandlerFailure{failure.code};
         }

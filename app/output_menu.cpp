@@ -43,7 +43,7 @@ constexpr std::array<OutputTarget, 3> menuTargets = {OutputTarget::screen, Outpu
 constexpr std::string_view defaultFileName = "PRINT.DAT";
 
 void blankFileRow(FlowContext& flow) {
-    setColours(flow.console, flow.state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     blankAt(flow.console, 18, 1, 80);
 }
 
@@ -72,10 +72,10 @@ bool isDatabaseFile(const RunState& state) {
 
 FlowState refuseDatabaseFile(FlowContext& flow) {
     RunState& state = flow.state;
-    setColours(flow.console, state.messageColours);
+    setColours(flow.console, flow_colours::message);
     writeAt(flow.console, 18, 15, state.outputFileName);
     writeText(flow.console, " is a file of the database.  Hit <Enter>");
-    setColours(flow.console, state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     waitForKey(flow.console);
     blankFileRow(flow);
     return FlowState::identifyMenu;
@@ -87,7 +87,7 @@ FlowState refuseDatabaseFile(FlowContext& flow) {
 // whenever the name holds an entry at all, a hidden one or a link included.
 FlowState askFileName(FlowContext& flow) {
     RunState& state = flow.state;
-    setColours(flow.console, state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     moveCursor(flow.console, 18, 15);
     state.outputFileName = readTypedLine(flow.console, "Location and name of file: ");
     blankFileRow(flow);
@@ -106,7 +106,7 @@ FlowState askFileName(FlowContext& flow) {
 // the question are two texts: a long name pushes only the question onto the next row.
 FlowState askOverwrite(FlowContext& flow) {
     RunState& state = flow.state;
-    setColours(flow.console, state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     writeAt(flow.console, 18, 15, state.outputFileName);
     writeText(flow.console, " already exists.  Overwrite it? (Y/N) ");
     const int answer = upperKey(waitForKey(flow.console));
@@ -187,7 +187,7 @@ FlowState writeStartWorksheet(FlowContext& flow) {
 // After Escape at a printer message: the worksheet is abandoned and its job cancelled.
 FlowState showPrintingCancelled(FlowContext& flow) {
     showMessageAndWait(flow, 23, 1, "Printing cancelled.  Hit <Enter>");
-    setColours(flow.console, flow.state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     return FlowState::identifyMenu;
 }
 
@@ -195,14 +195,14 @@ FlowState showPrintingCancelled(FlowContext& flow) {
 FlowState finishWorksheet(FlowContext& flow) {
     RunState& state = flow.state;
     if (state.outputTarget == OutputTarget::screen) {
-        setColours(flow.console, state.messageColours);
+        setColours(flow.console, flow_colours::message);
         writeAt(flow.console, 24, 30, "Hit <Enter>");
         scrollWorksheetUntilOtherKey(flow.console, state.screenWorksheet);
     } else {
         showMessageAndWait(flow, 24, 30, "Hit <Enter>");
     }
     state.screenWorksheet = {};
-    setColours(flow.console, flow.state.normalColours);
+    setColours(flow.console, flow_colours::normal);
     clearScreen(flow.console);
     return FlowState::identifyMenu;
 }

@@ -11,7 +11,7 @@ namespace kinfolio {
 // Asks until the entry is one whole number; an empty entry counts as 0.
 FlowState askRin(FlowContext& flow) {
     Console& console = flow.console;
-    setColours(console, flow.state.normalColours);
+    setColours(console, flow_colours::normal);
     writeAt(console, 17, 33, "Which RIN");
     std::optional<int32_t> rin = parseRinEntry(readTypedLine(console, "? "));
     while (!rin) {
@@ -27,7 +27,7 @@ FlowState askRin(FlowContext& flow) {
 
 FlowState showRangeMessage(FlowContext& flow) {
     Console& console = flow.console;
-    setColours(console, flow.state.messageColours);
+    setColours(console, flow_colours::message);
     writeAt(console, 18, 15, "RINs must be between 1 and");
     writeNumber(console, flow.state.counts.individualCount);
     writeText(console, ".  Hit <Enter>");
@@ -41,12 +41,12 @@ FlowState confirmIndividual(FlowContext& flow) {
     RunState& state = flow.state;
     drawSearchForm(console);
     state.startIndividual = readIndividual(state.database, state.startRin);
-    showIndividualOnForm(console, state.database, state.normalColours, state.startIndividual);
-    setColours(console, state.messageColours);
+    showIndividualOnForm(console, state.database, flow_colours::normal, state.startIndividual);
+    setColours(console, flow_colours::message);
     writeAt(console, 23, 1, "RIN =");
     writeNumber(console, state.startRin);
     writeText(console, " Is this the individual? (Y/N)");
-    setColours(console, state.normalColours);
+    setColours(console, flow_colours::normal);
     for (;;) {
         const int answer = upperKey(waitForKey(console));
         if (answer == 'Y') {

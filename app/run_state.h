@@ -1,5 +1,6 @@
 #pragma once
-// RunState: the one instance of the run's settings and results.
+// RunState: the one instance of the run's settings and results. What never changes during a run
+// (the colours, the menu texts) is constexpr beside the code that uses it (app/flow_steps.h).
 //
 // The main flow owns it; every other part of the program receives what it needs of it as
 // arguments and keeps nothing between calls. Only the printer's page counter and line width
@@ -40,24 +41,9 @@ struct RunState {
     std::string outputFileName;
     // The answer to "Print Notes? (Y/N) <Y> ".
     bool includeNotes = true;
-    // Ordinary prompts and cleared areas: light grey on blue.
-    ColourPair normalColours{7, 1};
-    // Messages that wait for a key, questions, the error screens: yellow on red.
-    ColourPair messageColours{14, 4};
-    // Where the printer messages of the error handler are written.
-    int16_t printerMessageRow = 1;
-    int16_t printerMessageColumn = 1;
     // The one window descriptor that all four menus share; the flow changes only topRow,
     // leftColumn and choice once it has been filled at the location menu.
     MenuWindow menuWindow;
-    // Title and footer handed to the window toolkit with the items.
-    std::string menuTitle;
-    std::string menuFooter;
-    // Items of the location, identify and output menus, each padded with blanks to 35 characters.
-    MenuItems menuItems;
-    // The compressed-print menu: its title and its two items, padded to 33 characters.
-    std::string printModeTitle;
-    MenuItems printModeItems;
     // The printer's page counter and line width: they live for the whole run.
     PrinterControl printerControl;
     // The stored names with their sound-alike codes for the search form's pick list: walked from

@@ -29,13 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TestConsole console;
     console.addKeys(input.keys);
-    int32_t result = 0;
-    IndividualRecord record;
+    SearchResult result;
     runAllowingProgramOutcomes("search", [&] {
-        searchIndividual(console, dir, result, ColourPair{7, 1}, ColourPair{14, 4}, record);
+        result = searchIndividual(console, dir, ColourPair{7, 1}, ColourPair{14, 4});
     });
-    if (result < -1) {
-        failRun("search", "the result is " + std::to_string(result));
+    if (result.outcome == SearchOutcome::found && result.rin < 1) {
+        failRun("search", "the RIN found is " + std::to_string(result.rin));
     }
     checkDatabaseUnchanged(input);
     return 0;

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WorksheetRequest request;
     bool readable = false;
     runAllowingProgramOutcomes("start", [&] {
-        request.databaseDir = dir;
+        request.database = Database(dir);
         request.counts = readDatabaseCounts(dir);
         request.startRin = input.keys.empty() ? 1 : input.keys.front() % 4096;
         if (request.startRin < 1 || request.startRin > request.counts.individualCount) {

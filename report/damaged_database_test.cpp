@@ -304,13 +304,12 @@ void runSearch(const std::string& databaseDir, Outcomes& outcomes) {
     for (int match = 0; match < 64; ++match) {
         console.addKeys({'N', 'Y'});
     }
-    int32_t result = 0;
-    IndividualRecord record;
+    SearchResult result;
     if (endsCleanly(outcomes, "the search", [&] {
-            searchIndividual(console, databaseDir, result, ColourPair{7, 1}, ColourPair{14, 4},
-                             record);
+            result = searchIndividual(console, databaseDir, ColourPair{7, 1}, ColourPair{14, 4});
         })) {
-        EXPECT_EQ(result, 0) << "the search ends with a match no one confirmed";
+        EXPECT_EQ(result.outcome, SearchOutcome::noMatch)
+            << "the search ends with a match no one confirmed";
     }
 }
 

@@ -136,48 +136,45 @@ MatchAnswer confirmMatch(Console& console, const Database& database, const Searc
     return MatchAnswer::goOn;
 }
 
-void scanIndividuals(Console& console, const Database& database, const SearchCriteria& criteria,
-                     const SearchColours& colours, int32_t& result, IndividualRecord& record) {
+SearchResult scanIndividuals(Console& console, const Database& database,
+                             const SearchCriteria& criteria, const SearchColours& colours) {
     setColours(console, colours.normal);
     writeAt(console, promptRow, 1, "Searching ...");
     presentScreen(console);
     IndividualScan scan = openIndividualScan(database);
     for (int64_t rin = 1; rin <= scan.count; ++rin) {
-        record = readScannedIndividual(scan, static_cast<int32_t>(rin));
+        const IndividualRecord record = readScannedIndividual(scan, static_cast<int32_t>(rin));
         // A header whose count runs past the end of the file: the rest reads as zero bytes, and
         // when such a record does not match, none of the others can.
         if (isPastStoredIndividuals(scan, rin) && !matchesCriteria(criteria, record)) {
-            return;
+            return {};
         }
         if (!matchesCriteria(criteria, record)) {
             continue;
         }
         switch (confirmMatch(console, database, colours, static_cast<int32_t>(rin), record)) {
             case MatchAnswer::accepted:
-                result = static_cast<int32_t>(rin);
-                return;
+                return {SearchOutcome::found, static_cast<int32_t>(rin), record};
             case MatchAnswer::stop:
-                result = -1;
-                return;
+                return {SearchOutcome::abandoned, 0, {}};
             case MatchAnswer::goOn:
                 break;
         }
     }
+    return {};
 }
 
 }  // namespace
 
-void searchIndividual(Console& console, const Database& database, int32_t& result,
-                      ColourPair normalColours, ColourPair messageColours, IndividualRecord& record,
-                      PickListContext* pickList) {
+SearchResult searchIndividual(Console& console, const Database& database, ColourPair normalColours,
+                              ColourPair messageColours, PickListContext* pickList) {
     const SearchColours colours{normalColours, messageColours};
     SearchCriteria criteria{};
     drawEntryForm(console, colours);
     if (!enterCriteria(console, database, criteria, pickList)) {
-        result = -1;
-        return;
+        return {SearchOutcome::abandoned, 0, {}};
     }
-    scanIndividuals(console, database, criteria, colours, result, record);
+    return scanIndividuals(console, database, criteria, colours);
 }
 
 }  // namespace kinfolio

@@ -17,11 +17,21 @@
 
 namespace kinfolio {
 
-// record receives each candidate read; on return it holds the last individual read. With a pick
-// list, F3 in a name or place field opens the list of stored names like the field's text
-// (search/name_pick_list.h); without one, F3 beeps as every key the editor does not use.
-void searchIndividual(Console& console, const Database& database, int32_t& result,
-                      ColourPair normalColours, ColourPair messageColours, IndividualRecord& record,
-                      PickListContext* pickList = nullptr);
+enum class SearchOutcome {
+    found,      // the user confirmed a match
+    noMatch,    // the scan reached the end without a confirmed match
+    abandoned,  // the user quit the form or stopped the search: no message follows
+};
+
+struct SearchResult {
+    SearchOutcome outcome = SearchOutcome::noMatch;
+    int32_t rin = 0;              // the individual found
+    IndividualRecord individual;  // its record, as the scan read it
+};
+
+// With a pick list, F3 in a name or place field opens the list of stored names like the field's
+// text (search/name_pick_list.h); without one, F3 beeps as every key the editor does not use.
+SearchResult searchIndividual(Console& console, const Database& database, ColourPair normalColours,
+                              ColourPair messageColours, PickListContext* pickList = nullptr);
 
 }  // namespace kinfolio

@@ -251,11 +251,8 @@ TEST(IndividualSearch, AMissingIndividualsFileIsAFailureOfTheScan) {
     db.removeFile("INDIV2.DAT");
     WatchedConsole console;
     console.addKeys(keyScript({"smith", keyF1}));
-    IndividualRecord record;
-    int32_t result = 0;
     EXPECT_EQ(errorCodeOf([&] {
-                  searchIndividual(console, db.databaseDir, result, normalTestColours,
-                                   messageTestColours, record);
+                  searchIndividual(console, db.databaseDir, normalTestColours, messageTestColours);
               }),
               ErrorCode::fileNotFound);
 }

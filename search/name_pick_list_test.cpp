@@ -33,8 +33,10 @@ struct PickListSearch {
         PickListContext context{storedNames, window};
         int32_t result = 0;
         try {
-            searchIndividual(console, database.databaseDir, result, normalTestColours,
-                             messageTestColours, record, &context);
+            const SearchResult found = searchIndividual(
+                console, database.databaseDir, normalTestColours, messageTestColours, &context);
+            result = searchNumber(found);
+            record = found.individual;
         } catch (const KeyScriptExhausted&) {
             ADD_FAILURE() << "the search still waits for a key";
         }

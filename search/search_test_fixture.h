@@ -91,12 +91,28 @@ inline FamilyDatabase searchPeople() {
 // A result no search gives: the search still waited for a key when the script ran out.
 inline constexpr int32_t searchStillWaiting = -999;
 
+// A result as one number: the RIN found, 0 for no match, -1 when the search was abandoned.
+inline int32_t searchNumber(const SearchResult& result) {
+    switch (result.outcome) {
+        case SearchOutcome::found:
+            return result.rin;
+        case SearchOutcome::abandoned:
+            return -1;
+        case SearchOutcome::noMatch:
+            break;
+    }
+    return 0;
+}
+
 // The result of a whole search, which must end exactly when the key script does.
 inline int32_t runSearch(WatchedConsole& console, const Database& database,
                          IndividualRecord& record) {
     int32_t result = 0;
     try {
-        searchIndividual(console, database, result, normalTestColours, messageTestColours, record);
+        const SearchResult found =
+            searchIndividual(console, database, normalTestColours, messageTestColours);
+        result = searchNumber(found);
+        record = found.individual;
     } catch (const KeyScriptExhausted&) {
         ADD_FAILURE() << "the search still waits for a key; row 23: "
                       << rowText(console.screen, 23);

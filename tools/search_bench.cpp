@@ -85,11 +85,9 @@ void fullScanWithoutAMatch(benchmark::State& state) {
     const std::string databaseDir = benchDatabase(count, lowerCaseNames).databaseDir();
     for (auto _ : state) {
         TestConsole console({keyTab, keyTab, '1', keyF1});
-        IndividualRecord record;
-        int32_t result = 0;
-        searchIndividual(console, databaseDir, result, {7, 1}, {14, 4}, record);
-        benchmark::DoNotOptimize(result);
-        if (result != 0) {
+        const SearchResult result = searchIndividual(console, databaseDir, {7, 1}, {14, 4});
+        benchmark::DoNotOptimize(result.rin);
+        if (result.outcome != SearchOutcome::noMatch) {
             state.SkipWithError("the scan offered an individual");
         }
     }
