@@ -45,6 +45,35 @@ using PlaceRefs = std::array<NameRef, 4>;
 
 constexpr int individualRecordLength = 92;
 
+// The offsets of the table above, for the decoder, the writer, the dump and the damage tests.
+namespace individual_field {
+inline constexpr size_t surname = 0;
+inline constexpr size_t given1 = 2;
+inline constexpr size_t given2 = 4;
+inline constexpr size_t given3 = 6;
+inline constexpr size_t title = 8;
+inline constexpr size_t sex = 10;
+inline constexpr size_t birthDate = 11;
+inline constexpr size_t birthPlace = 15;
+inline constexpr size_t christeningDate = 23;
+inline constexpr size_t christeningPlace = 27;
+inline constexpr size_t deathDate = 35;
+inline constexpr size_t deathPlace = 39;
+inline constexpr size_t burialDate = 47;
+inline constexpr size_t burialPlace = 51;
+inline constexpr size_t auxBytes1 = 59;
+inline constexpr size_t auxWord1 = 62;
+inline constexpr size_t auxBytes2 = 64;
+inline constexpr size_t auxWord2 = 67;
+inline constexpr size_t auxBytes3 = 69;
+inline constexpr size_t auxWord3 = 72;
+inline constexpr size_t nextSibling = 74;
+inline constexpr size_t ownMarriage = 76;
+inline constexpr size_t parentsMarriage = 78;
+inline constexpr size_t idText = 80;
+inline constexpr size_t notesRef = 90;
+}  // namespace individual_field
+
 struct IndividualRecord {
     NameRef surname = 0;
     NameRef given1 = 0;

@@ -9,35 +9,37 @@ namespace kinfolio {
 
 MarriageRecord decodeMarriage(std::span<const uint8_t, marriageRecordLength> bytes) {
     MarriageRecord record;
-    record.husband = decodeWord(bytes, 0);
-    record.wife = decodeWord(bytes, 2);
-    record.firstChild = decodeWord(bytes, 4);
-    std::copy_n(bytes.begin() + 6, 4, record.marriageDate.begin());
+    record.husband = decodeWord(bytes, marriage_field::husband);
+    record.wife = decodeWord(bytes, marriage_field::wife);
+    record.firstChild = decodeWord(bytes, marriage_field::firstChild);
+    std::copy_n(bytes.begin() + marriage_field::marriageDate, 4, record.marriageDate.begin());
     for (size_t level = 0; level < record.marriagePlace.size(); ++level) {
-        record.marriagePlace[level] = decodeWord(bytes, 10 + 2 * level);
+        record.marriagePlace[level] = decodeWord(bytes, marriage_field::marriagePlace + 2 * level);
     }
-    std::copy_n(bytes.begin() + 18, 3, record.auxBytes.begin());
-    record.auxWord = decodeWord(bytes, 21);
-    record.husbandNextMarriage = decodeWord(bytes, 23);
-    record.wifeNextMarriage = decodeWord(bytes, 25);
-    record.auxChar = bytes[27];
+    std::copy_n(bytes.begin() + marriage_field::auxBytes, 3, record.auxBytes.begin());
+    record.auxWord = decodeWord(bytes, marriage_field::auxWord);
+    record.husbandNextMarriage = decodeWord(bytes, marriage_field::husbandNextMarriage);
+    record.wifeNextMarriage = decodeWord(bytes, marriage_field::wifeNextMarriage);
+    record.auxChar = bytes[marriage_field::auxChar];
     return record;
 }
 
 std::array<uint8_t, marriageRecordLength> encodeMarriage(const MarriageRecord& record) {
     std::array<uint8_t, marriageRecordLength> bytes{};
-    encodeWord(bytes, 0, record.husband);
-    encodeWord(bytes, 2, record.wife);
-    encodeWord(bytes, 4, record.firstChild);
-    std::copy(record.marriageDate.begin(), record.marriageDate.end(), bytes.begin() + 6);
+    encodeWord(bytes, marriage_field::husband, record.husband);
+    encodeWord(bytes, marriage_field::wife, record.wife);
+    encodeWord(bytes, marriage_field::firstChild, record.firstChild);
+    std::copy(record.marriageDate.begin(), record.marriageDate.end(),
+              bytes.begin() + marriage_field::marriageDate);
     for (size_t level = 0; level < record.marriagePlace.size(); ++level) {
-        encodeWord(bytes, 10 + 2 * level, record.marriagePlace[level]);
+        encodeWord(bytes, marriage_field::marriagePlace + 2 * level, record.marriagePlace[level]);
     }
-    std::copy(record.auxBytes.begin(), record.auxBytes.end(), bytes.begin() + 18);
-    encodeWord(bytes, 21, record.auxWord);
-    encodeWord(bytes, 23, record.husbandNextMarriage);
-    encodeWord(bytes, 25, record.wifeNextMarriage);
-    bytes[27] = record.auxChar;
+    std::copy(record.auxBytes.begin(), record.auxBytes.end(),
+              bytes.begin() + marriage_field::auxBytes);
+    encodeWord(bytes, marriage_field::auxWord, record.auxWord);
+    encodeWord(bytes, marriage_field::husbandNextMarriage, record.husbandNextMarriage);
+    encodeWord(bytes, marriage_field::wifeNextMarriage, record.wifeNextMarriage);
+    bytes[marriage_field::auxChar] = record.auxChar;
     return bytes;
 }
 

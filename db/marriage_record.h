@@ -29,6 +29,20 @@ using MarriageRecNo = int16_t;
 
 constexpr int marriageRecordLength = 28;
 
+// The offsets of the table above, for the decoder, the writer, the dump and the damage tests.
+namespace marriage_field {
+inline constexpr size_t husband = 0;
+inline constexpr size_t wife = 2;
+inline constexpr size_t firstChild = 4;
+inline constexpr size_t marriageDate = 6;
+inline constexpr size_t marriagePlace = 10;
+inline constexpr size_t auxBytes = 18;
+inline constexpr size_t auxWord = 21;
+inline constexpr size_t husbandNextMarriage = 23;
+inline constexpr size_t wifeNextMarriage = 25;
+inline constexpr size_t auxChar = 27;
+}  // namespace marriage_field
+
 struct MarriageRecord {
     int16_t husband = 0;
     int16_t wife = 0;

@@ -28,17 +28,17 @@ std::string placeText(const Database& database, const PlaceRefs& place) {
 
 NameNode decodeNameNode(std::span<const uint8_t, nameNodeLength> bytes) {
     NameNode node;
-    node.leftLink = decodeWord(bytes, 0);
-    std::copy_n(bytes.begin() + 2, nameTextLength, node.text.begin());
-    node.rightLink = decodeWord(bytes, 19);
+    node.leftLink = decodeWord(bytes, name_node_field::leftLink);
+    std::copy_n(bytes.begin() + name_node_field::text, nameTextLength, node.text.begin());
+    node.rightLink = decodeWord(bytes, name_node_field::rightLink);
     return node;
 }
 
 std::array<uint8_t, nameNodeLength> encodeNameNode(const NameNode& node) {
     std::array<uint8_t, nameNodeLength> bytes{};
-    encodeWord(bytes, 0, node.leftLink);
-    std::copy(node.text.begin(), node.text.end(), bytes.begin() + 2);
-    encodeWord(bytes, 19, node.rightLink);
+    encodeWord(bytes, name_node_field::leftLink, node.leftLink);
+    std::copy(node.text.begin(), node.text.end(), bytes.begin() + name_node_field::text);
+    encodeWord(bytes, name_node_field::rightLink, node.rightLink);
     return bytes;
 }
 
@@ -56,7 +56,7 @@ int compareNameTexts(std::string_view a, std::string_view b) {
 }
 
 std::string nodeText(std::span<const uint8_t, nameNodeLength> node) {
-    const auto textStart = node.begin() + 2;
+    const auto textStart = node.begin() + name_node_field::text;
     const auto zero = std::find(textStart, node.end(), uint8_t{0});
     if (zero == node.end())
         return "";

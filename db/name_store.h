@@ -22,6 +22,13 @@ namespace kinfolio {
 constexpr int nameNodeLength = 21;
 constexpr int nameTextLength = 17;
 
+// The offsets of the table above, for the decoder, the writer, the dump and the damage tests.
+namespace name_node_field {
+inline constexpr size_t leftLink = 0;
+inline constexpr size_t text = 2;
+inline constexpr size_t rightLink = 19;
+}  // namespace name_node_field
+
 struct NameNode {
     NameRef leftLink = 0;
     std::array<uint8_t, nameTextLength> text{};

@@ -26,8 +26,8 @@ void walkNotes(const Database& database, NoteRef notesRef, const NoteSink& sink)
         if (!visited.insert(recordNumber).second)
             break;
         const std::vector<uint8_t> block = file->record(recordNumber);
-        link = decodeWord(block, 0);
-        for (size_t i = 2; i < block.size(); ++i) {
+        link = decodeWord(block, note_block_field::next);
+        for (size_t i = note_block_field::text; i < block.size(); ++i) {
             const uint8_t c = block[i];
             if (c == 1 || (c == 0 && previous != 0)) {
                 sink.endLine();

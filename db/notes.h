@@ -20,6 +20,12 @@ using NoteRef = int16_t;
 
 constexpr int noteBlockLength = 256;
 
+// The offsets of the table above, for the decoder, the writer, the dump and the damage tests.
+namespace note_block_field {
+inline constexpr size_t next = 0;
+inline constexpr size_t text = 2;
+}  // namespace note_block_field
+
 struct NoteSink {
     std::function<void(std::string_view character)> writeText;  // one character at a time
     std::function<void()> endLine;

@@ -100,10 +100,12 @@ NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
     for (size_t block = 0; block < blocks; ++block) {
         std::vector<uint8_t> bytes(noteBlockLength, 0);
         const bool last = block + 1 == blocks;
-        encodeWord(bytes, 0, last ? int16_t{0} : static_cast<int16_t>(first + block + 1));
+        encodeWord(bytes, note_block_field::next,
+                   last ? int16_t{0} : static_cast<int16_t>(first + block + 1));
         const size_t start = block * noteTextLength;
         const size_t length = std::min(noteTextLength, text.size() - start);
-        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(start), length, bytes.begin() + 2);
+        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(start), length,
+                    bytes.begin() + note_block_field::text);
         notes.insert(notes.end(), bytes.begin(), bytes.end());
     }
     return static_cast<NoteRef>(first);

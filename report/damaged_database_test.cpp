@@ -351,15 +351,15 @@ Damage link(DatabaseFile file, int32_t number, size_t field, int value) {
             value};
 }
 
-constexpr size_t nextSiblingField = 74;
-constexpr size_t notesRefField = 90;
-constexpr size_t wifeField = 2;
-constexpr size_t firstChildField = 4;
-constexpr size_t husbandNextField = 23;
-constexpr size_t wifeNextField = 25;
-constexpr size_t leftLinkField = 0;
-constexpr size_t rightLinkField = 19;
-constexpr size_t noteLinkField = 0;
+constexpr size_t nextSiblingField = individual_field::nextSibling;
+constexpr size_t notesRefField = individual_field::notesRef;
+constexpr size_t wifeField = marriage_field::wife;
+constexpr size_t firstChildField = marriage_field::firstChild;
+constexpr size_t husbandNextField = marriage_field::husbandNextMarriage;
+constexpr size_t wifeNextField = marriage_field::wifeNextMarriage;
+constexpr size_t leftLinkField = name_node_field::leftLink;
+constexpr size_t rightLinkField = name_node_field::rightLink;
+constexpr size_t noteLinkField = note_block_field::next;
 
 struct NamedDamage {
     const char* name;
@@ -427,12 +427,14 @@ TEST(DamagedDatabase, EachDamageGetsItsClearAnswer) {
          {}},
         {"a name link past the store", {link(namesFile, 1, rightLinkField, names + 1)}, {}},
         {"a 17-character name with control and high bytes",
-         {{DamageKind::byte, namesFile, static_cast<size_t>(surnameNode) * nameNodeLength + 3, 7},
+         {{DamageKind::byte, namesFile,
+           static_cast<size_t>(surnameNode) * nameNodeLength + name_node_field::text + 1, 7},
           {DamageKind::byte, namesFile, static_cast<size_t>(surnameNode) * nameNodeLength + 18,
            255}},
          {}},
         {"note text with every kind of control byte",
-         {{DamageKind::byte, notesFile, static_cast<size_t>(headNotes) * noteBlockLength + 2, 0},
+         {{DamageKind::byte, notesFile,
+           static_cast<size_t>(headNotes) * noteBlockLength + note_block_field::text, 0},
           {DamageKind::byte, notesFile, static_cast<size_t>(headNotes) * noteBlockLength + 9, 13},
           {DamageKind::byte, notesFile, static_cast<size_t>(headNotes) * noteBlockLength + 10, 27},
           {DamageKind::byte, notesFile, static_cast<size_t>(headNotes) * noteBlockLength + 255,
@@ -454,22 +456,22 @@ struct LinkField {
 };
 
 const std::vector<LinkField> linkFields = {
-    {individualsFile, 0, namesFile},                       // surname
-    {individualsFile, 2, namesFile},                       // given1
-    {individualsFile, 15, namesFile},                      // birth place, level 1
-    {individualsFile, nextSiblingField, individualsFile},  //
-    {individualsFile, 76, marriagesFile},                  // ownMarriage
-    {individualsFile, 78, marriagesFile},                  // parentsMarriage
-    {individualsFile, notesRefField, notesFile},           //
-    {marriagesFile, 0, individualsFile},                   // husband
-    {marriagesFile, wifeField, individualsFile},           //
-    {marriagesFile, firstChildField, individualsFile},     //
-    {marriagesFile, 10, namesFile},                        // marriage place, level 1
-    {marriagesFile, husbandNextField, marriagesFile},      //
-    {marriagesFile, wifeNextField, marriagesFile},         //
-    {namesFile, leftLinkField, namesFile},                 //
-    {namesFile, rightLinkField, namesFile},                //
-    {notesFile, noteLinkField, notesFile},                 //
+    {individualsFile, individual_field::surname, namesFile},
+    {individualsFile, individual_field::given1, namesFile},
+    {individualsFile, individual_field::birthPlace, namesFile},  // level 1
+    {individualsFile, nextSiblingField, individualsFile},
+    {individualsFile, individual_field::ownMarriage, marriagesFile},
+    {individualsFile, individual_field::parentsMarriage, marriagesFile},
+    {individualsFile, notesRefField, notesFile},
+    {marriagesFile, marriage_field::husband, individualsFile},
+    {marriagesFile, wifeField, individualsFile},
+    {marriagesFile, firstChildField, individualsFile},
+    {marriagesFile, marriage_field::marriagePlace, namesFile},  // level 1
+    {marriagesFile, husbandNextField, marriagesFile},
+    {marriagesFile, wifeNextField, marriagesFile},
+    {namesFile, leftLinkField, namesFile},
+    {namesFile, rightLinkField, namesFile},
+    {notesFile, noteLinkField, notesFile},
 };
 
 // A value that leads nowhere, out of range, to the record itself or (often) back into its chain.

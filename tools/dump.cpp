@@ -181,11 +181,11 @@ void dumpNotes(const DumpFile& notes) {
     std::cout << "\n";
     for (size_t number = 2; number <= recordCount(notes, noteBlockLength); ++number) {
         const auto block = recordOf<noteBlockLength>(notes, static_cast<int64_t>(number));
-        std::string text(block.begin() + 2, block.end());
+        std::string text(block.begin() + note_block_field::text, block.end());
         while (!text.empty() && text.back() == '\0')
             text.pop_back();
-        std::cout << "Note block " << number - 1 << "  next " << decodeWord(block, 0) << "  \""
-                  << shown(text) << "\"\n";
+        std::cout << "Note block " << number - 1 << "  next "
+                  << decodeWord(block, note_block_field::next) << "  \"" << shown(text) << "\"\n";
     }
 }
 
