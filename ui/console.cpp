@@ -59,10 +59,6 @@ void blankAt(Console& console, int row, int column, int count) {
     writeAt(console, row, column, std::string(static_cast<size_t>(count), ' '));
 }
 
-int readKeyCode(Console& console) {
-    return console.pollKey();
-}
-
 int waitForKey(Console& console) {
     return console.nextKey();
 }

@@ -79,8 +79,7 @@ void writeAt(Console& console, int row, int column, std::string_view bytes);
 // Writes a run of blanks at a position (clearing a message).
 void blankAt(Console& console, int row, int column, int count);
 
-// The keyboard. readKeyCode gives the waiting key or 0; waitForKey waits for one.
-int readKeyCode(Console& console);
+// The keyboard: waitForKey waits for a key.
 int waitForKey(Console& console);
 void beep(Console& console);
 void presentScreen(Console& console);

@@ -179,17 +179,6 @@ int chooseItem(Console& console, const MenuWindow& window, const MenuItems& item
     return choice;
 }
 
-// Kind 1: the code of the next key. The result must fit the 16-bit choice; no key of the PC
-// keyboard that the consoles deliver lies beyond it, and one that did would be skipped.
-int waitForAnyKey(Console& console) {
-    for (;;) {
-        const int key = waitForKey(console);
-        if (key > 0 && key <= std::numeric_limits<int16_t>::max()) {
-            return key;
-        }
-    }
-}
-
 }  // namespace
 
 std::string selectionKeysFor(const MenuItems& items) {
@@ -235,9 +224,7 @@ void showMenuWindow(Console& console, MenuWindow& window, const MenuItems& items
     drawWindow(console, window, items, geometry, edgeTable[static_cast<size_t>(window.edgeType)],
                title, footer);
 
-    if (window.kind == windowWaitForKey) {
-        window.choice = static_cast<int16_t>(waitForAnyKey(console));
-    } else if (window.kind == windowChooseItem) {
+    if (window.kind == windowChooseItem) {
         const std::string selectionKeys = selectionKeysFor(items);
         if (selectionKeys.empty()) {
             endWithMessage(console, windowErrorNoUniqueCharacter);

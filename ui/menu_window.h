@@ -1,7 +1,7 @@
 #pragma once
 // The window toolkit: a framed window with one row per item, a title set into the top edge and a
-// footer set into the bottom edge. By its kind the window lets the user choose an item, waits for
-// any key, or is only drawn. Every menu of the program is one call of showMenuWindow.
+// footer set into the bottom edge. By its kind the window lets the user choose an item or is only
+// drawn. Every menu of the program is one call of showMenuWindow.
 //
 // The window is n + 2 rows high and w + 4 columns wide (n items, w the longest item text): the
 // top edge on topRow, item i on topRow + i, the bottom edge on topRow + n + 1, the right edge in
@@ -19,7 +19,6 @@
 namespace kinfolio {
 
 enum WindowKind : int16_t {
-    windowWaitForKey = 1,  // choice becomes the code of the key pressed
     windowChooseItem = 2,  // choice becomes the chosen item, or -1 for Esc
     // any other kind: the window is only drawn and choice becomes 0
 };

@@ -275,19 +275,6 @@ TEST(MenuWindow, EdgeTypesGiveTheirCharacters) {
     }
 }
 
-TEST(MenuWindow, WaitKindReturnsTheKeyCode) {
-    TestConsole console = backdropConsole({keyF1});
-    MenuWindow window = windowAt(2, 3);
-    window.kind = 1;
-    showMenuWindow(console, window, itemsOf({"Press a key"}), " Note ", "");
-    EXPECT_EQ(window.choice, keyF1);
-    EXPECT_TRUE(cellsAre(console.screen, 2, 7, " Note ", titleColours));
-    // Nothing is highlighted in a window that only waits.
-    EXPECT_TRUE(cellsAre(console.screen, 3, 5, "Press a key", itemColours));
-    EXPECT_EQ(cursorRow(console), 3);
-    EXPECT_EQ(cursorColumn(console), 5);
-}
-
 TEST(MenuWindow, WindowsTouchingTheScreenEdgesAreDrawn) {
     // Five items of 35 characters: at row 19 the bottom edge is on row 25; at column 42 the
     // right edge is in column 80.

@@ -4,6 +4,37 @@
 
 namespace kinfolio {
 
+namespace {
+
+ScreenCell blankCell(const ScreenModel& screen) {
+    return ScreenCell{' ', static_cast<uint8_t>(screen.colours.foreground),
+                      static_cast<uint8_t>(screen.colours.background)};
+}
+
+void scrollUp(ScreenModel& screen) {
+    for (int row = 1; row < scrollingRows; ++row) {
+        screen.cells[static_cast<size_t>(row - 1)] = screen.cells[static_cast<size_t>(row)];
+    }
+    screen.cells[scrollingRows - 1].fill(blankCell(screen));
+}
+
+void putCharacter(ScreenModel& screen, uint8_t character) {
+    if (screen.wrapPending) {
+        putLineEnd(screen);
+    }
+    ScreenCell& cell = cellAt(screen, screen.cursorRow, screen.cursorColumn);
+    cell.character = character;
+    cell.foreground = static_cast<uint8_t>(screen.colours.foreground);
+    cell.background = static_cast<uint8_t>(screen.colours.background);
+    if (screen.cursorColumn == screenColumns) {
+        screen.wrapPending = true;
+    } else {
+        ++screen.cursorColumn;
+    }
+}
+
+}  // namespace
+
 ScreenCell& cellAt(ScreenModel& screen, int row, int column) {
     return screen.cells[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
 }
@@ -18,23 +49,11 @@ void placeCursor(ScreenModel& screen, int row, int column) {
     screen.wrapPending = false;
 }
 
-static ScreenCell blankCell(const ScreenModel& screen) {
-    return ScreenCell{' ', static_cast<uint8_t>(screen.colours.foreground),
-                      static_cast<uint8_t>(screen.colours.background)};
-}
-
 void clearScrollingArea(ScreenModel& screen) {
     for (int row = 1; row <= scrollingRows; ++row) {
         screen.cells[static_cast<size_t>(row - 1)].fill(blankCell(screen));
     }
     placeCursor(screen, 1, 1);
-}
-
-static void scrollUp(ScreenModel& screen) {
-    for (int row = 1; row < scrollingRows; ++row) {
-        screen.cells[static_cast<size_t>(row - 1)] = screen.cells[static_cast<size_t>(row)];
-    }
-    screen.cells[scrollingRows - 1].fill(blankCell(screen));
 }
 
 void putLineEnd(ScreenModel& screen) {
@@ -46,21 +65,6 @@ void putLineEnd(ScreenModel& screen) {
         ++screen.cursorRow;
     }
     // Row 25 never scrolls: a line end there stays on row 25.
-}
-
-static void putCharacter(ScreenModel& screen, uint8_t character) {
-    if (screen.wrapPending) {
-        putLineEnd(screen);
-    }
-    ScreenCell& cell = cellAt(screen, screen.cursorRow, screen.cursorColumn);
-    cell.character = character;
-    cell.foreground = static_cast<uint8_t>(screen.colours.foreground);
-    cell.background = static_cast<uint8_t>(screen.colours.background);
-    if (screen.cursorColumn == screenColumns) {
-        screen.wrapPending = true;
-    } else {
-        ++screen.cursorColumn;
-    }
 }
 
 void putText(ScreenModel& screen, std::string_view bytes) {

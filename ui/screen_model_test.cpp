@@ -88,7 +88,6 @@ TEST(ScreenModel, TypedLineIsCappedAtItsLength) {
 
 TEST(ScreenModel, ARunOutKeyScriptFailsInsteadOfWaiting) {
     TestConsole console;
-    EXPECT_EQ(readKeyCode(console), 0);
     EXPECT_THROW(waitForKey(console), KeyScriptExhausted);
 }
 
