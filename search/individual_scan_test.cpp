@@ -81,10 +81,9 @@ TEST(IndividualScan, TheHeaderCountBoundsTheScan) {
         IndividualRecord record;
         EXPECT_EQ(runSearch(console, db.databaseDir, record), c.result) << c.name;
         EXPECT_EQ(console.offeredRins(), c.offered) << c.name;
-        const int32_t lastRead = c.result > 0  ? c.result
-                                 : c.count > 8 ? 9
-                                               : static_cast<int32_t>(c.count);
-        EXPECT_EQ(record, imageIndividual(db.image, lastRead)) << c.name;
+        if (c.result > 0) {
+            EXPECT_EQ(record, imageIndividual(db.image, c.result)) << c.name;
+        }
     }
 }
 

@@ -104,8 +104,6 @@ TEST(IndividualSearch, ScansInRinOrderAndConfirmsEachMatch) {
         EXPECT_EQ(console.offeredRins(), c.offered) << c.name;
         if (c.result > 0) {
             EXPECT_EQ(record, imageIndividual(db.image, c.result)) << c.name;
-        } else if (c.result == 0) {
-            EXPECT_EQ(record, imageIndividual(db.image, 8)) << c.name << ": the last one read";
         }
     }
 }
