@@ -66,15 +66,6 @@ class NumberReader {
     size_t position_ = 0;
 };
 
-int32_t readCount(const Database& database, DatabaseFile file) {
-    const std::vector<uint8_t> header =
-        database.open(file, databaseHeaderLength).leadingBytes(databaseHeaderLength);
-    if (header.size() < static_cast<size_t>(databaseHeaderLength))
-        raiseError(ErrorCode::inputPastEnd);
-    return headerCount(
-        std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
-}
-
 }  // namespace
 
 int32_t headerCount(std::string_view header) {
@@ -86,10 +77,21 @@ int32_t headerCount(std::string_view header) {
     return static_cast<int32_t>(value);
 }
 
+int32_t readHeaderCount(const DatabaseFileReader& file) {
+    const std::vector<uint8_t> header = file.leadingBytes(databaseHeaderLength);
+    if (header.size() < static_cast<size_t>(databaseHeaderLength)) {
+        raiseError(ErrorCode::inputPastEnd);
+    }
+    return headerCount(
+        std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
+}
+
 DatabaseCounts readDatabaseCounts(const Database& database) {
     DatabaseCounts counts;
-    counts.individualCount = readCount(database, DatabaseFile::individuals);
-    counts.marriageCount = readCount(database, DatabaseFile::marriages);
+    counts.individualCount =
+        readHeaderCount(database.open(DatabaseFile::individuals, databaseHeaderLength));
+    counts.marriageCount =
+        readHeaderCount(database.open(DatabaseFile::marriages, databaseHeaderLength));
     return counts;
 }
 

@@ -24,6 +24,10 @@ struct DatabaseCounts {
 // The count in bytes 2 to 11 of a header; text without digits gives 0.
 int32_t headerCount(std::string_view header);
 
+// The count in the header of an open INDIV2.DAT or MARR2.DAT; a header shorter than 21 bytes
+// raises error 62.
+int32_t readHeaderCount(const DatabaseFileReader& file);
+
 // Reads both counts; a missing file or a header shorter than 21 bytes raises a ProgramError.
 DatabaseCounts readDatabaseCounts(const Database& database);
 

@@ -17,12 +17,7 @@ constexpr int blockLength = individualRecordLength * scanBlockRecords;
 
 IndividualScan openIndividualScan(const Database& database) {
     IndividualScan scan{database.open(DatabaseFile::individuals, blockLength), 0, 0, 0, {}};
-    const std::vector<uint8_t> header = scan.file.leadingBytes(databaseHeaderLength);
-    if (header.size() < static_cast<size_t>(databaseHeaderLength)) {
-        raiseError(ErrorCode::inputPastEnd);
-    }
-    scan.count =
-        headerCount(std::string_view(reinterpret_cast<const char*>(header.data()), header.size()));
+    scan.count = readHeaderCount(scan.file);
     // The records the file holds, a short last one included; when the size is not known, as
     // many as can be numbered.
     const int64_t size = scan.file.byteSize();
