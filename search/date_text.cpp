@@ -236,8 +236,10 @@ int secondYearOffset(std::string_view text, int year) {
         }
         long secondYear = digitValue(second);
         if (second.size() < first.size() && secondYear < year) {
+            // Digits beyond the year's own count (leading zeros of a long first year) do not
+            // make the century larger.
             long unit = 1;
-            for (size_t i = 0; i < second.size(); ++i) {
+            for (size_t i = 0; i < second.size() && unit <= year; ++i) {
                 unit *= 10;
             }
             secondYear += year - year % unit;

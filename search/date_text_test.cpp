@@ -37,6 +37,9 @@ const std::vector<DateCase> writtenDates = {
     {"12 FEB 1780/1790", "6F 41 32 0A"},
     {"12 FEB 1780/1779", "6F 41 32 00"},  // a second year before the first is none
     {"12 FEB 1780/2100", "6F 41 32 00"},  // more years apart than byte 4 holds
+    // Short second years after a first year written with many leading zeros.
+    {"12 FEB 000000000000000000000001780/81", "6F 41 32 01"},
+    {"12 FEB 000000000000000000000001780/0000000000000000000081", "6F 41 32 00"},
     {"12 JAN", "00 00 B2 00"},
     {"40 JAN 1900", "76 C0 82 00"},
     {"12 JAN 5000", "00 00 B2 00"},
