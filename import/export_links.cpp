@@ -1,8 +1,6 @@
 #include "import/export_links.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <string_view>
 
 #include "base/program_error.h"
@@ -69,18 +67,33 @@ bool isBlank(const MarriageRecord& record) {
 struct Gathering {
     const DatabaseImage& image;
     ExportLinks links;
-    std::map<int32_t, size_t> personIndex;  // RIN -> index in links.people
-    std::map<int32_t, size_t> familyIndex;  // marriage -> index in links.families
+    std::vector<int32_t> personIndex;  // by RIN: the index in links.people, -1 for none
+    std::vector<int32_t> familyIndex;  // by marriage number: the index in links.families
 
     ExportPerson* person(int32_t rin) {
-        const auto found = personIndex.find(rin);
-        return found == personIndex.end() ? nullptr : &links.people[found->second];
+        if (rin < 1 || static_cast<size_t>(rin) >= personIndex.size() || personIndex[rin] < 0)
+            return nullptr;
+        return &links.people[static_cast<size_t>(personIndex[rin])];
     }
     ExportFamily* family(int32_t number) {
-        const auto found = familyIndex.find(number);
-        return found == familyIndex.end() ? nullptr : &links.families[found->second];
+        if (number < 1 || static_cast<size_t>(number) >= familyIndex.size() ||
+            familyIndex[number] < 0) {
+            return nullptr;
+        }
+        return &links.families[static_cast<size_t>(familyIndex[number])];
     }
     void problem(std::string text) { links.problems.push_back(std::move(text)); }
+
+    // The walk of one chain marks the records it meets with its own number, so a record met
+    // again in the same walk ends it.
+    std::vector<uint32_t> personMarks, familyMarks;
+    uint32_t walk = 0;
+    bool firstVisit(std::vector<uint32_t>& marks, int32_t number) {
+        uint32_t& mark = marks[static_cast<size_t>(number)];
+        const bool first = mark != walk;
+        mark = walk;
+        return first;
+    }
 };
 
 void gatherPeople(Gathering& gathering) {
@@ -95,7 +108,8 @@ void gatherPeople(Gathering& gathering) {
         if (person.cutShort)
             gathering.problem(
                 rinProblem(rin, "the file ends inside the record; the rest reads as zero bytes"));
-        gathering.personIndex[rin] = gathering.links.people.size();
+        gathering.personIndex[static_cast<size_t>(rin)] =
+            static_cast<int32_t>(gathering.links.people.size());
         gathering.links.people.push_back(person);
     }
 }
@@ -110,7 +124,7 @@ int32_t keptSpouse(Gathering& gathering, int32_t number, int32_t rin, const char
 }
 
 void gatherChildren(Gathering& gathering, ExportFamily& family) {
-    std::set<int32_t> seen;
+    ++gathering.walk;
     for (int32_t rin = family.record.firstChild; rin != 0;) {
         if (rin < 1 || rin > gathering.links.individualCount) {
             gathering.problem(marriageProblem(family.number, "the children lead to RIN " +
@@ -118,7 +132,7 @@ void gatherChildren(Gathering& gathering, ExportFamily& family) {
                                                                  ", which is not in the database"));
             return;
         }
-        if (!seen.insert(rin).second) {
+        if (!gathering.firstVisit(gathering.personMarks, rin)) {
             gathering.problem(marriageProblem(
                 family.number, "the children come back to RIN " + std::to_string(rin)));
             return;
@@ -146,7 +160,8 @@ void gatherFamilies(Gathering& gathering) {
         const MarriageRecord record = imageMarriage(gathering.image, number);
         if (isBlank(record))
             continue;
-        gathering.familyIndex[number] = gathering.links.families.size();
+        gathering.familyIndex[static_cast<size_t>(number)] =
+            static_cast<int32_t>(gathering.links.families.size());
         gathering.links.families.push_back({number, record, 0, 0, {}});
     }
     for (ExportFamily& family : gathering.links.families) {
@@ -164,7 +179,7 @@ void gatherFamilies(Gathering& gathering) {
 
 // The person's marriage chain, by the side the person stands on in each marriage.
 void gatherSpouseFamilies(Gathering& gathering, ExportPerson& person) {
-    std::set<int32_t> seen;
+    ++gathering.walk;
     for (int32_t number = person.record.ownMarriage; number != 0;) {
         const ExportFamily* family = gathering.family(number);
         if (family == nullptr) {
@@ -173,7 +188,7 @@ void gatherSpouseFamilies(Gathering& gathering, ExportPerson& person) {
                                                          ", which is not in the database"));
             return;
         }
-        if (!seen.insert(number).second) {
+        if (!gathering.firstVisit(gathering.familyMarks, number)) {
             gathering.problem(rinProblem(
                 person.rin, "the marriages come back to marriage " + std::to_string(number)));
             return;
@@ -218,12 +233,16 @@ void linkPeople(Gathering& gathering) {
 }  // namespace
 
 ExportLinks gatherExportLinks(const DatabaseImage& image) {
-    Gathering gathering{image, {}, {}, {}};
+    Gathering gathering{image, {}, {}, {}, {}, {}, 0};
     ExportLinks& links = gathering.links;
     links.individualCount = usableCount(image.individuals, individualRecordLength, highestRin,
                                         individualFileName, "individual", links.problems);
     links.marriageCount = usableCount(image.marriages, marriageRecordLength, highestMarriage,
                                       marriageFileName, "marriage", links.problems);
+    gathering.personIndex.assign(static_cast<size_t>(links.individualCount) + 1, -1);
+    gathering.familyIndex.assign(static_cast<size_t>(links.marriageCount) + 1, -1);
+    gathering.personMarks.assign(gathering.personIndex.size(), 0);
+    gathering.familyMarks.assign(gathering.familyIndex.size(), 0);
     gatherPeople(gathering);
     gatherFamilies(gathering);
     linkPeople(gathering);

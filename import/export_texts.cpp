@@ -1,5 +1,7 @@
 #include "import/export_texts.h"
 
+#include <algorithm>
+#include <array>
 #include <set>
 #include <span>
 
@@ -24,12 +26,31 @@ bool recordIn(const std::vector<uint8_t>& file, int32_t recordNumber,
     return true;
 }
 
+// The GEDCOM value of each byte, worked out once: its UTF-8 form, "@@" for "@".
+struct ValueBytes {
+    std::array<char, 4> bytes{};
+    size_t length = 0;
+};
+
+// The code page 437 table is constant data, so this can be filled before main.
+std::array<ValueBytes, 256> makeValueTable() {
+    std::array<ValueBytes, 256> values{};
+    for (size_t byte = 0; byte < values.size(); ++byte) {
+        std::string utf8;
+        if (byte == '@')
+            utf8 = "@@";
+        else
+            appendUtf8(utf8, cp437ToUnicode(static_cast<uint8_t>(byte)));
+        std::copy(utf8.begin(), utf8.end(), values[byte].bytes.begin());
+        values[byte].length = utf8.size();
+    }
+    return values;
+}
+
+const std::array<ValueBytes, 256> valueTable = makeValueTable();
+
 size_t valueLength(char byte) {
-    if (byte == '@')
-        return 2;
-    std::string utf8;
-    appendUtf8(utf8, cp437ToUnicode(static_cast<uint8_t>(byte)));
-    return utf8.size();
+    return valueTable[static_cast<uint8_t>(byte)].length;
 }
 
 }  // namespace
@@ -83,12 +104,12 @@ std::vector<std::string> storedNoteLines(const DatabaseImage& image, NoteRef fir
 }
 
 std::string gedcomValue(std::string_view text) {
+    const std::array<ValueBytes, 256>& table = valueTable;
     std::string value;
+    value.reserve(text.size() * 2);
     for (char byte : text) {
-        if (byte == '@')
-            value += "@@";
-        else
-            appendUtf8(value, cp437ToUnicode(static_cast<uint8_t>(byte)));
+        const ValueBytes& bytes = table[static_cast<uint8_t>(byte)];
+        value.append(bytes.bytes.data(), bytes.length);
     }
     return value;
 }

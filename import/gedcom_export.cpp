@@ -1,6 +1,7 @@
 #include "import/gedcom_export.h"
 
 #include <array>
+#include <deque>
 
 #include "import/export_links.h"
 #include "import/export_texts.h"
@@ -29,7 +30,7 @@ struct Writer {
     std::string subject;  // "RIN 12" or "marriage 3", the front of a problem line
 
     void line(int level, std::string_view tag, std::string_view value = {}) {
-        text += std::to_string(level);
+        text += static_cast<char>('0' + level);  // levels 0 to 2
         text += ' ';
         text += tag;
         if (!value.empty()) {
@@ -42,13 +43,27 @@ struct Writer {
         if (group != UnreadGroup{})
             line(1, tag, unreadGroupHex(group));
     }
-    std::string name(NameRef ref, const char* what) {
-        std::string problem;
-        std::string result = storedNameText(image, ref, problem);
-        if (!problem.empty())
-            problems.push_back(subject + ": the " + what + " is left out, " + problem);
-        return result;
+    // The GEDCOM value of a name store text, each reference looked up once.
+    const std::string& name(NameRef ref, const char* what) {
+        int32_t& slot = nameSlots[static_cast<uint16_t>(ref)];
+        if (slot < 0) {
+            slot = static_cast<int32_t>(names.size());
+            std::string problem;
+            const std::string stored = storedNameText(image, ref, problem);
+            names.push_back({gedcomValue(stored), problem});
+        }
+        const CachedName& cached = names[static_cast<size_t>(slot)];
+        if (!cached.problem.empty())
+            problems.push_back(subject + ": the " + what + " is left out, " + cached.problem);
+        return cached.value;
     }
+
+    struct CachedName {
+        std::string value;
+        std::string problem;
+    };
+    std::vector<int32_t> nameSlots;  // by reference (as unsigned): the index in names, -1 for none
+    std::deque<CachedName> names;    // a deque: what name() gave stays where it is
 };
 
 std::string xref(char kind, int32_t number) {
@@ -71,16 +86,19 @@ void writeHeader(Writer& writer) {
 
 // "level1, level2, level3, level4" without the empty levels at the end.
 std::string placeValue(Writer& writer, const PlaceRefs& place) {
-    std::array<std::string, 4> levels;
+    std::array<const std::string*, 4> levels{};
     size_t used = 0;
     for (size_t level = 0; level < place.size(); ++level) {
-        levels[level] = writer.name(place[level], "place level");
-        if (!levels[level].empty())
+        levels[level] = &writer.name(place[level], "place level");
+        if (!levels[level]->empty())
             used = level + 1;
     }
     std::string value;
-    for (size_t level = 0; level < used; ++level)
-        value += (level == 0 ? "" : ", ") + gedcomValue(levels[level]);
+    for (size_t level = 0; level < used; ++level) {
+        if (level != 0)
+            value += ", ";
+        value += *levels[level];
+    }
     return value;
 }
 
@@ -106,12 +124,12 @@ void writeEvent(Writer& writer, std::string_view tag, std::string_view rawTag,
 void writeName(Writer& writer, const IndividualRecord& record) {
     std::string given;
     for (NameRef ref : {record.given1, record.given2, record.given3}) {
-        const std::string word = gedcomValue(writer.name(ref, "given name"));
+        const std::string& word = writer.name(ref, "given name");
         if (!word.empty())
             given += (given.empty() ? "" : " ") + word;
     }
-    const std::string surname = gedcomValue(writer.name(record.surname, "surname"));
-    const std::string title = gedcomValue(writer.name(record.title, "title"));
+    const std::string& surname = writer.name(record.surname, "surname");
+    const std::string& title = writer.name(record.title, "title");
     if (given.empty() && surname.empty() && title.empty())
         return;
     writer.line(1, "NAME", (given.empty() ? "" : given + " ") + "/" + surname + "/");
@@ -204,8 +222,9 @@ std::string_view exportVersion() {
 
 GedcomExport exportGedcom(const DatabaseImage& image) {
     const ExportLinks links = gatherExportLinks(image);
-    Writer writer{image, {}, links.problems, {}};
-    writer.text.reserve(links.people.size() * 400 + 4096);
+    Writer writer{image, {}, links.problems, {}, std::vector<int32_t>(65536, -1), {}};
+    // About a kilobyte a person, and the notes, so that the text is seldom moved as it grows.
+    writer.text.reserve(links.people.size() * 1024 + image.notes.size() + 4096);
     writeHeader(writer);
     // The last records carry the counts when deleted RINs or blank marriages follow them.
     for (const ExportPerson& person : links.people) {

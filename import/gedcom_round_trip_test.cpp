@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -136,14 +137,21 @@ TEST(GedcomRoundTrip, TheSampleComesBackWorksheetForWorksheet) {
     expectSameDatabase(original, exported.text);
 }
 
-// The generated database of 32,767 individuals and its export, made once for the suite.
+// The generated database of 32,767 individuals and its export, made once for the suite. Gramps
+// and Gedcom.pm take minutes over it, so they start at once and read while the round trip runs.
 class GedcomLarge : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         database = std::make_unique<TestDatabase>(generatedFamilyDatabase(32767));
         exported = std::make_unique<ExportedFile>(*database);
+        gramps = std::async(std::launch::async, readWithGramps, exported->path);
+        gedcomPm = std::async(std::launch::async, validateWithGedcomPm, exported->path);
     }
     static void TearDownTestSuite() {
+        if (gramps.valid())
+            gramps.wait();
+        if (gedcomPm.valid())
+            gedcomPm.wait();
         exported.reset();
         database.reset();
     }
@@ -151,26 +159,32 @@ class GedcomLarge : public testing::Test {
 
     static std::unique_ptr<TestDatabase> database;
     static std::unique_ptr<ExportedFile> exported;
+    static std::future<GrampsReading> gramps;
+    static std::future<GedcomPmVerdict> gedcomPm;
 };
 
 std::unique_ptr<TestDatabase> GedcomLarge::database;
 std::unique_ptr<ExportedFile> GedcomLarge::exported;
+std::future<GrampsReading> GedcomLarge::gramps;
+std::future<GedcomPmVerdict> GedcomLarge::gedcomPm;
 
 TEST_F(GedcomLarge, EveryWorksheetComesBack) {
     expectSameDatabase(*database, exported->text);
 }
 
 TEST_F(GedcomLarge, GrampsAndGedcomPmReadItWithoutAnError) {
-    const GrampsReading gramps = readWithGramps(exported->path);
-    ASSERT_EQ(gramps.failure, "");
-    EXPECT_TRUE(gramps.noErrors) << gramps.report.substr(0, 4000);
-    EXPECT_EQ(gramps.people, countOccurrences(exported->text, " INDI\n"));
-    EXPECT_EQ(gramps.families, countOccurrences(exported->text, " FAM\n"));
-    EXPECT_EQ(static_cast<int>(gramps.dateTexts.size()) + gramps.dateValues,
+    const GrampsReading reading = gramps.get();
+    ASSERT_EQ(reading.failure, "");
+    EXPECT_TRUE(reading.noErrors) << reading.report.substr(0, 4000);
+    EXPECT_EQ(reading.people, countOccurrences(exported->text, " INDI\n"));
+    EXPECT_EQ(reading.families, countOccurrences(exported->text, " FAM\n"));
+    EXPECT_EQ(static_cast<int>(reading.dateTexts.size()) + reading.dateValues,
               countOccurrences(exported->text, "\n2 DATE "));
-    const GedcomPmVerdict gedcomPm = validateWithGedcomPm(exported->path);
-    ASSERT_EQ(gedcomPm.failure, "");
-    EXPECT_TRUE(gedcomPm.valid) << gedcomPm.report.substr(0, 4000);
+    for (const std::string& date : reading.dateTexts)
+        ASSERT_TRUE(date.starts_with("(") && date.ends_with(")")) << date;
+    const GedcomPmVerdict verdict = gedcomPm.get();
+    ASSERT_EQ(verdict.failure, "");
+    EXPECT_TRUE(verdict.valid) << verdict.report.substr(0, 4000);
 }
 
 }  // namespace
