@@ -2,36 +2,29 @@
 
 #include <optional>
 
-#include "db/database_files.h"
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
 #include "db/name_store.h"
 #include "db/notes.h"
-#include "platform/record_file.h"
 
 namespace kinfolio {
 
 namespace {
 
-std::vector<uint8_t> wholeFile(const RecordFile& file) {
-    const int64_t size = fileByteSize(file);
-    return readLeadingBytes(file, size > 0 ? static_cast<size_t>(size) : 0);
-}
-
-std::vector<uint8_t> requiredFile(const std::string& databaseDir, std::string_view name,
-                                  int recordLength) {
-    return wholeFile(openRecordFile(databaseDir + std::string(name), recordLength));
+std::vector<uint8_t> wholeFile(const DatabaseFileReader& file) {
+    const int64_t size = file.byteSize();
+    return file.leadingBytes(size > 0 ? static_cast<size_t>(size) : 0);
 }
 
 }  // namespace
 
-DatabaseImage readDatabaseImage(const std::string& databaseDir) {
+DatabaseImage readDatabaseImage(const Database& database) {
     DatabaseImage image;
-    image.individuals = requiredFile(databaseDir, individualFileName, individualRecordLength);
-    image.marriages = requiredFile(databaseDir, marriageFileName, marriageRecordLength);
-    image.names = requiredFile(databaseDir, nameFileName, nameNodeLength);
-    const std::optional<RecordFile> notes =
-        openRecordFileIfPresent(databaseDir + std::string(notesFileName), noteBlockLength);
+    image.individuals = wholeFile(database.open(DatabaseFile::individuals, individualRecordLength));
+    image.marriages = wholeFile(database.open(DatabaseFile::marriages, marriageRecordLength));
+    image.names = wholeFile(database.open(DatabaseFile::names, nameNodeLength));
+    const std::optional<DatabaseFileReader> notes =
+        database.openIfPresent(DatabaseFile::notes, noteBlockLength);
     if (notes)
         image.notes = wholeFile(*notes);
     return image;

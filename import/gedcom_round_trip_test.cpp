@@ -12,11 +12,10 @@
 #include <thread>
 
 #include "base/program_error.h"
+#include "db/database.h"
 #include "db/database_counts.h"
-#include "db/database_files.h"
 #include "import/database_reading.h"
 #include "import/gedcom_import.h"
-#include "platform/record_file.h"
 #include "report/file_target.h"
 #include "tests/support/gedcom_judges.h"
 #include "tests/support/generated_database.h"
@@ -40,11 +39,11 @@ MarriageRecord withoutStoreRefs(MarriageRecord record) {
 }
 
 // The worksheet of a RIN as the output file would hold it, with notes.
-std::string worksheetBytes(const std::string& databaseDir, int32_t rin) {
+std::string worksheetBytes(const Database& database, int32_t rin) {
     std::string bytes;
     FileTarget target(bytes);
     try {
-        writeWorksheet(worksheet_fixtures::worksheetRequest(databaseDir, rin, true), target);
+        writeWorksheet(worksheet_fixtures::worksheetRequest(database, rin, true), target);
     } catch (const ProgramError& error) {
         bytes += "<" + std::string(error.what()) + ">";
     }
@@ -55,19 +54,15 @@ std::string worksheetBytes(const std::string& databaseDir, int32_t rin) {
 // few threads share the RINs; the files are read from memory.
 std::vector<int32_t> differentWorksheets(const std::string& original, const std::string& rebuilt,
                                          const std::vector<int32_t>& rins) {
-    std::vector<std::string> files;
-    for (const std::string* dir : {&original, &rebuilt}) {
-        for (std::string_view name : databaseFileNames)
-            files.push_back(*dir + std::string(name));
-    }
-    keepFilesInMemory(files);
+    const Database before = loadDatabase(original);
+    const Database after = loadDatabase(rebuilt);
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<char> differs(rins.size(), 0);
     std::vector<std::thread> workers;
     for (size_t first = 0; first < threads; ++first) {
         workers.emplace_back([&, first] {
             for (size_t i = first; i < rins.size(); i += threads)
-                differs[i] = worksheetBytes(original, rins[i]) != worksheetBytes(rebuilt, rins[i]);
+                differs[i] = worksheetBytes(before, rins[i]) != worksheetBytes(after, rins[i]);
         });
     }
     for (std::thread& worker : workers)
