@@ -27,12 +27,6 @@ void closeOutputFileAtEnd(OutputFile& file) noexcept {
     }
 }
 
-// Closes the output file on every way out of the run, the unexpected ones included.
-struct OutputFileCloser {
-    OutputFile& file;
-    ~OutputFileCloser() { closeOutputFileAtEnd(file); }
-};
-
 // The step of each state. The switch names every state and has no default, so -Wswitch (an error
 // in CI) reports a state added without its step.
 FlowState runStep(FlowState state, FlowContext& flow) {
@@ -121,7 +115,6 @@ int endOnFatalScreen(FlowContext& flow, ErrorCode code) {
 int runProgram(Console& console, Printer& printer, std::string* lastMessage,
                const std::optional<std::string>& startLocation) {
     RunState state;
-    OutputFileCloser closer{state.outputFile};
     FlowContext flow{console, printer, state, {}};
     // The error handler, installed before anything else runs: the printer target hands printer
     // faults 24 and 27 here and carries the failed write out again when this returns; every other

@@ -42,6 +42,12 @@ ErrorCode writeFailureCode(int error) {
     return error == ENOSPC ? ErrorCode::diskFull : ErrorCode::deviceIo;
 }
 
+OutputFile::~OutputFile() {
+    if (handle != nullptr) {
+        std::fclose(handle);
+    }
+}
+
 void openOutputFile(OutputFile& file, std::string_view dosName,
                     std::span<const std::string> protectedNames) {
     if (file.handle != nullptr) {

@@ -12,7 +12,14 @@
 
 namespace kinfolio {
 
+// Open from openOutputFile to closeOutputFile; a file still open when the value goes out of scope
+// is closed then, with what was written to it (a failure of that last close has no one to tell).
 struct OutputFile {
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
     std::FILE* handle = nullptr;
     std::string path;  // the file's path here while it is open, for the message of a failure
 };

@@ -1,5 +1,6 @@
 #include "platform/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,21 @@ TEST(OutputFile, WritesEveryByteAsItIsAndEmptiesAnOldFile) {
 
 // The last guard of the database: a protected file reached under another name, by a link or a
 // second hard link, is closed untouched.
+// A file left open is closed when its OutputFile goes: the bytes stay, the descriptor is freed.
+TEST(OutputFile, FileLeftOpenIsClosedWithItsBytesAtTheEndOfScope) {
+    const TemporaryDirectory dir;
+    int descriptor = -1;
+    {
+        OutputFile file;
+        openOutputFile(file, dir.file("LEFT.DAT"));
+        writeOutputFile(file, "kept\r\n");
+        descriptor = ::fileno(file.handle);
+        ASSERT_NE(::fcntl(descriptor, F_GETFD), -1);
+    }
+    EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the file is still open";
+    EXPECT_EQ(readFileBytes(dir.file("LEFT.DAT")), "kept\r\n");
+}
+
 TEST(OutputFile, ProtectedFileIsRefusedWithoutLosingAByte) {
     TemporaryDirectory dir;
     const std::string database = dir.file("INDIV2.DAT");
