@@ -15,6 +15,25 @@ DatabaseFileReader::DatabaseFileReader(std::shared_ptr<const std::vector<uint8_t
                                        int recordLength)
     : bytes_(std::move(bytes)), recordLength_(recordLength) {}
 
+namespace {
+
+// Record recordNumber of a file held in memory, as long as bytes; past the end, zero bytes.
+void copyHeldRecord(const std::vector<uint8_t>& file, int32_t recordNumber,
+                    std::span<uint8_t> bytes) {
+    if (recordNumber <= 0) {
+        raiseError(ErrorCode::badRecordNumber);
+    }
+    const size_t offset = static_cast<size_t>(recordNumber - 1) * bytes.size();
+    size_t present = 0;
+    if (offset < file.size()) {
+        present = std::min(bytes.size(), file.size() - offset);
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), present, bytes.begin());
+    }
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(present), bytes.end(), uint8_t{0});
+}
+
+}  // namespace
+
 std::vector<uint8_t> DatabaseFileReader::record(int32_t recordNumber) const {
     if (file_) {
         return readRecordBytes(*file_, recordNumber);
@@ -22,13 +41,8 @@ std::vector<uint8_t> DatabaseFileReader::record(int32_t recordNumber) const {
     if (recordNumber <= 0) {
         raiseError(ErrorCode::badRecordNumber);
     }
-    const auto length = static_cast<size_t>(recordLength_);
-    std::vector<uint8_t> record(length, 0);
-    const size_t offset = static_cast<size_t>(recordNumber - 1) * length;
-    if (offset < bytes_->size()) {
-        const size_t present = std::min(length, bytes_->size() - offset);
-        std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(offset), present, record.begin());
-    }
+    std::vector<uint8_t> record(static_cast<size_t>(recordLength_), 0);
+    copyHeldRecord(*bytes_, recordNumber, record);
     return record;
 }
 
@@ -85,6 +99,21 @@ DatabaseFileReader Database::open(DatabaseFile file, int recordLength) const {
 std::vector<uint8_t> Database::readRecord(DatabaseFile file, int recordLength,
                                           int32_t recordNumber) const {
     return open(file, recordLength).record(recordNumber);
+}
+
+void Database::readRecordInto(DatabaseFile file, int32_t recordNumber,
+                              std::span<uint8_t> bytes) const {
+    const auto recordLength = static_cast<int>(bytes.size());
+    if (!memory_) {
+        const std::vector<uint8_t> record = readRecord(file, recordLength, recordNumber);
+        std::copy(record.begin(), record.end(), bytes.begin());
+        return;
+    }
+    const std::optional<std::vector<uint8_t>>& held = (*memory_)[static_cast<size_t>(file)];
+    if (!held) {
+        open(file, recordLength);  // raises as for a file that is not there
+    }
+    copyHeldRecord(*held, recordNumber, bytes);
 }
 
 Database Database::inMemory(DatabaseBytes files, std::string folder) {

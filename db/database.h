@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,13 @@ class Database {
     // One record of one file: open, read, closed again.
     std::vector<uint8_t> readRecord(DatabaseFile file, int recordLength,
                                     int32_t recordNumber) const;
+    // The same into bytes, which is as long as a record; a database held in memory copies the
+    // record without opening anything.
+    void readRecordInto(DatabaseFile file, int32_t recordNumber, std::span<uint8_t> bytes) const;
+
+    // The bytes of a database held in memory (null for one on disk). They never change, so a
+    // reader may keep what it derives from them for as long as they live.
+    const std::shared_ptr<const DatabaseBytes>& heldBytes() const { return memory_; }
 
     // A database of the bytes given; nothing is read from disk. The folder only names the files.
     static Database inMemory(DatabaseBytes files, std::string folder = {});

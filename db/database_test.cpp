@@ -100,6 +100,26 @@ TEST(Database, MissingFilesFailAtTheirFirstReadAsInTheFolder) {
     EXPECT_EQ(errorCodeOf([] { loadDatabase("/no/such/folder/"); }), ErrorCode::pathNotFound);
 }
 
+// Names read from a database in memory are remembered for it alone: a database read again from
+// the changed folder, and the first one again, each give their own.
+TEST(Database, EachDatabaseInMemoryGivesItsOwnNames) {
+    TestDatabase files(threeGenerations());
+    const auto firstLine = [](const Database& database) { return everyRead(database)[3]; };
+    const Database before = loadDatabase(files.databaseDir);
+    const std::string karl = firstLine(before);
+
+    FamilyDatabase changed = threeGenerations();
+    changed.people[0] = testPerson("Nils", "Holm");
+    changed.people[0].birth.place = {"Ystad", "", "", "Sweden"};
+    files.image = buildDatabaseImage(changed);
+    files.rewrite();
+    const Database after = loadDatabase(files.databaseDir);
+    EXPECT_EQ(firstLine(after),
+              "individual 1: Nils HOLM / Ystad, ____________, ____________, Sweden /  / 0");
+    EXPECT_EQ(firstLine(before), karl);
+    EXPECT_EQ(firstLine(Database(files.databaseDir)), firstLine(after));
+}
+
 TEST(Database, FileNamesJoinTheFolderInFront) {
     const Database database("C:\\PAF\\DATA\\");
     EXPECT_EQ(database.fileNames(), (std::array<std::string, 4>{

@@ -98,10 +98,9 @@ IndividualBytes encodeIndividual(const IndividualRecord& record) {
 }
 
 IndividualRecord readIndividual(const Database& database, int32_t rin) {
-    const std::vector<uint8_t> bytes = database.readRecord(
-        DatabaseFile::individuals, individualRecordLength, rinRecordNumber(rin));
-    return decodeIndividual(
-        std::span<const uint8_t, individualRecordLength>(bytes.data(), bytes.size()));
+    IndividualBytes bytes{};
+    database.readRecordInto(DatabaseFile::individuals, rinRecordNumber(rin), bytes);
+    return decodeIndividual(bytes);
 }
 
 const PackedDate& eventDate(const IndividualRecord& record, int event) {

@@ -44,10 +44,9 @@ std::array<uint8_t, marriageRecordLength> encodeMarriage(const MarriageRecord& r
 }
 
 MarriageRecord readMarriage(const Database& database, MarriageRecNo marriage) {
-    const std::vector<uint8_t> bytes = database.readRecord(
-        DatabaseFile::marriages, marriageRecordLength, wordRecordNumber(marriage));
-    return decodeMarriage(
-        std::span<const uint8_t, marriageRecordLength>(bytes.data(), bytes.size()));
+    std::array<uint8_t, marriageRecordLength> bytes{};
+    database.readRecordInto(DatabaseFile::marriages, wordRecordNumber(marriage), bytes);
+    return decodeMarriage(bytes);
 }
 
 }  // namespace kinfolio

@@ -14,6 +14,9 @@ constexpr std::array<std::string_view, 25> codeWords = {
     "DNS/CAN",   "DNS",     "BIC",       "CHILD",
 };
 
+// What a date of a year starts with, by its qualifier (before, about, none, after).
+constexpr std::array<std::string_view, 4> qualifierLeads = {" BEF ", " ABT ", "", " AFT "};
+
 // A number as it is written into a line: one blank, then the digits.
 std::string numberText(int value) {
     return " " + std::to_string(value);
@@ -56,30 +59,29 @@ std::string statusWord(int code) {
 
 std::string formatDate(std::span<const uint8_t> bytes) {
     const DateFields fields = unpackDate(bytes);
-    std::string text;
     if (fields.code > 12) {
-        text = statusWord(fields.code);
-    } else {
-        text = fields.day != 0 ? numberText(fields.day) + " " : " ___ ";
-        text += fields.code != 0 ? statusWord(fields.code) : "____";
-        text += fields.year != 0 ? numberText(fields.year) : " _____";
-        const int secondYearOffset = bytes.size() >= 4 ? bytes[3] : 0;
-        if (secondYearOffset != 0) {
-            text += "/" + numberText(fields.year + secondYearOffset);
-        }
-        if (fields.year != 0) {
-            if (fields.qualifier == qualifierBefore)
-                text = "BEF " + text;
-            if (fields.qualifier == qualifierAbout)
-                text = "ABT " + text;
-            if (fields.qualifier == qualifierAfter)
-                text = "AFT " + text;
-        }
+        const std::string word = statusWord(fields.code);
+        return word.empty() ? std::string(" ___ ____ _____") : " " + word;
     }
-    if (text.empty())
-        return " ___ ____ _____";
-    if (text.front() != ' ')
-        text = " " + text;
+    // Built in one text: the qualifier, day, month, year and the second year of a double date.
+    std::string text;
+    text.reserve(32);
+    if (fields.year != 0) {
+        text = qualifierLeads[static_cast<size_t>(fields.qualifier)];
+    }
+    if (fields.day != 0) {
+        text += numberText(fields.day);
+        text += ' ';
+    } else {
+        text += " ___ ";
+    }
+    text += fields.code != 0 ? codeWords[static_cast<size_t>(fields.code)] : "____";
+    text += fields.year != 0 ? numberText(fields.year) : " _____";
+    const int secondYearOffset = bytes.size() >= 4 ? bytes[3] : 0;
+    if (secondYearOffset != 0) {
+        text += '/';
+        text += numberText(fields.year + secondYearOffset);
+    }
     return text;
 }
 

@@ -7,6 +7,10 @@
 namespace kinfolio {
 
 void FileTarget::writeEntry(const WorksheetEntry& entry) {
+    if (bytes_ != nullptr) {
+        appendEntryText(*bytes_, entry, EntryForm::plain);
+        return;
+    }
     for (const EntryLine& line : entryLines(entry, EntryForm::plain)) {
         writeLine(joinedLine(line));
     }
@@ -19,6 +23,11 @@ void FileTarget::writeText(std::string_view text) {
 }
 
 void FileTarget::writeLine(std::string_view text) {
+    if (bytes_ != nullptr) {
+        bytes_->append(text);
+        bytes_->append(lineEnd);
+        return;
+    }
     std::string bytes(text);
     bytes += lineEnd;
     put(bytes);

@@ -98,7 +98,7 @@ std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin)
     if (rin < 1 || rin > settings.counts.individualCount) {
         return RinRefusal::outOfRange;
     }
-    const IndividualRecord individual = readIndividual(settings.databaseDir, rin);
+    const IndividualRecord individual = readIndividual(settings.database, rin);
     if (individual.sex == 'D') {
         return RinRefusal::deleted;
     }
@@ -125,10 +125,10 @@ WorksheetBatch::WorksheetBatch(const BatchSettings& settings, PrinterControl& co
 WorksheetBatch::~WorksheetBatch() = default;
 
 void WorksheetBatch::write(int32_t rin) {
-    WorksheetRequest request{
-        settings_.databaseDir, settings_.counts, rin, {}, settings_.includeNotes};
-    request.startIndividual = readIndividual(settings_.databaseDir, rin);
-    std::string bytes;
+    WorksheetRequest request{settings_.database, settings_.counts, rin, {}, settings_.includeNotes};
+    request.startIndividual = readIndividual(settings_.database, rin);
+    std::string& bytes = bytes_;
+    bytes.clear();
     if (settings_.format == BatchFormat::pdf) {
         StreamPrinter printer(bytes);
         PrinterTarget target(printer, control_, settings_.compressedPrint);

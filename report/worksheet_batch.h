@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/database.h"
 #include "db/database_counts.h"
 #include "report/print_stream_pdf.h"
 #include "report/printer_target.h"
@@ -29,7 +30,7 @@ enum class BatchFormat { text, utf8, pdf, html };
 std::optional<BatchFormat> batchFormatNamed(std::string_view name);
 
 struct BatchSettings {
-    std::string databaseDir;  // put in front of the file names, as in the program
+    Database database;  // held in memory by a program that reads it many times (loadDatabase)
     DatabaseCounts counts;
     bool includeNotes = false;
     bool compressedPrint = false;
@@ -66,6 +67,7 @@ class WorksheetBatch {
     PrinterControl& control_;
     Sink sink_;
     std::unique_ptr<PrintStreamPdf> pdf_;
+    std::string bytes_;  // the worksheet being written, kept for the room it has grown
     bool started_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "report/worksheet_writer.h"
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -31,74 +33,129 @@ std::string rinLineText(const WorksheetEntry& entry) {
     return line;
 }
 
-std::string shownName(const WorksheetEntry& entry) {
-    return entry.nameAbsent ? std::string(blankParent) : entry.name;
+std::string_view shownName(const WorksheetEntry& entry) {
+    return entry.nameAbsent ? std::string_view(blankParent) : std::string_view(entry.name);
 }
 
-// The date line, then the place: joined on it, or on a continuation line of its own.
-std::vector<EntryLine> withPlace(EntryLine dateLine, bool onOwnLine, std::string lead,
-                                 const std::string& place) {
-    if (onOwnLine) {
-        return {std::move(dateLine), EntryLine{std::move(lead), place}};
+// The lines of an entry, handed to out as pieces (out.piece) and line ends (out.end), so that
+// the pieces can be gathered as lines or go straight into a text without a copy of their own.
+template <typename Out>
+struct EntryLayout {
+    Out& out;
+
+    void line(std::initializer_list<std::string_view> pieces) {
+        for (std::string_view piece : pieces) {
+            out.piece(piece);
+        }
+        out.end();
     }
-    dateLine.push_back(std::move(lead));
-    dateLine.push_back(place);
-    return {std::move(dateLine)};
-}
 
-std::vector<EntryLine> precededByEmptyLine(std::vector<EntryLine> lines) {
-    lines.insert(lines.begin(), EntryLine{});
-    return lines;
-}
+    // The date line, then the place: joined on it, or on a continuation line of its own.
+    void withPlace(std::initializer_list<std::string_view> dateLine, bool onOwnLine,
+                   std::string_view lead, std::string_view place) {
+        for (std::string_view piece : dateLine) {
+            out.piece(piece);
+        }
+        if (onOwnLine) {
+            out.end();
+        }
+        line({lead, place});
+    }
+
+    void lay(const WorksheetEntry& entry, EntryForm form) {
+        const bool split = form == EntryForm::normalPrint;
+        const std::string_view date = entry.dateText;
+        const std::string_view place = entry.placeText;
+        const std::string_view sex(&entry.sexChar, 1);
+        switch (entry.kind) {
+            case EntryKind::title:
+                line({worksheetTitle(entry.name)});
+                return;
+            case EntryKind::rinLine:
+                line({rinLineText(entry)});
+                return;
+            case EntryKind::birth:
+                withPlace({"Birth:", date}, split, " at ", place);
+                return;
+            case EntryKind::father:
+                // Normal print has no empty line before Father; compressed print gets its empty
+                // line from the line feed of the switch-off sequence.
+                if (form == EntryForm::plain) {
+                    line({});
+                }
+                line({"Father: ", shownName(entry)});
+                return;
+            case EntryKind::mother:
+                line({});
+                line({"Mother: ", shownName(entry)});
+                return;
+            case EntryKind::christening:
+                line({});
+                withPlace({"Christening:", date}, split, " at ", place);
+                return;
+            case EntryKind::death:
+                withPlace({"Death:", date}, split, " at ", place);
+                return;
+            case EntryKind::burial:
+                withPlace({"Burial:", date}, split, " at ", place);
+                return;
+            case EntryKind::spouse:
+                line({});
+                withPlace({"Spouse: ", shownName(entry), " marriage date:", date}, split, " at ",
+                          place);
+                return;
+            case EntryKind::child:
+                withPlace({"  Child: (", sex, ") ", shownName(entry), date}, split,
+                          form == EntryForm::plain ? " " : "   at ", place);
+                return;
+            case EntryKind::childNoMarriage:
+                line({"    No marriage"});
+                return;
+            case EntryKind::childSpouse:
+                withPlace({entry.wife ? "    wife: " : "    husband: ", shownName(entry),
+                           " marriage date:", date},
+                          split, split ? "     at " : " at ", place);
+                return;
+            case EntryKind::grandchild:
+                withPlace({"        grandchild: (", sex, ") ", shownName(entry), " ", date}, split,
+                          split ? "          at " : " at ", place);
+                return;
+            case EntryKind::noMarriage:
+                line({"  No marriage"});
+                return;
+        }
+    }
+};
+
+struct LineGatherer {
+    std::vector<EntryLine> lines;
+    EntryLine current;
+
+    void piece(std::string_view text) { current.emplace_back(text); }
+    void end() {
+        lines.push_back(std::move(current));
+        current.clear();
+    }
+};
+
+struct TextAppender {
+    std::string& bytes;
+
+    void piece(std::string_view text) { bytes.append(text); }
+    void end() { bytes.append(lineEnd); }
+};
 
 }  // namespace
 
 std::vector<EntryLine> entryLines(const WorksheetEntry& entry, EntryForm form) {
-    const bool split = form == EntryForm::normalPrint;
-    const std::string& date = entry.dateText;
-    const std::string& place = entry.placeText;
-    const std::string sex(1, entry.sexChar);
-    switch (entry.kind) {
-        case EntryKind::title:
-            return {{worksheetTitle(entry.name)}};
-        case EntryKind::rinLine:
-            return {{rinLineText(entry)}};
-        case EntryKind::birth:
-            return withPlace({"Birth:", date}, split, " at ", place);
-        case EntryKind::father:
-            // Normal print has no empty line before Father; compressed print gets its empty line
-            // from the line feed of the switch-off sequence.
-            if (form == EntryForm::plain) {
-                return {{}, {"Father: ", shownName(entry)}};
-            }
-            return {{"Father: ", shownName(entry)}};
-        case EntryKind::mother:
-            return {{}, {"Mother: ", shownName(entry)}};
-        case EntryKind::christening:
-            return precededByEmptyLine(withPlace({"Christening:", date}, split, " at ", place));
-        case EntryKind::death:
-            return withPlace({"Death:", date}, split, " at ", place);
-        case EntryKind::burial:
-            return withPlace({"Burial:", date}, split, " at ", place);
-        case EntryKind::spouse:
-            return precededByEmptyLine(withPlace(
-                {"Spouse: ", shownName(entry), " marriage date:", date}, split, " at ", place));
-        case EntryKind::child:
-            return withPlace({"  Child: (", sex, ") ", shownName(entry), date}, split,
-                             form == EntryForm::plain ? " " : "   at ", place);
-        case EntryKind::childNoMarriage:
-            return {{"    No marriage"}};
-        case EntryKind::childSpouse:
-            return withPlace({entry.wife ? "    wife: " : "    husband: ", shownName(entry),
-                              " marriage date:", date},
-                             split, split ? "     at " : " at ", place);
-        case EntryKind::grandchild:
-            return withPlace({"        grandchild: (", sex, ") ", shownName(entry), " ", date},
-                             split, split ? "          at " : " at ", place);
-        case EntryKind::noMarriage:
-            return {{"  No marriage"}};
-    }
-    return {};
+    LineGatherer gatherer;
+    EntryLayout<LineGatherer>{gatherer}.lay(entry, form);
+    return std::move(gatherer.lines);
+}
+
+void appendEntryText(std::string& bytes, const WorksheetEntry& entry, EntryForm form) {
+    TextAppender appender{bytes};
+    EntryLayout<TextAppender>{appender}.lay(entry, form);
 }
 
 std::string worksheetTitle(std::string_view name) {

@@ -25,6 +25,9 @@ using EntryLine = std::vector<std::string>;
 
 std::vector<EntryLine> entryLines(const WorksheetEntry& entry, EntryForm form);
 
+// The same lines joined, each followed by lineEnd, at the end of bytes.
+void appendEntryText(std::string& bytes, const WorksheetEntry& entry, EntryForm form);
+
 // The pieces of a line as one text.
 std::string joinedLine(const EntryLine& line);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -17,9 +18,8 @@
 #include <vector>
 
 #include "base/program_error.h"
-#include "db/database_files.h"
+#include "db/database.h"
 #include "platform/output_file.h"
-#include "platform/record_file.h"
 #include "report/worksheet_batch.h"
 
 namespace {
@@ -262,11 +262,8 @@ void checkInterrupt() {
 
 // The four files of the database, as the readers name them.
 std::vector<std::string> databaseFiles(const BatchSettings& settings) {
-    std::vector<std::string> files;
-    for (std::string_view name : databaseFileNames) {
-        files.push_back(settings.databaseDir + std::string(name));
-    }
-    return files;
+    const std::array<std::string, 4> names = settings.database.fileNames();
+    return {names.begin(), names.end()};
 }
 
 int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
@@ -307,18 +304,19 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
 
 int run(const Arguments& arguments) {
     BatchSettings settings;
-    settings.databaseDir = arguments.directory;
-    if (!settings.databaseDir.empty() && settings.databaseDir.back() != '/') {
-        settings.databaseDir += '/';
+    std::string folder = arguments.directory;
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
     }
+    settings.database = Database(folder);
     settings.includeNotes = arguments.notes;
     settings.compressedPrint = arguments.compressed;
     settings.format = arguments.format;
 
     std::vector<int32_t> rins;
     try {
-        keepFilesInMemory(databaseFiles(settings));
-        settings.counts = readDatabaseCounts(settings.databaseDir);
+        settings.database = loadDatabase(folder);
+        settings.counts = readDatabaseCounts(settings.database);
         rins = arguments.all ? acceptedRins(settings) : arguments.rins;
         bool refused = false;
         for (int32_t rin : arguments.all ? std::vector<int32_t>{} : rins) {

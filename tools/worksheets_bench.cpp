@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "db/database.h"
 #include "db/database_counts.h"
 #include "db/database_files.h"
 #include "db/packed_date.h"
 #include "import/database_writer.h"
 #include "platform/output_file.h"
-#include "platform/record_file.h"
 #include "report/worksheet_batch.h"
 
 namespace kinfolio {
@@ -106,10 +106,9 @@ std::vector<std::string> databaseFiles() {
 // One run of the batch program's work: the database into memory, every accepted RIN, the text
 // into a staged file put in place at the end. Gives the bytes written.
 std::string writeAllWorksheets(bool keepBytes) {
-    keepFilesInMemory(databaseFiles());
     BatchSettings settings;
-    settings.databaseDir = folder().databaseDir();
-    settings.counts = readDatabaseCounts(settings.databaseDir);
+    settings.database = loadDatabase(folder().databaseDir());
+    settings.counts = readDatabaseCounts(settings.database);
     settings.includeNotes = true;
     std::string kept;
     StagedFile file(folder().output(), databaseFiles());
@@ -134,6 +133,7 @@ const std::string& worksheetBytes() {
 }
 
 void everyWorksheetAsText(benchmark::State& state) {
+    folder();  // the database is written before the timing starts
     for (auto _ : state) {
         writeAllWorksheets(false);
     }
