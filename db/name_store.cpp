@@ -37,7 +37,7 @@ const std::string& nameTextOf(const Database& database, NameRef ref, std::string
         read = storedNameText(database, ref);
         return read;
     }
-    static NameTextCache cache;
+    thread_local NameTextCache cache;  // one for each thread, as readers may run side by side
     // The same owner, compared without touching the counts; an owner that has gone keeps its
     // place in memory for as long as the cache points at it, so no other can be taken for it.
     if (cache.heldBytes.owner_before(held) || held.owner_before(cache.heldBytes)) {
