@@ -29,10 +29,11 @@ windows: deps
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DKINFOLIO_WERROR=$(WERROR) >/dev/null
 	cmake --build build-windows -j $(JOBS)
 
-# The test binary of the Windows build, run under wine by CTest (scripts/windows-tests.sh).
-test-windows: windows
+# The test binary of the Windows build, run under wine by CTest, and the Linux build's tests
+# of kinfolio.exe under wine in tmux (scripts/windows-tests.sh).
+test-windows: windows build-asan
 	cmake --build build-windows -j $(JOBS) --target kinfolio_tests
-	bash scripts/windows-tests.sh build-windows $(JOBS)
+	bash scripts/windows-tests.sh build-windows $(JOBS) build-asan
 
 demo: build
 	bash scripts/demo.sh

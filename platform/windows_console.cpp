@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <deque>
@@ -19,6 +20,8 @@ namespace {
 
 // How long one wait for input lasts before the key wait looks again for an interruption.
 constexpr DWORD keyWaitStepMilliseconds = 100;
+// How often work that runs long shows the screen.
+constexpr std::chrono::milliseconds workRenderInterval{100};
 // How long a closing console window is held open for the program's end path.
 constexpr DWORD closeGraceMilliseconds = 4000;
 
@@ -34,7 +37,10 @@ struct WindowsConsole::State {
     HANDLE buffer = INVALID_HANDLE_VALUE;  // the program's own
     DWORD inputMode = 0;
     std::atomic<bool> active{false};
-    std::deque<int> repeated;  // further presses of a key the console reported with a count
+    // Keys read but not yet given: further presses of a key the console reported with a count,
+    // and keys typed while work ran (keepResponsive).
+    std::deque<int> typedAhead;
+    std::chrono::steady_clock::time_point renderedAt{};
     ScreenModel shown;
     bool shownIsCurrent = false;
 };
@@ -241,18 +247,45 @@ int WindowsConsole::nextKey() {
     }
 }
 
+void WindowsConsole::keepResponsive() {
+    State& state = *state_;
+    if (!state.active.load()) {
+        return;
+    }
+    throwIfInterrupted();
+    for (;;) {
+        bool gotInput = false;
+        const int key = readInput(0, gotInput);
+        if (!gotInput) {
+            break;
+        }
+        if (key != 0) {
+            state.typedAhead.push_back(key);
+        }
+    }
+    if (std::chrono::steady_clock::now() - state.renderedAt >= workRenderInterval) {
+        render();
+    }
+}
+
 // One step of the key wait: the key code, or 0 with gotInput set for input that gave no key
 // (a key release, a dropped key, a size change), or 0 with gotInput clear when no input came
-// within waitMilliseconds.
+// within waitMilliseconds. Keys typed ahead come first.
 int WindowsConsole::takeKey(unsigned long waitMilliseconds, bool& gotInput) {
     State& state = *state_;
     throwIfInterrupted();
-    if (!state.repeated.empty()) {
+    if (!state.typedAhead.empty()) {
         gotInput = true;
-        const int key = state.repeated.front();
-        state.repeated.pop_front();
+        const int key = state.typedAhead.front();
+        state.typedAhead.pop_front();
         return key;
     }
+    return readInput(waitMilliseconds, gotInput);
+}
+
+// One input record of the console, as takeKey gives it.
+int WindowsConsole::readInput(unsigned long waitMilliseconds, bool& gotInput) {
+    State& state = *state_;
     if (WaitForSingleObject(state.input, waitMilliseconds) != WAIT_OBJECT_0) {
         throwIfInterrupted();
         return 0;
@@ -288,14 +321,18 @@ int WindowsConsole::takeKey(unsigned long waitMilliseconds, bool& gotInput) {
     }
     const int code = keyCodeForConsoleKey(key);
     for (WORD extra = 1; code != 0 && extra < event.wRepeatCount; ++extra) {
-        state.repeated.push_back(code);
+        state.typedAhead.push_back(code);
     }
     return code;
 }
 
 void WindowsConsole::render() {
     State& state = *state_;
-    if (!state.active.load() || (state.shownIsCurrent && sameScreen(state.shown, screen))) {
+    if (!state.active.load()) {
+        return;
+    }
+    state.renderedAt = std::chrono::steady_clock::now();
+    if (state.shownIsCurrent && sameScreen(state.shown, screen)) {
         return;
     }
     CHAR_INFO cells[screenRows * screenColumns];

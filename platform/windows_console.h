@@ -44,6 +44,7 @@ class WindowsConsole : public Console {
     int nextKey() override;
     void beep() override;
     void present() override;
+    void keepResponsive() override;
 
     // Gives the console back as it was before the constructor. Safe to call more than once.
     // Afterwards present() and pollKey() do nothing (pollKey gives 0) and nextKey() throws
@@ -54,6 +55,7 @@ class WindowsConsole : public Console {
 
   private:
     int takeKey(unsigned long waitMilliseconds, bool& gotInput);
+    int readInput(unsigned long waitMilliseconds, bool& gotInput);
     void render();
 
     std::unique_ptr<State> state_;

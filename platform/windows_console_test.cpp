@@ -236,5 +236,20 @@ TEST(WindowsConsole, CtrlCEndsTheKeyWaitForGood) {
     EXPECT_EQ(console.pollKey(), '2');  // a new console starts uninterrupted
 }
 
+TEST(WindowsConsole, KeysTypedDuringWorkWaitInOrderAndCtrlCEndsTheWork) {
+    if (ranInOwnConsole()) {
+        return;
+    }
+    WindowsConsole console;
+    injectKeys({{'A', L'a', 0}, {'B', L'b', 0}});
+    console.keepResponsive();
+    injectKeys({{'C', L'c', 0}});
+    EXPECT_EQ(console.nextKey(), 'a');
+    EXPECT_EQ(console.nextKey(), 'b');
+    EXPECT_EQ(console.nextKey(), 'c');
+    injectKeys({{'C', 3, LEFT_CTRL_PRESSED}});
+    EXPECT_THROW(console.keepResponsive(), ProgramInterrupted);
+}
+
 }  // namespace
 }  // namespace kinfolio

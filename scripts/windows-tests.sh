@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs the tests of the Windows build (build-windows by default) under wine through CTest.
+# Runs the tests of the Windows build (build-windows by default) under wine through CTest, then
+# the tests of the Linux build (build-asan) that drive kinfolio.exe under wine in tmux: the
+# worksheet file and the printer job, compared with the Linux build's.
 #
 # wine keeps its state in a prefix inside the build folder. Its first start (wineboot) and its
 # background server are started here, before CTest and detached from the tests' output:
@@ -9,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-windows}
 jobs=${2:-2}
+linux_build=${3:-build-asan}
 
 export WINEPREFIX="$PWD/$build/wine-prefix"
 export WINEDEBUG=-all
@@ -22,6 +25,10 @@ mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 wineboot --init </dev/null >/dev/null 2>&1
 
-cd "$build"
 # A test that meets a fault of wine itself (its client losing the server) is run once more.
-ctest --output-on-failure -j "$jobs" --repeat until-pass:2
+(cd "$build" && ctest --output-on-failure -j "$jobs" --repeat until-pass:2)
+
+# One at a time: wine keeps the printers it learns from the print service in its prefix.
+KINFOLIO_WINDOWS_BUILD="$PWD/$build" \
+  ctest --test-dir "$linux_build" --output-on-failure -R '^ProgramUnderWine\.'
+

@@ -1,0 +1,138 @@
+// The Windows build (make windows) on a real terminal: kinfolio.exe under wine in an 80 x 25
+// tmux pane, driven only by the keys a user types, gives the same worksheet file and the same
+// printer job as the Linux build. Run by make test-windows (scripts/windows-tests.sh), which
+// builds kinfolio.exe and wine's prefix and names the Windows build in KINFOLIO_WINDOWS_BUILD;
+// skipped without it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "import/database_writer.h"
+#include "tests/support/cups_server.h"
+#include "tests/support/golden_file.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/test_helpers.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/worksheet_fixtures.h"
+
+namespace kinfolio {
+namespace {
+
+using namespace std::chrono_literals;
+
+// wine's first start of a program in a fresh pane takes a few seconds.
+constexpr std::chrono::milliseconds wineStart = 60s;
+
+// kinfolio.exe under wine, in the folder, with wine's prefix of the Windows build; nothing when
+// the Windows build or wine is not there.
+std::optional<TmuxProgram> windowsProgram(const std::string& folder) {
+    const char* named = std::getenv("KINFOLIO_WINDOWS_BUILD");
+    if (named == nullptr) {
+        return std::nullopt;
+    }
+    const std::string build = named;
+    if (!std::filesystem::exists(build + "/kinfolio.exe") ||
+        !std::filesystem::exists(build + "/wine-prefix") ||
+        runShellCommand("command -v wine").status != 0) {
+        return std::nullopt;
+    }
+    TmuxProgram program;
+    program.command = {"wine", build + "/kinfolio.exe"};
+    program.workingDirectory = folder;
+    program.environment = {{"WINEPREFIX", build + "/wine-prefix"}, {"WINEDEBUG", "-all"}};
+    return program;
+}
+
+// From the title screen to the output menu of RIN 1 of the database, as a user types it.
+void chooseRin1(TmuxSession& session, const std::string& databaseFolder) {
+    ASSERT_TRUE(session.waitForText(11, "Where is the PAF database located?", wineStart));
+    EXPECT_NE(session.capture().rowText(6).find("* Kinfolio *"), std::string::npos);
+    session.typeText("4");
+    ASSERT_TRUE(session.waitForText(18, "Location of PAF database: "));
+    session.typeText(databaseFolder + "\r");
+    ASSERT_TRUE(session.waitForText(11, "Output to the printer will be:"));
+    session.typeText("2");
+    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
+    session.typeText("1");
+    ASSERT_TRUE(session.waitForText(17, "Which RIN? "));
+    session.typeText("1\r");
+    ASSERT_TRUE(session.waitForText(23, "RIN = 1  Is this the individual? (Y/N)"));
+    session.typeText("y");
+    ASSERT_TRUE(session.waitForText(10, "What is the location of the output?"));
+}
+
+void returnToSystem(TmuxSession& session) {
+    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
+    session.typeText("0");
+    EXPECT_EQ(session.waitForExit(30s), 0);
+    EXPECT_TRUE(session.terminalModesRestored());
+}
+
+TEST(ProgramUnderWine, WorksheetFileIsByteForByteTheLinuxBuilds) {
+    TemporaryDirectory database;
+    writeDatabaseFiles(database.path, buildDatabaseImage(worksheet_fixtures::sampleFamily()));
+    TemporaryDirectory work;
+    const std::optional<TmuxProgram> program = windowsProgram(work.path);
+    if (!program) {
+        GTEST_SKIP() << "no Windows build with wine here: make test-windows runs this";
+    }
+    TmuxSession session(*program);
+    ASSERT_NO_FATAL_FAILURE(chooseRin1(session, database.path));
+    session.typeText("3");
+    ASSERT_TRUE(session.waitForText(18, "Location and name of file: "));
+    session.typeText("albrecht.txt\r");
+    ASSERT_TRUE(session.waitForText(17, "Print Notes? (Y/N) <Y>"));
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForText(24, "Hit <Enter>"));
+    const TmuxScreen written = session.capture();
+    EXPECT_NE(written.rowText(12).find("Writing to file: ALBRECHT.TXT"), std::string::npos)
+        << written.text();
+    EXPECT_EQ(written.at(12, 20).foreground, 14);
+    EXPECT_EQ(written.at(12, 20).background, 4);
+    session.sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(returnToSystem(session));
+    // The file the Linux build writes for the same keys (app/program_tmux_test.cpp).
+    expectGolden("flow_sample_rin1_notes.txt", readFileBytes(work.file("albrecht.txt")));
+}
+
+// wine lists the queues of the print service as Windows printers: the worksheet goes through
+// the spooler as one raw job and reaches the queue as the Linux build's printer stream.
+TEST(ProgramUnderWine, PrintedWorksheetArrivesAsTheLinuxBuildsJob) {
+    TemporaryDirectory database;
+    writeDatabaseFiles(database.path, buildDatabaseImage(worksheet_fixtures::sampleFamily()));
+    TemporaryDirectory work;
+    const std::optional<TmuxProgram> program = windowsProgram(work.path);
+    if (!program) {
+        GTEST_SKIP() << "no Windows build with wine here: make test-windows runs this";
+    }
+    std::string whyNot;
+    const std::unique_ptr<CupsServer> server = CupsServer::start(whyNot);
+    if (!server) {
+        GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
+    }
+    ASSERT_TRUE(server->addCaptureQueue("kinfolio", true)) << server->diagnostics();
+    TmuxSession session(*program);
+    ASSERT_NO_FATAL_FAILURE(chooseRin1(session, database.path));
+    session.typeText("2");
+    ASSERT_TRUE(session.waitForText(17, "Print Notes? (Y/N) <Y>"));
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForText(24, "Hit <Enter>", 30s)) << server->diagnostics();
+    session.sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(returnToSystem(session));
+
+    PrinterControl control;
+    const std::string linuxJob = worksheet_fixtures::worksheetPrint(database.path + "/", 1, true,
+                                                                    false, control);
+    const std::vector<std::string> jobs = server->waitForJobs(1, 30s);
+    ASSERT_EQ(jobs.size(), 1u) << server->diagnostics();
+    EXPECT_EQ(jobs.front(), linuxJob);
+}
+
+}  // namespace
+}  // namespace kinfolio
