@@ -127,8 +127,8 @@ TEST(ProgramUnderWine, PrintedWorksheetArrivesAsTheLinuxBuildsJob) {
     ASSERT_NO_FATAL_FAILURE(returnToSystem(session));
 
     PrinterControl control;
-    const std::string linuxJob = worksheet_fixtures::worksheetPrint(database.path + "/", 1, true,
-                                                                    false, control);
+    const std::string linuxJob =
+        worksheet_fixtures::worksheetPrint(database.path + "/", 1, true, false, control);
     const std::vector<std::string> jobs = server->waitForJobs(1, 30s);
     ASSERT_EQ(jobs.size(), 1u) << server->diagnostics();
     EXPECT_EQ(jobs.front(), linuxJob);

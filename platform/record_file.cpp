@@ -1,86 +1,16 @@
 #include "platform/record_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <utility>
 
 #include "base/program_error.h"
 #include "platform/dos_path.h"
+#include "platform/record_file_system.h"
 
 namespace kinfolio {
 
 namespace {
-
-bool parentDirectoryExists(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    std::string parent = slash == std::string::npos ? "." : path.substr(0, slash);
-    if (parent.empty())
-        parent = "/";
-    struct stat info {};
-    return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-ErrorCode openErrorCode(int error, const std::string& path) {
-    switch (error) {
-        case ENOENT:
-            return parentDirectoryExists(path) ? ErrorCode::fileNotFound : ErrorCode::pathNotFound;
-        case ENOTDIR:
-            return ErrorCode::pathNotFound;
-        case EACCES:
-        case EPERM:
-            return ErrorCode::permissionDenied;
-        case EMFILE:
-        case ENFILE:
-            return ErrorCode::tooManyFiles;
-        case ENAMETOOLONG:
-            return ErrorCode::badFileName;
-        default:
-            return ErrorCode::pathFileAccess;
-    }
-}
-
-// Opens without waiting (a named pipe must not hang the program) and accepts ordinary files only.
-struct OpenedFile {
-    int descriptor = -1;  // -1 when the file could not be opened
-    ErrorCode error{};
-    std::string path;  // the file's path here, for the message of a failure
-};
-
-OpenedFile openDatabaseFile(std::string_view dosName) {
-    const std::string path = hostPath(dosName);
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
-        return {-1, openErrorCode(errno, path), path};
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        return {-1, ErrorCode::pathFileAccess, path};
-    }
-    return {descriptor, {}, path};
-}
-
-// Reads up to count bytes from offset; fewer only at the end of the file.
-size_t readAt(int descriptor, uint8_t* buffer, size_t count, off_t offset) {
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t got =
-            ::pread(descriptor, buffer + done, count - done, offset + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            raiseError(ErrorCode::deviceIo);
-        }
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return done;
-}
 
 // The files kept in memory, by DOS name; a null copy is a file that was missing.
 std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>, std::less<>>& keptFiles() {
@@ -96,7 +26,7 @@ std::vector<uint8_t> wholeFile(int descriptor) {
         const size_t done = bytes.size();
         bytes.resize(done + readChunk);
         const size_t got =
-            readAt(descriptor, bytes.data() + done, readChunk, static_cast<off_t>(done));
+            readAt(descriptor, bytes.data() + done, readChunk, static_cast<int64_t>(done));
         bytes.resize(done + got);
         if (got < readChunk)
             return bytes;
@@ -137,8 +67,7 @@ RecordFile::RecordFile(RecordFile&& other) noexcept
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
     if (this != &other) {
-        if (descriptor >= 0)
-            ::close(descriptor);
+        closeDescriptor(descriptor);
         descriptor = std::exchange(other.descriptor, -1);
         recordLength = other.recordLength;
         memory = std::move(other.memory);
@@ -147,8 +76,7 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 }
 
 RecordFile::~RecordFile() {
-    if (descriptor >= 0)
-        ::close(descriptor);
+    closeDescriptor(descriptor);
 }
 
 std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int recordLength) {
@@ -186,7 +114,7 @@ std::vector<uint8_t> readRecordBytes(const RecordFile& file, int32_t recordNumbe
         raiseError(ErrorCode::badFileNameOrNumber);
     const size_t length = static_cast<size_t>(file.recordLength);
     std::vector<uint8_t> bytes(length, 0);
-    const off_t offset = static_cast<off_t>(recordNumber - 1) * static_cast<off_t>(length);
+    const int64_t offset = static_cast<int64_t>(recordNumber - 1) * static_cast<int64_t>(length);
     if (file.memory)
         copyFromMemory(*file.memory, bytes.data(), length, static_cast<size_t>(offset));
     else
@@ -206,10 +134,7 @@ std::vector<uint8_t> readLeadingBytes(const RecordFile& file, size_t count) {
 int64_t fileByteSize(const RecordFile& file) {
     if (file.memory)
         return static_cast<int64_t>(file.memory->size());
-    struct stat info {};
-    if (::fstat(file.descriptor, &info) != 0)
-        return -1;
-    return static_cast<int64_t>(info.st_size);
+    return systemFileSize(file.descriptor);
 }
 
 }  // namespace kinfolio
