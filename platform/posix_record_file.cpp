@@ -62,8 +62,8 @@ OpenedFile openDatabaseFile(std::string_view dosName) {
 size_t readAt(int descriptor, uint8_t* buffer, size_t count, int64_t offset) {
     size_t done = 0;
     while (done < count) {
-        const ssize_t got =
-            ::pread(descriptor, buffer + done, count - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        const ssize_t got = ::pread(descriptor, buffer + done, count - done,
+                                    static_cast<off_t>(offset + static_cast<int64_t>(done)));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
