@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/program_error.h"
 #include "db/database_files.h"
 #include "import/database_folder.h"
 #include "import/database_writer.h"
@@ -170,8 +171,12 @@ int main(int argc, char** argv) {
     try {
         problem =
             kinfolio::writeDatabaseFolder(output, kinfolio::buildDatabaseImage(result.database));
-    } catch (const std::exception& failure) {
-        problem = std::string("the database cannot be built: ") + failure.what();
+    } catch (const kinfolio::ProgramError& failure) {
+        // The file passed every check of the import, but the database still cannot hold it.
+        problem = failure.code == kinfolio::ErrorCode::overflow
+                      ? "the file holds more distinct names and places, or more note text, "
+                        "than a database can address"
+                      : std::string("the database cannot be built (") + failure.what() + ")";
     }
     if (!problem.empty())
         return nothingWritten(problem);

@@ -135,5 +135,25 @@ TEST_F(ImporterOnFiles, AFailedWriteIsToldInWordsAndLeavesNothingBehind) {
     EXPECT_EQ(readFileBytes(directory.file("db")), "a file, not a folder");
 }
 
+TEST_F(ImporterOnFiles, MoreNamesThanTheNameStoreAddressesAreRefusedInWords) {
+    std::string text = head;
+    int word = 0;
+    const auto next = [&word] { return "W" + std::to_string(++word); };
+    for (int i = 1; i <= 1700; ++i) {
+        text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME " + next() + " " + next() + " " +
+                next() + " /" + next() + "/\n1 SEX M\n";
+        for (const char* event : {"BIRT", "CHR", "DEAT", "BURI"}) {
+            text += std::string("1 ") + event + "\n2 PLAC " + next() + ", " + next() + ", " +
+                    next() + ", " + next() + "\n";
+        }
+    }
+    const ImportRun run = import(text + "0 TRLR\n");
+    EXPECT_EQ(run.run.status, 2);
+    EXPECT_EQ(run.output,
+              "kinfolio-import: no database written: the file holds more distinct names and "
+              "places, or more note text, than a database can address\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"in.ged"});
+}
+
 }  // namespace
 }  // namespace kinfolio
