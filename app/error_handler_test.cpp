@@ -9,6 +9,7 @@
 #include "app/title_screen.h"
 #include "base/program_error.h"
 #include "report/printer_target.h"
+#include "tests/support/golden_screen.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/screen_assertions.h"
 #include "tests/support/test_console.h"
@@ -130,49 +131,9 @@ TEST(FatalErrorScreen, NamesTheCodeAndWaitsForAKey) {
     setColours(console, normalColours);
     EXPECT_THROW(showFatalErrorScreen(console, messageColours, ErrorCode::fileNotFound),
                  KeyScriptExhausted);
-    const ScreenModel& screen = console.screen;
-
-    const std::vector<std::string_view> lines{
-        "Error number  53  has occurred.",
-        "The program can not recover from this error.",
-        "",
-        "Please note all conditions of your computer and printer,",
-        "as well as, where in the program you were when the error",
-        "occurred.  Then report the problem to:",
-        "",
-    };
-    for (size_t index = 0; index < lines.size(); ++index) {
-        EXPECT_EQ(rowText(screen, static_cast<int>(index) + 1), lines[index])
-            << "row " << index + 1;
-    }
-    for (int row = 8; row <= 10; ++row) {
-        const std::string contact = rowText(screen, row);
-        EXPECT_EQ(contact.substr(0, 7), "       ") << "row " << row;
-        EXPECT_GT(contact.size(), 7u) << "row " << row;
-        EXPECT_NE(contact[7], ' ') << "row " << row;
-    }
-    EXPECT_NE(rowText(screen, 8).find("Kinfolio"), std::string::npos);
-    EXPECT_EQ(rowText(screen, 11), "");
-    EXPECT_EQ(rowText(screen, 12), "Whoever first reports a problem or suggests an improvement");
-    EXPECT_EQ(rowText(screen, 13), "will receive the FIRST copy of the improved program FREE.");
-    EXPECT_EQ(rowText(screen, 14), "");
-    EXPECT_EQ(rowText(screen, 15), "Hit any key to continue");
-    for (int row = 16; row <= scrollingRows; ++row) {
-        EXPECT_EQ(rowText(screen, row), "") << "row " << row;
-    }
-
-    // Only the written characters are yellow on red; the rest keeps the colours cleared with.
-    for (int row = 1; row <= scrollingRows; ++row) {
-        const std::string text = rowText(screen, row);
-        for (int column = 1; column <= screenColumns; ++column) {
-            const ScreenCell& cell = cellAt(screen, row, column);
-            const bool written = column <= static_cast<int>(text.size());
-            const ColourPair expected = written ? messageColours : normalColours;
-            ASSERT_EQ(cell.foreground, expected.foreground) << "row " << row << " col " << column;
-            ASSERT_EQ(cell.background, expected.background) << "row " << row << " col " << column;
-        }
-    }
-    EXPECT_TRUE(cellsAre(screen, 25, 1, "row 25", {15, 0}));
+    // The lines in yellow on red, only where written: the rest of rows 1 to 24 keeps the colours
+    // cleared with, row 25 its own.
+    expectGoldenScreen("fatal_error_screen_53.txt", console.screen);
     EXPECT_EQ(currentColours(console), messageColours);
 }
 

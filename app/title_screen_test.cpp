@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/golden_screen.h"
 #include "tests/support/test_console.h"
 #include "ui/console.h"
 
@@ -113,62 +114,16 @@ TEST(TitleScreen, LeavesGreyOnBlackAndTheCursorAfterTheNotice) {
     EXPECT_EQ(cellAt(console.screen, 17, 27), (ScreenCell{'P', 7, 0}));
 }
 
-TEST(HelpScreen, TwentyTwoLinesInTheColoursInForce) {
+TEST(HelpScreen, TwentyTwoLinesInTheColoursInForceWithRow25Kept) {
     TestConsole console;
     showTitleScreen(console);
     setColours(console, {14, 4});
     writeAt(console, 25, 1, "status");
     setColours(console, {7, 1});
     showHelpScreen(console);
-    const ScreenModel& screen = console.screen;
-
-    const std::vector<std::string_view> lines{
-        "                                 Help Screen",
-        "",
-        "Kinfolio for Personal Ancestral File (PAF) is a program that will",
-        "create a worksheet for an individual which contains the information found in",
-        "a PAF database that relates to that person.  The person's parents, spouse(s),",
-        "children, their spouse(s), and grandchild are also shown on the screen,",
-        "printer, or a file.",
-        "",
-        "Kinfolio works only with PAF databases containing INDIV2.DAT,",
-        "MARR2.DAT, NAME2.DAT and NOTES2.DAT.  Other files of PAF are not used by",
-        "Kinfolio nor are GEDCOM files.",
-        "",
-        "To use Kinfolio, you must know:",
-        "       (1)  Where the PAF database is located (C:\\PAF\\DATA, B:, etc.)",
-        "       (2)  The individual's Record Identification Number (RIN) or information",
-        "            about the individual to search on just as PAF does to locate",
-        "            individuals.",
-        "       (3)  Where and what to name the output file, if selected.",
-        "Kinfolio only reads and does not write to PAF files.",
-        "",
-    };
-    for (size_t index = 0; index < lines.size(); ++index) {
-        EXPECT_EQ(rowText(screen, static_cast<int>(index) + 1), lines[index])
-            << "row " << index + 1;
-    }
-    // The two lines of the trademark notice, from column 1, 76 and 68 characters long.
-    EXPECT_EQ(rowText(screen, 21).size(), 76u);
-    EXPECT_EQ(rowText(screen, 22).size(), 68u);
-    EXPECT_NE(rowText(screen, 21).front(), ' ');
-    EXPECT_NE(rowText(screen, 22).front(), ' ');
-    expectNamesTheTrademarks(noticeText(screen, {21, 22}));
-    EXPECT_EQ(rowText(screen, 23), "");
-    EXPECT_EQ(rowText(screen, 24), "");
-
-    // Every cell of rows 1 to 24 in 7 on 1, blue from edge to edge; row 25 kept.
-    for (int row = 1; row <= scrollingRows; ++row) {
-        for (int column = 1; column <= screenColumns; ++column) {
-            const ScreenCell& cell = cellAt(screen, row, column);
-            ASSERT_EQ(cell.foreground, 7) << "row " << row << " column " << column;
-            ASSERT_EQ(cell.background, 1) << "row " << row << " column " << column;
-        }
-    }
-    EXPECT_EQ(rowText(screen, 25), "status");
-    EXPECT_EQ(cellAt(screen, 25, 1), (ScreenCell{'s', 14, 4}));
-    EXPECT_EQ(cursorRow(console), 23);
-    EXPECT_EQ(cursorColumn(console), 1);
+    // Rows 1 to 24 in 7 on 1 from edge to edge, the notice on rows 21 and 22 from column 1, the
+    // status line of row 25 kept in its own colours, the cursor on row 23.
+    expectGoldenScreen("help_screen.txt", console.screen);
 }
 
 }  // namespace

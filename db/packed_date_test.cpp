@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "tests/support/golden_file.h"
 
 namespace kinfolio {
 namespace {
@@ -59,17 +62,13 @@ TEST(PackedDate, TypedDatesPackAsTheEncoderWritesThem) {
     EXPECT_EQ(packDate({1799, 12, 1, qualifierAfter}), (PackedDate{0x70, 0x76, 0x07, 0x00}));
 }
 
+// The word of every code a date's five bits can hold, and of one below, one per line.
 TEST(PackedDate, StatusWordsOfEveryCode) {
-    const std::vector<std::string> words = {
-        "",          "Jan",     "Feb",       "Mar",       "Apr",       "May",       "Jun",
-        "Jul",       "Aug",     "Sep",       "Oct",       "Nov",       "Dec",       "SEE NOTES",
-        "SUBMITTED", "CLEARED", "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",
-        "DNS/CAN",   "DNS",     "BIC",       "CHILD"};
-    for (int code = 0; code < 32; ++code) {
-        const std::string expected = code < static_cast<int>(words.size()) ? words[code] : "";
-        EXPECT_EQ(statusWord(code), expected) << "code " << code;
+    std::string words;
+    for (int code = -1; code < 32; ++code) {
+        words += std::to_string(code) + " [" + statusWord(code) + "]\n";
     }
-    EXPECT_EQ(statusWord(-1), "");
+    expectGolden("date_status_words.txt", words);
 }
 
 TEST(PackedDate, StatusWordsHideDayYearQualifierAndSecondYear) {

@@ -1,21 +1,18 @@
 #pragma once
 // Test support for the search: a console that keeps the screen as it stood at every key the
-// program waited for, whole screens compared with golden files, and a run of the search.
+// program waited for, the people of the search tests, and a run of the search.
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "base/code_page_437.h"
 #include "db/packed_date.h"
 #include "search/individual_search.h"
-#include "tests/support/golden_file.h"
+#include "tests/support/golden_screen.h"
 #include "tests/support/test_console.h"
 #include "tests/support/test_database.h"
 
@@ -120,39 +117,6 @@ inline int32_t runSearch(WatchedConsole& console, const Database& database,
     }
     EXPECT_TRUE(console.script.empty()) << console.script.size() << " keys left unread";
     return result;
-}
-
-// A screen as text: the 25 rows of characters in UTF-8 between bars, then a colour map with one
-// letter per cell and the legend of the letters.
-inline std::string screenPicture(const ScreenModel& screen) {
-    std::map<std::pair<int, int>, char> letters;
-    std::ostringstream characters;
-    std::ostringstream colours;
-    for (int row = 1; row <= screenRows; ++row) {
-        characters << '|' << cp437ToUtf8(rowBytes(screen, row)) << "|\n";
-        for (int column = 1; column <= screenColumns; ++column) {
-            const ScreenCell& cell = cellAt(screen, row, column);
-            const auto pair = std::make_pair(int{cell.foreground}, int{cell.background});
-            if (!letters.contains(pair)) {
-                letters[pair] = static_cast<char>('a' + letters.size());
-            }
-            colours << letters[pair];
-        }
-        colours << '\n';
-    }
-    std::ostringstream picture;
-    picture << "characters:\n" << characters.str() << "colours (letter foreground background):\n";
-    for (const auto& [pair, letter] : letters) {
-        picture << letter << ' ' << pair.first << ' ' << pair.second << '\n';
-    }
-    picture << "colour map:\n" << colours.str();
-    picture << "cursor: row " << screen.cursorRow << " column " << screen.cursorColumn << '\n';
-    return picture.str();
-}
-
-// Compares a screen, as its picture, with tests/golden/NAME.
-inline void expectGoldenScreen(const std::string& name, const ScreenModel& screen) {
-    expectGolden(name, screenPicture(screen));
 }
 
 }  // namespace kinfolio
