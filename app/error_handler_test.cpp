@@ -11,6 +11,7 @@
 #include "report/printer_target.h"
 #include "tests/support/golden_screen.h"
 #include "tests/support/memory_printer.h"
+#include "tests/support/recording_console.h"
 #include "tests/support/screen_assertions.h"
 #include "tests/support/test_console.h"
 #include "ui/console.h"
@@ -20,17 +21,6 @@ namespace {
 
 constexpr ColourPair normalColours{7, 1};
 constexpr ColourPair messageColours{14, 4};
-
-// The test console that keeps the screen as it stood at each wait for a key.
-class SnapshotConsole : public TestConsole {
-  public:
-    using TestConsole::TestConsole;
-    int nextKey() override {
-        waits.push_back(screen);
-        return TestConsole::nextKey();
-    }
-    std::vector<ScreenModel> waits;
-};
 
 ScreenModel titleScreen() {
     TestConsole console;
@@ -59,7 +49,7 @@ struct HandledPrinter {
 };
 
 TEST(PrinterFault, FailedWriteIsSentAgainWholeAfterEachMessage) {
-    SnapshotConsole console({'x', 'y'});
+    RecordingConsole console({'x', 'y'});
     setColours(console, normalColours);
     clearScreen(console);
     writeAt(console, 12, 20, "Printing the worksheet");

@@ -1,7 +1,7 @@
 #pragma once
-// What the tests of the main flow share: a console that keeps the screen of every wait for a
-// key, a small family database written with the database writer, and the keys that lead through
-// the menus. Included by tests only.
+// What the tests of the main flow share: a small family database written with the database
+// writer, the screens waited on (the recording console), and the keys that lead through the
+// menus. Included by tests only.
 
 #include <string>
 #include <string_view>
@@ -11,6 +11,7 @@
 #include "import/database_writer.h"
 #include "platform/printer.h"
 #include "tests/support/memory_printer.h"
+#include "tests/support/recording_console.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_console.h"
 #include "tests/support/test_database.h"
@@ -22,31 +23,6 @@ namespace kinfolio::flowtest {
 constexpr int interruptWith(int signalNumber) {
     return -signalNumber;
 }
-
-// The test console that remembers the screen as it stood each time the program waited for a
-// key, so a test can look at every screen the user saw on the way.
-class RecordingConsole : public TestConsole {
-  public:
-    int nextKey() override {
-        waits.push_back(screen);
-        if (!script.empty() && script.front() < 0) {
-            const int signalNumber = -script.front();
-            script.pop_front();
-            throw ProgramInterrupted{signalNumber};
-        }
-        return TestConsole::nextKey();
-    }
-    int pollKey() override {
-        // A program that only polls would spin for ever on an empty script.
-        if (script.empty() && ++emptyPolls > 100000) {
-            throw KeyScriptExhausted();
-        }
-        return TestConsole::pollKey();
-    }
-
-    std::vector<ScreenModel> waits;
-    long emptyPolls = 0;
-};
 
 // The first screen, among those the program waited on, whose row holds the text; nullptr when
 // there is none.

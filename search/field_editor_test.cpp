@@ -158,7 +158,7 @@ TEST(FieldEditor, LeavingKeysGiveTheirExitAndDropTrailingBlanks) {
 // the mode, the beeps sounded, and the cells of a longer text cleared when Esc brings back a
 // shorter one.
 TEST(FieldEditor, EditsOnTheScreenAtTheCursor) {
-    WatchedConsole console;
+    RecordingConsole console;
     setColours(console, {7, 1});
     clearScreen(console);
     moveCursor(console, 4, 61);
@@ -170,20 +170,20 @@ TEST(FieldEditor, EditsOnTheScreenAtTheCursor) {
     EXPECT_EQ(text, "AB");
     EXPECT_EQ(exit, exitSearch);
     EXPECT_EQ(console.beeps, 1);
-    ASSERT_EQ(console.seen.size(), 7U);
+    ASSERT_EQ(console.waits.size(), 7U);
     // Waiting for the first key: the text shown, the underline cursor on its first character.
-    EXPECT_EQ(rowText(console.seen[0], 4), std::string(60, ' ') + "AB");
-    EXPECT_EQ(console.seen[0].cursorColumn, 61);
-    EXPECT_EQ(console.seen[0].cursorShape, CursorShape::underline);
-    EXPECT_TRUE(console.seen[0].cursorVisible);
+    EXPECT_EQ(rowText(console.waits[0], 4), std::string(60, ' ') + "AB");
+    EXPECT_EQ(console.waits[0].cursorColumn, 61);
+    EXPECT_EQ(console.waits[0].cursorShape, CursorShape::underline);
+    EXPECT_TRUE(console.waits[0].cursorVisible);
     // After X, Y, Z and Ins: the block cursor after the Z.
-    EXPECT_EQ(rowText(console.seen[4], 4), std::string(60, ' ') + "XYZAB");
-    EXPECT_EQ(console.seen[4].cursorColumn, 64);
-    EXPECT_EQ(console.seen[4].cursorShape, CursorShape::block);
+    EXPECT_EQ(rowText(console.waits[4], 4), std::string(60, ' ') + "XYZAB");
+    EXPECT_EQ(console.waits[4].cursorColumn, 64);
+    EXPECT_EQ(console.waits[4].cursorShape, CursorShape::block);
     // After Esc: the text of the start, nothing of the longer one left.
-    EXPECT_EQ(rowText(console.seen[6], 4), std::string(60, ' ') + "AB");
-    EXPECT_EQ(console.seen[6].cursorColumn, 61);
-    EXPECT_EQ(console.seen[6].cursorShape, CursorShape::underline);
+    EXPECT_EQ(rowText(console.waits[6], 4), std::string(60, ' ') + "AB");
+    EXPECT_EQ(console.waits[6].cursorColumn, 61);
+    EXPECT_EQ(console.waits[6].cursorShape, CursorShape::underline);
     EXPECT_EQ(cellAt(console.screen, 4, 63), (ScreenCell{' ', 7, 1}));
 }
 

@@ -76,11 +76,11 @@ TEST(IndividualScan, TheHeaderCountBoundsTheScan) {
         DatabaseImage image = buildDatabaseImage(searchPeople());
         storeIndividualCount(image, c.count);
         const TestDatabase db(image);
-        WatchedConsole console;
+        RecordingConsole console;
         console.addKeys(c.keys);
         IndividualRecord record;
         EXPECT_EQ(runSearch(console, db.databaseDir, record), c.result) << c.name;
-        EXPECT_EQ(console.offeredRins(), c.offered) << c.name;
+        EXPECT_EQ(offeredRins(console), c.offered) << c.name;
         if (c.result > 0) {
             EXPECT_EQ(record, imageIndividual(db.image, c.result)) << c.name;
         }

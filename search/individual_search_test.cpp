@@ -97,11 +97,11 @@ const std::vector<SearchCase> searchCases = {
 TEST(IndividualSearch, ScansInRinOrderAndConfirmsEachMatch) {
     const TestDatabase db(searchPeople());
     for (const SearchCase& c : searchCases) {
-        WatchedConsole console;
+        RecordingConsole console;
         console.addKeys(c.keys);
         IndividualRecord record;
         EXPECT_EQ(runSearch(console, db.databaseDir, record), c.result) << c.name;
-        EXPECT_EQ(console.offeredRins(), c.offered) << c.name;
+        EXPECT_EQ(offeredRins(console), c.offered) << c.name;
         if (c.result > 0) {
             EXPECT_EQ(record, imageIndividual(db.image, c.result)) << c.name;
         }
@@ -112,12 +112,12 @@ TEST(IndividualSearch, ScansInRinOrderAndConfirmsEachMatch) {
 // answer Y stays on the screen while the scan goes on.
 TEST(IndividualSearch, DeclinedMatchAsksToContinue) {
     const TestDatabase db(searchPeople());
-    WatchedConsole console;
+    RecordingConsole console;
     console.addKeys(keyScript({"jones", keyF1, 'x', keyF2, no, keyEnter, yes}));
     IndividualRecord record;
     EXPECT_EQ(runSearch(console, db.databaseDir, record), 0);
 
-    const std::vector<std::string> prompts = console.promptRows();
+    const std::vector<std::string> prompts = rowAtEveryWait(console, 23);
     ASSERT_EQ(prompts.size(), 11U);
     EXPECT_EQ(prompts[6], "RIN = 3  Is this the match? (Y/N)");
     EXPECT_EQ(prompts[8], "RIN = 3  Is this the match? (Y/N)");  // x and F2 are no answer
@@ -168,7 +168,7 @@ const std::vector<RefusedCase> refusedCases = {
 TEST(IndividualSearch, RefusedEntryKeepsTheUserInTheField) {
     const TestDatabase db(searchPeople());
     for (const RefusedCase& c : refusedCases) {
-        WatchedConsole console;
+        RecordingConsole console;
         console.addKeys(c.reachField);
         console.addKeys(keyScript({c.text}));
         console.addKeys(c.leavingKeys);
@@ -180,11 +180,11 @@ TEST(IndividualSearch, RefusedEntryKeepsTheUserInTheField) {
         IndividualRecord record;
         EXPECT_EQ(runSearch(console, db.databaseDir, record), -1) << c.name;
 
-        const size_t quitKey = console.seen.size() - 2;
-        const ScreenModel& back = console.seen[quitKey];
+        const size_t quitKey = console.waits.size() - 2;
+        const ScreenModel& back = console.waits[quitKey];
         const SearchField& field = searchField(c.field);
         if (hasMessage) {
-            EXPECT_EQ(rowText(console.seen[quitKey - 1], 23), c.message) << c.name;
+            EXPECT_EQ(rowText(console.waits[quitKey - 1], 23), c.message) << c.name;
         }
         EXPECT_EQ(rowText(back, 23), "") << c.name;
         EXPECT_EQ(back.cursorRow, field.row) << c.name;
@@ -195,7 +195,7 @@ TEST(IndividualSearch, RefusedEntryKeepsTheUserInTheField) {
             shown)
             << c.name;
         EXPECT_EQ(console.beeps, 0) << c.name;
-        for (const std::string& row : console.promptRows()) {
+        for (const std::string& row : rowAtEveryWait(console, 23)) {
             EXPECT_NE(row, "Searching ...") << c.name;
         }
     }
@@ -203,17 +203,17 @@ TEST(IndividualSearch, RefusedEntryKeepsTheUserInTheField) {
 
 TEST(IndividualSearch, DeclinedQuitReturnsToSurnameWithTheTextsKept) {
     const TestDatabase db(searchPeople());
-    WatchedConsole console;
+    RecordingConsole console;
     console.addKeys(
         keyScript({"smith", keyTab, keyTab, keyTab, "mary", keyF2, 'q', 'n', keyF3, keyF2, 'y'}));
     IndividualRecord record;
     EXPECT_EQ(runSearch(console, db.databaseDir, record), -1);
 
-    const std::vector<std::string> prompts = console.promptRows();
+    const std::vector<std::string> prompts = rowAtEveryWait(console, 23);
     ASSERT_EQ(prompts.size(), 18U);
     EXPECT_EQ(prompts[13], "Are you sure? (Y/N)");
     EXPECT_EQ(prompts[14], "Are you sure? (Y/N)");  // q is no answer: asked again
-    const ScreenModel& back = console.seen[15];
+    const ScreenModel& back = console.waits[15];
     EXPECT_EQ(rowText(back, 23), "");
     EXPECT_EQ(back.cursorRow, 3);
     EXPECT_EQ(back.cursorColumn, 10);
@@ -222,11 +222,11 @@ TEST(IndividualSearch, DeclinedQuitReturnsToSurnameWithTheTextsKept) {
 }
 
 TEST(IndividualSearch, FormShowsTheKeyLegendInMessageColours) {
-    WatchedConsole console;
+    RecordingConsole console;
     console.addKeys({keyF2, yes});
     IndividualRecord record;
     runSearch(console, Database("/no/database/"), record);
-    const ScreenModel& form = console.seen[0];
+    const ScreenModel& form = console.waits[0];
     EXPECT_EQ(rowText(form, 25), "F1 - Search   F2 - Quit");
     EXPECT_EQ(cellAt(form, 25, 1), (ScreenCell{'F', 14, 4}));
     EXPECT_EQ(cellAt(form, 25, 12), ScreenCell{});  // between the two keys: as it was
@@ -236,7 +236,7 @@ TEST(IndividualSearch, FormShowsTheKeyLegendInMessageColours) {
 
 TEST(IndividualSearch, ACountOfZeroEndsTheScanAtOnce) {
     const TestDatabase db(FamilyDatabase{});
-    WatchedConsole console;
+    RecordingConsole console;
     console.addKeys({keyF1});
     IndividualRecord record;
     EXPECT_EQ(runSearch(console, db.databaseDir, record), 0);
@@ -247,7 +247,7 @@ TEST(IndividualSearch, ACountOfZeroEndsTheScanAtOnce) {
 TEST(IndividualSearch, AMissingIndividualsFileIsAFailureOfTheScan) {
     TestDatabase db(searchPeople());
     db.removeFile("INDIV2.DAT");
-    WatchedConsole console;
+    RecordingConsole console;
     console.addKeys(keyScript({"smith", keyF1}));
     EXPECT_EQ(errorCodeOf([&] {
                   searchIndividual(console, db.databaseDir, normalTestColours, messageTestColours);

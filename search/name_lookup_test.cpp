@@ -36,21 +36,21 @@ TEST(NameLookup, FindsEveryStoredTextByItsWholeTextInAnyCase) {
 
 TEST(NameLookup, NotFoundIsReportedUntilAKeyIsPressed) {
     const TestDatabase db(searchPeople());
-    WatchedConsole console;
+    RecordingConsole console;
     setColours(console, {7, 1});
     clearScreen(console);
     setColours(console, {15, 2});
     console.addKeys({'x'});
     EXPECT_EQ(findNameRef(console, db.databaseDir, "Smythe"), 0);
-    ASSERT_EQ(console.seen.size(), 1U);
-    EXPECT_EQ(rowText(console.seen[0], 23), "Name not found in NAME2.DAT.  Hit <Enter>");
-    EXPECT_EQ(cellAt(console.seen[0], 23, 1), (ScreenCell{'N', 15, 2}));
+    ASSERT_EQ(console.waits.size(), 1U);
+    EXPECT_EQ(rowText(console.waits[0], 23), "Name not found in NAME2.DAT.  Hit <Enter>");
+    EXPECT_EQ(cellAt(console.waits[0], 23, 1), (ScreenCell{'N', 15, 2}));
     EXPECT_EQ(rowText(console.screen, 23), "");
     EXPECT_EQ(cellAt(console.screen, 23, 60), (ScreenCell{' ', 15, 2}));
     EXPECT_EQ(cellAt(console.screen, 23, 61), (ScreenCell{' ', 7, 1}));
 
     EXPECT_EQ(findNameRef(console, db.databaseDir, "Jones"), db.image.nameRefs.at("Jones"));
-    EXPECT_EQ(console.seen.size(), 1U);  // found: no message, no key
+    EXPECT_EQ(console.waits.size(), 1U);  // found: no message, no key
 }
 
 // Damaged stores: links that lead back to a node already visited end the walk as not found;
@@ -77,12 +77,12 @@ TEST(NameLookup, DamagedLinksEndTheWalk) {
     }
     for (const DatabaseImage* looping : {&selfLoop, &longLoop}) {
         const TestDatabase db(*looping);
-        WatchedConsole console;
+        RecordingConsole console;
         for (const char* text : {"AAAA", "ZZZZ"}) {
             console.addKeys({keyEnter});
             EXPECT_EQ(findNameRef(console, db.databaseDir, text), 0) << text;
         }
-        EXPECT_EQ(console.promptRows(),
+        EXPECT_EQ(rowAtEveryWait(console, 23),
                   std::vector<std::string>(2, "Name not found in NAME2.DAT.  Hit <Enter>"));
     }
 

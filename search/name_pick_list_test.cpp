@@ -45,7 +45,7 @@ struct PickListSearch {
 
     TestDatabase database;
     NameIndex storedNames;
-    WatchedConsole console;
+    RecordingConsole console;
     IndividualRecord record;
 };
 
@@ -76,7 +76,7 @@ TEST(NamePickList, ShowsStoredNamesLikeTheTypedOneAndPutsTheChosenOneIntoTheFiel
     const int32_t result =
         search.run(keyScript({"Smyth", keyF3, keyDown, keyDown, keyEnter, keyF1, "y"}));
     EXPECT_EQ(result, 2);
-    const std::vector<ScreenModel>& seen = search.console.seen;
+    const std::vector<ScreenModel>& seen = search.console.waits;
     ASSERT_EQ(seen.size(), 11u);
 
     // The window below the Surname field, in the menus' frame and colours: the text, then how it
@@ -106,7 +106,7 @@ TEST(NamePickList, ScrollsLongListsAndEscLeavesTheFieldAsItWas) {
     const int32_t result = search.run(keyScript({"berg", keyF3, keyPageDown, keyEnd, keyPageUp,
                                                  keyUp, keyHome, keyDown, keyEscape, keyF2, "y"}));
     EXPECT_EQ(result, -1);
-    const std::vector<ScreenModel>& seen = search.console.seen;
+    const std::vector<ScreenModel>& seen = search.console.waits;
     ASSERT_EQ(seen.size(), 14u);
 
     const int bottom = 4 + pickListRows + 1;
@@ -142,7 +142,7 @@ TEST(NamePickList, OpensOverPlaceFieldsAndSaysWhenNoNameIsLikeIt) {
         search.run(keyScript({"Xyz", keyF3, 'q', keyBackspace, keyBackspace, keyBackspace, keyDown,
                               keyDown, keyF3, keyDown, "spr", keyF3, keyEnter, keyF1, "y"}));
     EXPECT_EQ(result, 2);  // John Smith, born in Springfield
-    const std::vector<ScreenModel>& seen = search.console.seen;
+    const std::vector<ScreenModel>& seen = search.console.waits;
     ASSERT_EQ(seen.size(), 19u);
 
     EXPECT_TRUE(cellsAre(seen[4], 5, 10, "No stored name is like it.", {0, 7}));

@@ -79,7 +79,7 @@ const std::vector<Moves> expectedMoves = {
 // The field a key leads to on the screen: reach the field with Tab from Surname, press the key,
 // type a Z where the cursor then stands, and quit.
 int fieldReachedBy(int from, int key) {
-    WatchedConsole console;
+    RecordingConsole console;
     console.addKeys(std::vector<int>(static_cast<size_t>(from - 1), keyTab));
     console.addKeys({key, 'Z', keyF2, 'Y'});
     IndividualRecord record;
@@ -129,15 +129,15 @@ TEST(SearchForm, EntryFormAndAnIndividualShownForConfirmation) {
     database.people = {testPerson("Carl", "Other"), person};
     const TestDatabase db(database);
 
-    WatchedConsole console;
+    RecordingConsole console;
     console.type("vanderbilt-smythe");
     console.addKeys({keyF1, 'x', 'y'});
     IndividualRecord record;
     EXPECT_EQ(runSearch(console, db.databaseDir, record), 2);
-    ASSERT_EQ(console.seen.size(), 20U);
-    expectGoldenScreen("search_form_entry.txt", console.seen[0]);
-    expectGoldenScreen("search_form_match.txt", console.seen[18]);
-    EXPECT_EQ(console.seen[19].cells, console.seen[18].cells);  // a key that is no answer
+    ASSERT_EQ(console.waits.size(), 20U);
+    expectGoldenScreen("search_form_entry.txt", console.waits[0]);
+    expectGoldenScreen("search_form_match.txt", console.waits[18]);
+    EXPECT_EQ(console.waits[19].cells, console.waits[18].cells);  // a key that is no answer
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "db/packed_date.h"
 #include "search/individual_search.h"
 #include "tests/support/golden_screen.h"
+#include "tests/support/recording_console.h"
 #include "tests/support/test_console.h"
 #include "tests/support/test_database.h"
 
@@ -21,36 +22,16 @@ namespace kinfolio {
 inline constexpr ColourPair normalTestColours{7, 1};
 inline constexpr ColourPair messageTestColours{14, 4};
 
-// The screen as the user saw it while the program waited for each key.
-class WatchedConsole : public TestConsole {
-  public:
-    int nextKey() override {
-        seen.push_back(screen);
-        return TestConsole::nextKey();
-    }
-
-    // Row 23 (where the prompts and messages stand) at every key wait.
-    std::vector<std::string> promptRows() const {
-        std::vector<std::string> rows;
-        for (const ScreenModel& model : seen) {
-            rows.push_back(rowText(model, 23));
+// The RINs offered by "Is this the match? (Y/N)" on row 23, in order.
+inline std::vector<int> offeredRins(const RecordingConsole& console) {
+    std::vector<int> rins;
+    for (const std::string& row : rowAtEveryWait(console, 23)) {
+        if (row.rfind("RIN =", 0) == 0 && row.find("Is this the match?") != std::string::npos) {
+            rins.push_back(std::stoi(row.substr(5)));
         }
-        return rows;
     }
-
-    // The RINs offered by "Is this the match? (Y/N)", in order.
-    std::vector<int> offeredRins() const {
-        std::vector<int> rins;
-        for (const std::string& row : promptRows()) {
-            if (row.rfind("RIN =", 0) == 0 && row.find("Is this the match?") != std::string::npos) {
-                rins.push_back(std::stoi(row.substr(5)));
-            }
-        }
-        return rins;
-    }
-
-    std::vector<ScreenModel> seen;
-};
+    return rins;
+}
 
 // A key script: key codes, and texts typed as ordinary keys.
 inline std::vector<int> keyScript(
@@ -102,7 +83,7 @@ inline int32_t searchNumber(const SearchResult& result) {
 }
 
 // The result of a whole search, which must end exactly when the key script does.
-inline int32_t runSearch(WatchedConsole& console, const Database& database,
+inline int32_t runSearch(RecordingConsole& console, const Database& database,
                          IndividualRecord& record) {
     int32_t result = 0;
     try {
