@@ -81,16 +81,9 @@ int fieldValue(double number, int highest) {
     return number > highest ? 0 : static_cast<int>(number);
 }
 
-struct DateParts {
-    int day = 0;
-    int code = 0;
-    int year = 0;
-    int qualifier = qualifierNone;
-};
-
 // The written rule: the text has a digit, and a blank follows the first one.
-DateParts readWrittenDate(const std::string& text, size_t dayStart, size_t dayEnd,
-                          DateParts parts) {
+DateFields readWrittenDate(const std::string& text, size_t dayStart, size_t dayEnd,
+                           DateFields parts) {
     parts.day = fieldValue(numberValue(std::string_view(text).substr(dayStart, dayEnd - dayStart)),
                            highestDay);
     const size_t yearStart = text.find_first_of("0123456789", dayEnd + 1);
@@ -133,7 +126,7 @@ bool fits(long number, long lowest, long highest) {
 
 // Texts the written rule leaves open: no digit, or no blank after the first digit. Gives false
 // when the text holds no usable date.
-bool readOpenDate(const std::string& text, DateParts& parts) {
+bool readOpenDate(const std::string& text, DateFields& parts) {
     const std::vector<long> numbers = digitRuns(text);
     long day = 0;
     long month = parts.code;
@@ -257,7 +250,7 @@ int secondYearOffset(std::string_view text, int year) {
 
 DateTextReading readDateText(std::string_view text) {
     const std::string upper = upperCase(std::string(text));
-    DateParts parts;
+    DateFields parts;
     parts.code = firstWordFound(upper, monthWords, 0);
     parts.qualifier = firstWordFound(upper, qualifierWords, qualifierNone);
 
@@ -270,8 +263,7 @@ DateTextReading readDateText(std::string_view text) {
     } else {
         reading.understood = readOpenDate(upper, parts);
     }
-    reading.date = packDate(DateFields{parts.year, parts.code, parts.day, parts.qualifier},
-                            secondYearOffset(upper, parts.year));
+    reading.date = packDate(parts, secondYearOffset(upper, parts.year));
     return reading;
 }
 
