@@ -198,8 +198,6 @@ TEST_F(CupsPrinterTest, FaultIsReportedAndTheRetriedWriteCompletesTheWorksheet) 
          tool({"cupsenable", queue})},
         {"queue refusing jobs", tool({"cupsreject", queue}), ErrorCode::deviceTimeout,
          tool({"cupsaccept", queue})},
-        {"service stopped", [](CupsServer& s) { return s.stop(); }, ErrorCode::deviceTimeout,
-         [](CupsServer& s) { return s.restart(); }},
         {"printer off line", reasons({"offline-report"}), ErrorCode::deviceTimeout,
          reasons({"none"})},
         {"out of paper", reasons({"media-empty-error"}), ErrorCode::outOfPaper, reasons({"none"})},
@@ -207,6 +205,10 @@ TEST_F(CupsPrinterTest, FaultIsReportedAndTheRetriedWriteCompletesTheWorksheet) 
         {"paper jam", reasons({"media-jam-error"}), ErrorCode::deviceFault, reasons({"none"})},
         {"warnings only", reasons({"media-low-warning", "toner-low-report"}), std::nullopt,
          reasons({"none"})},
+        // Last: a server just restarted may put back state reasons it held before, a moment after
+        // it reported the new ones, which would disturb the faults that set reasons.
+        {"service stopped", [](CupsServer& s) { return s.stop(); }, ErrorCode::deviceTimeout,
+         [](CupsServer& s) { return s.restart(); }},
     };
     const std::vector<std::string> pieces = worksheetPieces();
     size_t jobsPrinted = 0;
