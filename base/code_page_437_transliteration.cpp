@@ -89,7 +89,7 @@ const icu::Transliterator* latinTransliterator() {
 // The code page 437 bytes for one run of characters the code page lacks; each run is
 // transliterated once per program run.
 std::string nearestBytes(const icu::UnicodeString& run) {
-    static std::map<icu::UnicodeString, std::string> known;
+    thread_local std::map<icu::UnicodeString, std::string> known;  // one for each thread
     if (const auto found = known.find(run); found != known.end())
         return found->second;
     icu::UnicodeString latin = run;
@@ -101,7 +101,7 @@ std::string nearestBytes(const icu::UnicodeString& run) {
         bytes += byte < 0 ? '?' : static_cast<char>(byte);
     }
     if (bytes.empty())
-        bytes = "?";  // a run never vanishes without a trace
+        bytes.push_back('?');  // a run never vanishes without a trace
     known.emplace(run, bytes);
     return bytes;
 }
