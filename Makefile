@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 # WERROR=ON turns compiler warnings into errors (CI does).
 WERROR ?= OFF
+# clang-format 16 is the first that puts braces around one-line bodies (InsertBraces).
+CLANG_FORMAT ?= clang-format-16
 # make install: where the programs and manual pages go (DESTDIR, when set, is put in front).
 PREFIX ?= /usr/local
 
@@ -61,11 +63,11 @@ bench: deps
 fuzz: deps
 	bash scripts/fuzz.sh 600
 
-format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+format: deps
+	$(CLANG_FORMAT) -i $$(git ls-files '*.cpp' '*.h')
 
-format-check:
-	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+format-check: deps
+	$(CLANG_FORMAT) --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build build-asan build-windows build-fuzz

@@ -27,8 +27,9 @@ class IdentifyFlow : public ::testing::Test {
 
 std::vector<int> rinEntryKeys(std::string_view entry) {
     std::vector<int> keys = {'1'};
-    for (const int key : typed(entry))
+    for (const int key : typed(entry)) {
         keys.push_back(key);
+    }
     return keys;
 }
 

@@ -44,8 +44,9 @@ TEST(FlowMenus, EachMenuStandsOverTheTitleScreenWithItsTitleItemsAndFooter) {
     TemporaryDirectory folder;
     writeFamilyDatabase(folder.path);
     std::vector<int> toPrintMode = {'4'};
-    for (const int key : typed(location(folder)))
+    for (const int key : typed(location(folder))) {
         toPrintMode.push_back(key);
+    }
     std::vector<int> toIdentify = toPrintMode;
     toIdentify.push_back('2');
     std::vector<int> toOutput = toIdentify;

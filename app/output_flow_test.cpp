@@ -368,8 +368,9 @@ TEST_F(OutputFlow, PrinterFaultsAreReportedAndTheWriteRepeated) {
                          [](std::optional<ErrorCode> code) { return code.has_value(); }) -
             test.failures.begin());
         if (test.status == 0) {
-            for (long i = 0; i < faults; ++i)
+            for (long i = 0; i < faults; ++i) {
                 run.console.addKeys({'k'});
+            }
             run.console.addKeys({keyEnter, '0'});
         } else {
             run.console.addKeys({'k'});

@@ -55,28 +55,36 @@ constexpr std::array<std::pair<char32_t, uint8_t>, 3> aliases = {{
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t byte) {
-    if (byte < 32)
+    if (byte < 32) {
         return lowGlyphs[byte];
-    if (byte < 127)
+    }
+    if (byte < 127) {
         return byte;
-    if (byte == 127)
+    }
+    if (byte == 127) {
         return U'\u2302';
+    }
     return highGlyphs[byte - 128];
 }
 
 int unicodeToCp437(char32_t character) {
-    if (character >= 32 && character < 127)
+    if (character >= 32 && character < 127) {
         return static_cast<int>(character);
-    if (character < 128)
+    }
+    if (character < 128) {
         return -1;
-    if (character == U'\u2302')
+    }
+    if (character == U'\u2302') {
         return 127;  // the house sign
+    }
     const auto found = std::find(highGlyphs.begin(), highGlyphs.end(), character);
-    if (found != highGlyphs.end())
+    if (found != highGlyphs.end()) {
         return 128 + static_cast<int>(found - highGlyphs.begin());
+    }
     for (const auto& [alias, byte] : aliases) {
-        if (alias == character)
+        if (alias == character) {
             return byte;
+        }
     }
     return -1;
 }
@@ -101,8 +109,9 @@ void appendUtf8(std::string& out, char32_t c) {
 
 std::string cp437ToUtf8(std::string_view bytes) {
     std::string out;
-    for (char byte : bytes)
+    for (char byte : bytes) {
         appendUtf8(out, cp437ToUnicode(static_cast<uint8_t>(byte)));
+    }
     return out;
 }
 

@@ -59,8 +59,9 @@ icu::UnicodeString lenientUnicode(std::string_view text) {
 
 // Code page 437 keeps the character: its own byte, or a control byte passed through.
 int cp437ByteOf(UChar32 character) {
-    if (character >= 0 && character < 32)
+    if (character >= 0 && character < 32) {
         return character;
+    }
     return unicodeToCp437(static_cast<char32_t>(character));
 }
 
@@ -68,8 +69,9 @@ int cp437ByteOf(UChar32 character) {
 // has a glyph for it, so a Greek name is not left half in Greek (α, π and Σ are in the code page,
 // λ and η are not).
 bool isForeignLetter(UChar32 character) {
-    if (character < 0x80 || !u_isalpha(character))
+    if (character < 0x80 || !u_isalpha(character)) {
         return false;
+    }
     UErrorCode status = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(character, &status);
     return U_SUCCESS(status) && script != USCRIPT_LATIN && script != USCRIPT_COMMON &&
@@ -90,18 +92,21 @@ const icu::Transliterator* latinTransliterator() {
 // transliterated once per program run.
 std::string nearestBytes(const icu::UnicodeString& run) {
     thread_local std::map<icu::UnicodeString, std::string> known;  // one for each thread
-    if (const auto found = known.find(run); found != known.end())
+    if (const auto found = known.find(run); found != known.end()) {
         return found->second;
+    }
     icu::UnicodeString latin = run;
-    if (const icu::Transliterator* transliterator = latinTransliterator())
+    if (const icu::Transliterator* transliterator = latinTransliterator()) {
         transliterator->transliterate(latin);
+    }
     std::string bytes;
     for (int32_t i = 0; i < latin.length(); i = latin.moveIndex32(i, 1)) {
         const int byte = cp437ByteOf(latin.char32At(i));
         bytes += byte < 0 ? '?' : static_cast<char>(byte);
     }
-    if (bytes.empty())
+    if (bytes.empty()) {
         bytes.push_back('?');  // a run never vanishes without a trace
+    }
     known.emplace(run, bytes);
     return bytes;
 }
@@ -109,8 +114,9 @@ std::string nearestBytes(const icu::UnicodeString& run) {
 icu::UnicodeString composed(const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status))
+    if (U_FAILURE(status)) {
         return text;
+    }
     icu::UnicodeString result = nfc->normalize(text, status);
     return U_SUCCESS(status) ? result : text;
 }
@@ -123,8 +129,9 @@ Cp437Text transliterateToCp437(std::string_view utf8) {
     icu::UnicodeString run;
     size_t runCharacters = 0;
     const auto endRun = [&] {
-        if (run.isEmpty())
+        if (run.isEmpty()) {
             return;
+        }
         const std::string bytes = nearestBytes(run);
         Cp437Replacement replacement;
         run.toUTF8String(replacement.original);

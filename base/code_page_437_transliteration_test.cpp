@@ -29,8 +29,9 @@ TEST(Cp437Transliteration, OnlyWhatTheCodePageLacksIsReplaced) {
         const Cp437Text text = transliterateToCp437(row.utf8);
         EXPECT_EQ(text.bytes, utf8ToCp437(row.stored)) << row.utf8;
         size_t replaced = 0;
-        for (const Cp437Replacement& replacement : text.replacements)
+        for (const Cp437Replacement& replacement : text.replacements) {
             replaced += replacement.characters;
+        }
         EXPECT_EQ(replaced, row.replaced) << row.utf8;
     }
     const Cp437Text rønne = transliterateToCp437("Rønne, Løkken");

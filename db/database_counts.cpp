@@ -30,8 +30,9 @@ class NumberReader {
             negative = take() == '-';
         }
         double value = 0;
-        while (isDigit(peek()))
+        while (isDigit(peek())) {
             value = value * 10 + (take() - '0');
+        }
         if (peek() == '.') {
             take();
             double scale = 0.1;
@@ -44,11 +45,13 @@ class NumberReader {
         if (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd') {
             take();
             bool negativeExponent = false;
-            if (peek() == '-' || peek() == '+')
+            if (peek() == '-' || peek() == '+') {
                 negativeExponent = take() == '-';
+            }
             int exponent = 0;
-            while (isDigit(peek()))
+            while (isDigit(peek())) {
                 exponent = std::min(exponent * 10 + (take() - '0'), 999);
+            }
             value *= std::pow(10.0, negativeExponent ? -exponent : exponent);
         }
         return negative ? -value : value;
@@ -56,8 +59,9 @@ class NumberReader {
 
   private:
     char peek() {
-        while (position_ < text_.size() && isSkipped(text_[position_]))
+        while (position_ < text_.size() && isSkipped(text_[position_])) {
             ++position_;
+        }
         return position_ < text_.size() ? text_[position_] : '\0';
     }
     char take() { return text_[position_++]; }
@@ -72,8 +76,9 @@ int32_t headerCount(std::string_view header) {
     const std::string_view digits = header.size() > 1 ? header.substr(1, 10) : std::string_view();
     // Rounded to the nearest whole number, halves to the even one, as a count is held.
     const double value = std::nearbyint(NumberReader(digits).read());
-    if (!(value >= -2147483648.0 && value <= 2147483647.0))
+    if (!(value >= -2147483648.0 && value <= 2147483647.0)) {
         raiseError(ErrorCode::overflow);
+    }
     return static_cast<int32_t>(value);
 }
 

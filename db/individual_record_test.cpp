@@ -52,8 +52,9 @@ TEST(IndividualRecord, ByteFieldsAndPlacesAtTheirOffsets) {
     for (int event = 1; event <= 4; ++event) {
         const size_t offset = 11 + 12 * static_cast<size_t>(event - 1);
         const PackedDate& date = eventDate(record, event);
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(date[i], 100 + offset + i) << "event " << event;
+        }
         const PlaceRefs& place = eventPlace(record, event);
         for (size_t level = 0; level < 4; ++level) {
             const size_t at = offset + 4 + 2 * level;

@@ -45,8 +45,9 @@ const std::string& nameTextOf(const Database& database, NameRef ref, std::string
         cache.heldBytes = held;
     }
     std::optional<std::string>& text = cache.texts[static_cast<size_t>(int32_t{ref} + 32768)];
-    if (!text)
+    if (!text) {
         text = storedNameText(database, ref);
+    }
     return *text;
 }
 
@@ -55,8 +56,9 @@ std::string placeText(const Database& database, const PlaceRefs& place) {
     text.reserve(64);
     std::string read;
     for (size_t level = 0; level < place.size(); ++level) {
-        if (level > 0)
+        if (level > 0) {
             text += ", ";
+        }
         text += place[level] == 0 ? missingPlaceLevel
                                   : std::string_view(nameTextOf(database, place[level], read));
     }
@@ -86,19 +88,22 @@ int compareNameTexts(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < common; ++i) {
         const int left = upperByte(static_cast<uint8_t>(a[i]));
         const int right = upperByte(static_cast<uint8_t>(b[i]));
-        if (left != right)
+        if (left != right) {
             return left < right ? -1 : 1;
+        }
     }
-    if (a.size() == b.size())
+    if (a.size() == b.size()) {
         return 0;
+    }
     return a.size() < b.size() ? -1 : 1;
 }
 
 std::string nodeText(std::span<const uint8_t, nameNodeLength> node) {
     const auto textStart = node.begin() + name_node_field::text;
     const auto zero = std::find(textStart, node.end(), uint8_t{0});
-    if (zero == node.end())
+    if (zero == node.end()) {
         return "";
+    }
     return std::string(textStart, zero);
 }
 

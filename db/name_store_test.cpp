@@ -150,8 +150,9 @@ struct StoredTree {
         for (NameRef ref = 1; ref != 0 && seen.insert(ref).second;) {
             std::string text;
             const NameNode current = node(ref, text);
-            if (upperCase(text) == upperCase(target))
+            if (upperCase(text) == upperCase(target)) {
                 return ref;
+            }
             ref = compareNameTexts(target, text) < 0 ? current.leftLink : current.rightLink;
         }
         return 0;
@@ -159,8 +160,9 @@ struct StoredTree {
 
     // In-order texts under ref, and the height of that subtree.
     int walk(NameRef ref, std::vector<std::string>& texts, std::set<NameRef>& seen) const {
-        if (ref == 0)
+        if (ref == 0) {
             return 0;
+        }
         if (!seen.insert(ref).second) {
             ADD_FAILURE() << "node " << ref << " reached twice";
             return 0;
@@ -184,8 +186,9 @@ std::vector<std::string> manyTexts(size_t count) {
     std::vector<std::string> texts;
     for (size_t i = 0; i < count; ++i) {
         std::string text = "N" + std::to_string(1000 + i);
-        if (i % 3 == 0 || (i > 200 && i < 240))
+        if (i % 3 == 0 || (i > 200 && i < 240)) {
             text.resize(static_cast<size_t>(nameTextLength), 'q');
+        }
         texts.push_back(text);
     }
     return texts;
@@ -195,8 +198,9 @@ TEST(NameStore, WrittenTreeIsSortedBalancedAndFindsEveryText) {
     for (size_t count : {size_t{1}, size_t{2}, size_t{7}, size_t{300}, size_t{700}}) {
         FamilyDatabase family;
         std::vector<std::string> texts = manyTexts(count);
-        for (const std::string& text : texts)
+        for (const std::string& text : texts) {
             family.people.push_back(testPerson(text, text));
+        }
         const TestDatabase database(family);
         const StoredTree tree(database.databaseDir);
 
@@ -206,8 +210,9 @@ TEST(NameStore, WrittenTreeIsSortedBalancedAndFindsEveryText) {
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(inOrder, texts) << count << " texts";  // each once, in the order of the tree
         int balanced = 0;
-        while ((size_t{1} << balanced) <= count)
+        while ((size_t{1} << balanced) <= count) {
             ++balanced;
+        }
         EXPECT_LE(height, balanced + 2) << count << " texts";
         for (const std::string& text : texts) {
             const NameRef ref = tree.find(text);
@@ -221,8 +226,9 @@ TEST(NameStore, WrittenTreeIsSortedBalancedAndFindsEveryText) {
 TEST(NameStore, RunsOfLongTextsGetRightLinksEndingInAZeroByte) {
     // Only 17-letter texts: no choice of root avoids right children, so their numbers must.
     std::vector<std::string> texts;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         texts.push_back("LONGPLACENAME" + std::to_string(1000 + i));
+    }
     const NameStoreImage store = buildNameStore(texts);
     int multiplesOf256 = 0;
     for (size_t offset = 0; offset < store.bytes.size(); offset += nameNodeLength) {
@@ -236,8 +242,9 @@ TEST(NameStore, RunsOfLongTextsGetRightLinksEndingInAZeroByte) {
     }
     EXPECT_GT(multiplesOf256, 0);
     FamilyDatabase family;
-    for (const std::string& text : texts)
+    for (const std::string& text : texts) {
         family.people.push_back(testPerson(text, ""));
+    }
     const TestDatabase database(family);
     const StoredTree tree(database.databaseDir);
     for (const std::string& text : texts) {

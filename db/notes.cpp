@@ -9,12 +9,14 @@
 namespace kinfolio {
 
 void walkNotes(const Database& database, NoteRef notesRef, const NoteSink& sink) {
-    if (notesRef == 0)
+    if (notesRef == 0) {
         return;
+    }
     const std::optional<DatabaseFileReader> file =
         database.openIfPresent(DatabaseFile::notes, noteBlockLength);
-    if (!file)
+    if (!file) {
         return;  // a database without a notes file has no notes
+    }
 
     // The byte before the current one in the text; the text starts after a line end.
     uint8_t previous = 0;
@@ -23,8 +25,9 @@ void walkNotes(const Database& database, NoteRef notesRef, const NoteSink& sink)
     while (link != 0) {
         const int32_t recordNumber = noteRecordNumber(link);
         // A chain that comes back to a block already written ends there.
-        if (!visited.insert(recordNumber).second)
+        if (!visited.insert(recordNumber).second) {
             break;
+        }
         const std::vector<uint8_t> block = file->record(recordNumber);
         link = decodeWord(block, note_block_field::next);
         for (size_t i = note_block_field::text; i < block.size(); ++i) {

@@ -52,8 +52,9 @@ PackedDate packDate(const DateFields& fields, int secondYearOffset) {
 }
 
 std::string statusWord(int code) {
-    if (code < 0 || code >= static_cast<int>(codeWords.size()))
+    if (code < 0 || code >= static_cast<int>(codeWords.size())) {
         return "";
+    }
     return std::string(codeWords[static_cast<size_t>(code)]);
 }
 

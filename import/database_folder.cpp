@@ -26,13 +26,15 @@ std::string failure(const std::string& what, const std::string& path, int error)
 // Writes the bytes into a new file and flushes them to the disk.
 std::string writeNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file < 0)
+    if (file < 0) {
         return failure("create", path, errno);
+    }
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR) {
             continue;
+        }
         if (written <= 0) {
             const int error = written < 0 ? errno : ENOSPC;
             ::close(file);
@@ -45,8 +47,9 @@ std::string writeNewFile(const std::string& path, const std::vector<uint8_t>& by
         ::close(file);
         return failure("write", path, error);
     }
-    if (::close(file) != 0)
+    if (::close(file) != 0) {
         return failure("write", path, errno);
+    }
     return {};
 }
 
@@ -66,8 +69,9 @@ std::vector<fs::path> otherCaseNames(const std::string& folder) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         for (std::string_view databaseName : databaseFileNames) {
-            if (name != databaseName && upperCase(name) == databaseName)
+            if (name != databaseName && upperCase(name) == databaseName) {
                 found.push_back(entry.path());
+            }
         }
     }
     return found;
@@ -77,17 +81,20 @@ std::vector<fs::path> otherCaseNames(const std::string& folder) {
 
 std::string writeDatabaseFolder(const std::string& target, const DatabaseImage& image) {
     fs::path targetPath(target);
-    while (!targetPath.empty() && !targetPath.has_filename() && targetPath != "/")
+    while (!targetPath.empty() && !targetPath.has_filename() && targetPath != "/") {
         targetPath = targetPath.parent_path();  // "db/" is the folder db
+    }
     const fs::path parent = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
     std::error_code error;
     fs::create_directories(parent, error);
-    if (error)
+    if (error) {
         return "cannot create " + parent.string() + ": " + error.message();
+    }
     std::string pattern =
         (parent / ("." + targetPath.filename().string() + ".new-XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr)
+    if (::mkdtemp(pattern.data()) == nullptr) {
         return failure("create a folder in", parent.string(), errno);
+    }
     const std::string temporary = pattern;
     const std::array<const std::vector<uint8_t>*, 4> contents = {
         &image.individuals, &image.marriages, &image.names, &image.notes};
@@ -101,24 +108,28 @@ std::string writeDatabaseFolder(const std::string& target, const DatabaseImage& 
         if (!exists && fs::exists(fs::symlink_status(targetPath, error))) {
             problem = "cannot write into " + targetPath.string() + ": it is not a folder";
         } else if (!exists) {
-            if (::rename(temporary.c_str(), targetPath.c_str()) != 0)
+            if (::rename(temporary.c_str(), targetPath.c_str()) != 0) {
                 problem = failure("create", targetPath.string(), errno);
+            }
         } else {
             for (std::string_view name : databaseFileNames) {
                 const std::string from = temporary + "/" + std::string(name);
                 const std::string to = (targetPath / std::string(name)).string();
-                if (problem.empty() && ::rename(from.c_str(), to.c_str()) != 0)
+                if (problem.empty() && ::rename(from.c_str(), to.c_str()) != 0) {
                     problem = failure("replace", to, errno);
+                }
             }
             if (problem.empty()) {
-                for (const fs::path& stale : otherCaseNames(targetPath.string()))
+                for (const fs::path& stale : otherCaseNames(targetPath.string())) {
                     fs::remove(stale, error);
+                }
             }
         }
     }
     fs::remove_all(temporary, error);  // already gone when it became the target
-    if (problem.empty())
+    if (problem.empty()) {
         syncFolder(parent.string());
+    }
     return problem;
 }
 

@@ -25,8 +25,9 @@ DatabaseImage readDatabaseImage(const Database& database) {
     image.names = wholeFile(database.open(DatabaseFile::names, nameNodeLength));
     const std::optional<DatabaseFileReader> notes =
         database.openIfPresent(DatabaseFile::notes, noteBlockLength);
-    if (notes)
+    if (notes) {
         image.notes = wholeFile(*notes);
+    }
     return image;
 }
 

@@ -32,10 +32,12 @@ std::vector<uint8_t> headerRecord(size_t count, int recordLength) {
 }
 
 void checkRin(int32_t rin, size_t peopleCount, bool noneAllowed) {
-    if (rin == 0 && noneAllowed)
+    if (rin == 0 && noneAllowed) {
         return;
-    if (rin < 1 || static_cast<size_t>(rin) > peopleCount)
+    }
+    if (rin < 1 || static_cast<size_t>(rin) > peopleCount) {
         raiseError(ErrorCode::invalidArgument);
+    }
 }
 
 void checkDatabase(const FamilyDatabase& database) {
@@ -47,12 +49,14 @@ void checkDatabase(const FamilyDatabase& database) {
     for (const FamilyEntry& family : database.families) {
         checkRin(family.husband, database.people.size(), true);
         checkRin(family.wife, database.people.size(), true);
-        if (family.husband != 0 && family.husband == family.wife)
+        if (family.husband != 0 && family.husband == family.wife) {
             raiseError(ErrorCode::invalidArgument);
+        }
         for (int32_t child : family.children) {
             checkRin(child, database.people.size(), false);
-            if (isChild[static_cast<size_t>(child)])
+            if (isChild[static_cast<size_t>(child)]) {
                 raiseError(ErrorCode::invalidArgument);
+            }
             isChild[static_cast<size_t>(child)] = true;
         }
     }
@@ -91,12 +95,14 @@ NameRef textRef(const std::string& text, const NameStoreImage& store) {
 
 // Appends the note chain of one text and gives its first block; an empty text has none.
 NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
-    if (text.empty())
+    if (text.empty()) {
         return 0;
+    }
     const size_t blocks = (text.size() + noteTextLength - 1) / noteTextLength;
     const size_t first = notes.size() / noteBlockLength;
-    if (first + blocks - 1 > static_cast<size_t>(highestStoredNumber))
+    if (first + blocks - 1 > static_cast<size_t>(highestStoredNumber)) {
         raiseError(ErrorCode::overflow);
+    }
     for (size_t block = 0; block < blocks; ++block) {
         std::vector<uint8_t> bytes(noteBlockLength, 0);
         const bool last = block + 1 == blocks;
@@ -152,18 +158,21 @@ std::array<uint8_t, length> recordAt(const std::vector<uint8_t>& file, int32_t n
 template <size_t length>
 void storeRecordAt(std::vector<uint8_t>& file, int32_t number,
                    const std::array<uint8_t, length>& bytes) {
-    if (number < 0)
+    if (number < 0) {
         raiseError(ErrorCode::badRecordNumber);
+    }
     const size_t offset = static_cast<size_t>(number) * length;
-    if (file.size() < offset + length)
+    if (file.size() < offset + length) {
         file.resize(offset + length, 0);
+    }
     std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    if (file == nullptr) {
         raiseError(errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::pathFileAccess);
+    }
     // An empty file gets no write: an empty vector may hold no buffer to pass.
     const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
     const int writeError = written == bytes.size() ? 0 : errno;
@@ -181,8 +190,9 @@ void chainMarriages(const FamilyDatabase& database, std::vector<IndividualRecord
     std::vector<std::vector<MarriageRecNo>> named(people.size() + 1);
     for (size_t index = 0; index < database.families.size(); ++index) {
         for (int32_t rin : {database.families[index].husband, database.families[index].wife}) {
-            if (rin != 0)
+            if (rin != 0) {
                 named[static_cast<size_t>(rin)].push_back(static_cast<MarriageRecNo>(index + 1));
+            }
         }
     }
     for (size_t rin = 1; rin < named.size(); ++rin) {
@@ -195,11 +205,13 @@ void chainMarriages(const FamilyDatabase& database, std::vector<IndividualRecord
             }
         }
         for (MarriageRecNo number : named[rin]) {
-            if (std::find(chain.begin(), chain.end(), number) == chain.end())
+            if (std::find(chain.begin(), chain.end(), number) == chain.end()) {
                 chain.push_back(number);
+            }
         }
-        if (chain.empty())
+        if (chain.empty()) {
             continue;
+        }
         people[rin - 1].ownMarriage = chain.front();
         for (size_t i = 0; i < chain.size(); ++i) {
             MarriageRecord& record = families[static_cast<size_t>(chain[i]) - 1];
@@ -236,8 +248,9 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
         record.auxBytes = family.unread.bytes;
         record.auxWord = family.unread.word;
         record.auxChar = family.unreadChar;
-        if (!family.children.empty())
+        if (!family.children.empty()) {
             record.firstChild = static_cast<int16_t>(family.children[0]);
+        }
         for (size_t i = 0; i < family.children.size(); ++i) {
             IndividualRecord& child = people[static_cast<size_t>(family.children[i]) - 1];
             child.parentsMarriage = number;
@@ -272,8 +285,9 @@ void writeDatabaseFiles(const std::string& directory, const DatabaseImage& image
 }
 
 void storeWord(std::vector<uint8_t>& bytes, size_t offset, int16_t value) {
-    if (bytes.size() < offset + 2)
+    if (bytes.size() < offset + 2) {
         bytes.resize(offset + 2, 0);
+    }
     encodeWord(bytes, offset, value);
 }
 

@@ -73,11 +73,13 @@ struct ExportRun {
 
 ExportRun exportDamaged(const std::vector<Damage>& damage, const std::string& missingFile = {}) {
     DatabaseImage image = buildDatabaseImage(familyDatabase());
-    for (const Damage& change : damage)
+    for (const Damage& change : damage) {
         change(image);
+    }
     TestDatabase database(image);
-    if (!missingFile.empty())
+    if (!missingFile.empty()) {
         database.removeFile(missingFile);
+    }
     const TemporaryDirectory output;
     const std::string file = output.file("export.ged");
     ExportRun result;
@@ -111,14 +113,17 @@ void expectSoundFile(const std::string& text) {
     for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
         const std::string line = text.substr(start, end - start);
         std::smatch match;
-        if (std::regex_search(line, match, record))
+        if (std::regex_search(line, match, record)) {
             records.insert(match[1]);
-        if (std::regex_match(line, match, pointer))
+        }
+        if (std::regex_match(line, match, pointer)) {
             pointers.push_back(match[1]);
+        }
         start = end + 1;
     }
-    for (const std::string& target : pointers)
+    for (const std::string& target : pointers) {
         EXPECT_TRUE(records.contains(target)) << target << " is not in the file";
+    }
     const GedcomImport imported = importGedcom(text);
     EXPECT_TRUE(imported.errors.empty()) << imported.errors.front();
 }
@@ -195,12 +200,14 @@ TEST(ExportDamagedDatabase, EachDamageIsReportedAndLeftOut) {
         const ExportRun exported = exportDamaged(row.damage);
         EXPECT_EQ(exported.run.status, row.problems.empty() ? 0 : 1);
         std::vector<std::string> expected;
-        for (const std::string& problem : row.problems)
+        for (const std::string& problem : row.problems) {
             expected.push_back(tool + problem);
-        if (!row.problems.empty())
+        }
+        if (!row.problems.empty()) {
             expected.push_back(tool + std::to_string(row.problems.size()) +
                                (row.problems.size() == 1 ? " problem" : " problems") +
                                " in the database; everything else was exported");
+        }
         EXPECT_EQ(exported.messages, expected);
         expectSoundFile(exported.text);
     }

@@ -71,8 +71,9 @@ struct Gathering {
     std::vector<int32_t> familyIndex;  // by marriage number: the index in links.families
 
     ExportPerson* person(int32_t rin) {
-        if (rin < 1 || static_cast<size_t>(rin) >= personIndex.size() || personIndex[rin] < 0)
+        if (rin < 1 || static_cast<size_t>(rin) >= personIndex.size() || personIndex[rin] < 0) {
             return nullptr;
+        }
         return &links.people[static_cast<size_t>(personIndex[rin])];
     }
     ExportFamily* family(int32_t number) {
@@ -100,14 +101,16 @@ void gatherPeople(Gathering& gathering) {
     const size_t length = individualRecordLength;
     for (int32_t rin = 1; rin <= gathering.links.individualCount; ++rin) {
         const IndividualRecord record = imageIndividual(gathering.image, rin);
-        if (record.sex == 'D')
+        if (record.sex == 'D') {
             continue;
+        }
         ExportPerson person{rin, record, 0, {}, false};
         person.cutShort =
             gathering.image.individuals.size() < (static_cast<size_t>(rin) + 1) * length;
-        if (person.cutShort)
+        if (person.cutShort) {
             gathering.problem(
                 rinProblem(rin, "the file ends inside the record; the rest reads as zero bytes"));
+        }
         gathering.personIndex[static_cast<size_t>(rin)] =
             static_cast<int32_t>(gathering.links.people.size());
         gathering.links.people.push_back(person);
@@ -115,8 +118,9 @@ void gatherPeople(Gathering& gathering) {
 }
 
 int32_t keptSpouse(Gathering& gathering, int32_t number, int32_t rin, const char* role) {
-    if (rin == 0 || gathering.person(rin) != nullptr)
+    if (rin == 0 || gathering.person(rin) != nullptr) {
         return rin;
+    }
     gathering.problem(marriageProblem(number, std::string("the ") + role + ", RIN " +
                                                   std::to_string(rin) +
                                                   ", is not an individual of the database"));
@@ -158,8 +162,9 @@ void gatherChildren(Gathering& gathering, ExportFamily& family) {
 void gatherFamilies(Gathering& gathering) {
     for (int32_t number = 1; number <= gathering.links.marriageCount; ++number) {
         const MarriageRecord record = imageMarriage(gathering.image, number);
-        if (isBlank(record))
+        if (isBlank(record)) {
             continue;
+        }
         gathering.familyIndex[static_cast<size_t>(number)] =
             static_cast<int32_t>(gathering.links.families.size());
         gathering.links.families.push_back({number, record, 0, 0, {}});
@@ -172,8 +177,9 @@ void gatherFamilies(Gathering& gathering) {
             family.wife = 0;
         }
         gatherChildren(gathering, family);
-        for (int32_t child : family.children)
+        for (int32_t child : family.children) {
             gathering.person(child)->childOf = family.number;
+        }
     }
 }
 
@@ -217,11 +223,13 @@ void linkPeople(Gathering& gathering) {
     // A family that names a spouse outside the spouse's chain still belongs to the spouse.
     for (const ExportFamily& family : gathering.links.families) {
         for (int32_t rin : {family.husband, family.wife}) {
-            if (rin == 0)
+            if (rin == 0) {
                 continue;
+            }
             std::vector<int32_t>& own = gathering.person(rin)->spouseOf;
-            if (std::find(own.begin(), own.end(), family.number) != own.end())
+            if (std::find(own.begin(), own.end(), family.number) != own.end()) {
                 continue;
+            }
             gathering.problem(marriageProblem(family.number, "RIN " + std::to_string(rin) +
                                                                  " is named, but its marriages "
                                                                  "do not lead here"));

@@ -20,8 +20,9 @@ template <size_t length>
 bool recordIn(const std::vector<uint8_t>& file, int32_t recordNumber,
               std::span<const uint8_t, length>& record) {
     const size_t offset = static_cast<size_t>(recordNumber - 1) * length;
-    if (recordNumber <= 0 || offset + length > file.size())
+    if (recordNumber <= 0 || offset + length > file.size()) {
         return false;
+    }
     record = std::span<const uint8_t, length>(file.data() + offset, length);
     return true;
 }
@@ -37,10 +38,11 @@ std::array<ValueBytes, 256> makeValueTable() {
     std::array<ValueBytes, 256> values{};
     for (size_t byte = 0; byte < values.size(); ++byte) {
         std::string utf8;
-        if (byte == '@')
+        if (byte == '@') {
             utf8 = "@@";
-        else
+        } else {
             appendUtf8(utf8, cp437ToUnicode(static_cast<uint8_t>(byte)));
+        }
         std::copy(utf8.begin(), utf8.end(), values[byte].bytes.begin());
         values[byte].length = utf8.size();
     }
@@ -56,8 +58,9 @@ size_t valueLength(char byte) {
 }  // namespace
 
 std::string storedNameText(const DatabaseImage& image, NameRef ref, std::string& problem) {
-    if (ref == 0)
+    if (ref == 0) {
         return "";
+    }
     std::span<const uint8_t, nameNodeLength> node(image.names.data(), nameNodeLength);
     if (!recordIn(image.names, wordRecordNumber(ref), node)) {
         problem = "name " + std::to_string(ref) + " is not in NAME2.DAT";
@@ -98,8 +101,9 @@ std::vector<std::string> storedNoteLines(const DatabaseImage& image, NoteRef fir
             previous = c;
         }
     }
-    if (open)
+    if (open) {
         lines.push_back(std::move(line));
+    }
     return lines;
 }
 
@@ -120,8 +124,9 @@ std::vector<std::string> gedcomPieces(std::string_view text, size_t maxBytes) {
         size_t cut = 0;
         for (size_t bytes = 0; cut < text.size(); ++cut) {
             bytes += valueLength(text[cut]);
-            if (bytes > maxBytes)
+            if (bytes > maxBytes) {
                 break;
+            }
         }
         if (cut >= text.size()) {
             pieces.emplace_back(text);

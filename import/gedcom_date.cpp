@@ -23,25 +23,29 @@ std::vector<std::string> words(std::string_view text) {
     std::string word;
     for (char c : text) {
         if (c == ' ' || c == '\t') {
-            if (!word.empty())
+            if (!word.empty()) {
                 result.push_back(word);
+            }
             word.clear();
         } else {
             word += c;
         }
     }
-    if (!word.empty())
+    if (!word.empty()) {
         result.push_back(word);
+    }
     return result;
 }
 
 std::optional<int> number(std::string_view text) {
-    if (text.empty() || text.size() > 4)
+    if (text.empty() || text.size() > 4) {
         return std::nullopt;
+    }
     int value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return std::nullopt;
+        }
         value = value * 10 + (c - '0');
     }
     return value;
@@ -49,19 +53,23 @@ std::optional<int> number(std::string_view text) {
 
 int monthCode(std::string_view word) {
     for (size_t i = 0; i < monthWords.size(); ++i) {
-        if (word == monthWords[i])
+        if (word == monthWords[i]) {
             return static_cast<int>(i) + 1;
+        }
     }
     return 0;
 }
 
 std::optional<int> qualifierOf(std::string_view word) {
-    if (word == "BEF")
+    if (word == "BEF") {
         return qualifierBefore;
-    if (word == "ABT" || word == "EST" || word == "CAL")
+    }
+    if (word == "ABT" || word == "EST" || word == "CAL") {
         return qualifierAbout;
-    if (word == "AFT")
+    }
+    if (word == "AFT") {
         return qualifierAfter;
+    }
     return std::nullopt;
 }
 
@@ -69,24 +77,30 @@ std::optional<int> qualifierOf(std::string_view word) {
 std::optional<std::pair<int, int>> yearOf(std::string_view text) {
     const size_t slash = text.find('/');
     const std::optional<int> year = number(text.substr(0, slash));
-    if (!year || *year < 1 || *year > 4095)
+    if (!year || *year < 1 || *year > 4095) {
         return std::nullopt;
-    if (slash == std::string_view::npos)
+    }
+    if (slash == std::string_view::npos) {
         return std::pair{*year, 0};
+    }
     const std::string_view second = text.substr(slash + 1);
     const std::optional<int> digits = number(second);
-    if (!digits || second.size() > text.substr(0, slash).size())
+    if (!digits || second.size() > text.substr(0, slash).size()) {
         return std::nullopt;
+    }
     // The second year's digits replace the last digits of the first: 1699/00 is 1699 and 1700.
     int scale = 1;
-    for (size_t i = 0; i < second.size(); ++i)
+    for (size_t i = 0; i < second.size(); ++i) {
         scale *= 10;
+    }
     int secondYear = *year - *year % scale + *digits;
-    if (secondYear <= *year)
+    if (secondYear <= *year) {
         secondYear += scale;
+    }
     const int offset = secondYear - *year;
-    if (offset < 1 || offset > 255)
+    if (offset < 1 || offset > 255) {
         return std::nullopt;
+    }
     return std::pair{*year, offset};
 }
 
@@ -94,21 +108,25 @@ std::optional<std::pair<int, int>> yearOf(std::string_view text) {
 
 std::optional<PackedDate> parseGedcomDate(std::string_view text) {
     const std::string trimmed = trimGedcomBlanks(text);
-    if (trimmed.size() > 2 && trimmed.front() == '(' && trimmed.back() == ')')
+    if (trimmed.size() > 2 && trimmed.front() == '(' && trimmed.back() == ')') {
         text = std::string_view(trimmed).substr(1, trimmed.size() - 2);
+    }
     std::vector<std::string> parts = words(upperCase(std::string(text)));
     if (!parts.empty() && parts.front().size() > 2 && parts.front().starts_with("@#")) {
         parts.erase(parts.begin());
     }
-    if (parts.empty())
+    if (parts.empty()) {
         return std::nullopt;
+    }
 
     std::string joined;
-    for (const std::string& part : parts)
+    for (const std::string& part : parts) {
         joined += (joined.empty() ? "" : " ") + part;
+    }
     for (int code = 13; code <= 24; ++code) {
-        if (joined == statusWord(code))
+        if (joined == statusWord(code)) {
             return packDate({0, code, 0, qualifierNone});
+        }
     }
 
     DateFields fields;
@@ -121,8 +139,9 @@ std::optional<PackedDate> parseGedcomDate(std::string_view text) {
     // A day stands first only when a month follows it.
     if (parts.size() >= 2 && monthCode(parts[1]) != 0) {
         const std::optional<int> day = number(parts[0]);
-        if (!day || *day < 1 || *day > 31)
+        if (!day || *day < 1 || *day > 31) {
             return std::nullopt;
+        }
         fields.day = *day;
         next = 1;
     }
@@ -132,14 +151,16 @@ std::optional<PackedDate> parseGedcomDate(std::string_view text) {
     }
     if (next < parts.size()) {
         const std::optional<std::pair<int, int>> year = yearOf(parts[next]);
-        if (!year)
+        if (!year) {
             return std::nullopt;
+        }
         fields.year = year->first;
         secondYear = year->second;
         ++next;
     }
-    if (next != parts.size() || (fields.year == 0 && fields.day == 0))
+    if (next != parts.size() || (fields.year == 0 && fields.day == 0)) {
         return std::nullopt;
+    }
     return packDate(fields, secondYear);
 }
 
@@ -155,26 +176,32 @@ std::vector<std::string> plainWords(std::string_view text) {
         "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
     std::vector<std::string> plain;
     for (std::string word : parts) {
-        if (word.starts_with("("))
+        if (word.starts_with("(")) {
             break;  // the phrase of INT date (phrase)
-        if (plain.empty() && word == "INT")
+        }
+        if (plain.empty() && word == "INT") {
             continue;
-        if (word.size() > 1 && word.back() == ',')
+        }
+        if (word.size() > 1 && word.back() == ',') {
             word.pop_back();
+        }
         if (plain.empty() && std::any_of(weekdays.begin(), weekdays.end(), [&](const auto& day) {
                 return word == day || (word.size() == 3 && day.starts_with(word));
             })) {
             continue;
         }
         for (const char* suffix : {"ST", "ND", "RD", "TH"}) {
-            if (word.size() > 2 && word.ends_with(suffix) && number(word.substr(0, 1)))
+            if (word.size() > 2 && word.ends_with(suffix) && number(word.substr(0, 1))) {
                 word.resize(word.size() - 2);
+            }
         }
-        if (word == "SEPT")
+        if (word == "SEPT") {
             word = "SEP";
+        }
         for (const std::string& month : months) {
-            if (word.size() > 3 && month.starts_with(word))
+            if (word.size() > 3 && month.starts_with(word)) {
                 word = month.substr(0, 3);
+            }
         }
         plain.push_back(word);
     }
@@ -183,8 +210,9 @@ std::vector<std::string> plainWords(std::string_view text) {
 
 std::string joined(const std::vector<std::string>& parts, size_t from, size_t to) {
     std::string text;
-    for (size_t i = from; i < to && i < parts.size(); ++i)
+    for (size_t i = from; i < to && i < parts.size(); ++i) {
         text += (text.empty() ? "" : " ") + parts[i];
+    }
     return text;
 }
 
@@ -223,8 +251,9 @@ DateFields gregorianOf(long number, DateFields fields) {
 GedcomDateReading readPlainDate(const std::string& text, bool julian) {
     GedcomDateReading reading;
     reading.date = parseGedcomDate(text);
-    if (!reading.date)
+    if (!reading.date) {
         return reading;
+    }
     DateFields fields = unpackDate(*reading.date);
     const int secondYear = (*reading.date)[3];
     if (fields.code >= 1 && fields.code <= 12 && fields.day != 0 && fields.year != 0 &&
@@ -240,8 +269,9 @@ GedcomDateReading readRange(const std::vector<std::string>& parts, size_t split)
     GedcomDateReading reading;
     const GedcomDateReading first = readPlainDate(joined(parts, 1, split), false);
     const GedcomDateReading second = readPlainDate(joined(parts, split + 1, parts.size()), false);
-    if (!first.date || !second.date)
+    if (!first.date || !second.date) {
         return reading;
+    }
     reading.change = DateChange::range;
     if (*first.date == *second.date) {
         reading.date = first.date;
@@ -305,8 +335,9 @@ GedcomDateReading readGedcomDate(std::string_view text) {
             fields.qualifier = qualifierAfter;
             reading.date = packDate(fields, (*reading.date)[3]);
         }
-        if (reading.date)
+        if (reading.date) {
             reading.change = DateChange::range;
+        }
     } else {
         reading = readPlainDate(joined(parts, 0, parts.size()), julian);
         if (julian && reading.date) {
@@ -314,45 +345,55 @@ GedcomDateReading readGedcomDate(std::string_view text) {
             if (fields.day != 0 && fields.code >= 1 && fields.code <= 12 && fields.year != 0) {
                 const DateFields gregorian =
                     gregorianOf(dayNumber(fields.year, fields.code, fields.day, true), fields);
-                if (gregorian.year <= 4095)  // the last days of 4095 would leave the packed years
+                if (gregorian.year <= 4095) {  // the last days of 4095 would leave the packed years
                     fields = gregorian;
+                }
             }
             reading.date = packDate(fields, (*reading.date)[3]);
             reading.change = DateChange::calendar;
         }
     }
-    if (!reading.date)
+    if (!reading.date) {
         reading.change = DateChange::unreadable;
+    }
     return reading;
 }
 
 std::string gedcomDateText(const PackedDate& date) {
     const DateFields fields = unpackDate(date);
-    if (fields.code > 12)
+    if (fields.code > 12) {
         return std::string(statusWord(fields.code));
+    }
     std::string text;
     if (fields.year != 0) {
-        if (fields.qualifier == qualifierBefore)
+        if (fields.qualifier == qualifierBefore) {
             text = "BEF ";
-        if (fields.qualifier == qualifierAbout)
+        }
+        if (fields.qualifier == qualifierAbout) {
             text = "ABT ";
-        if (fields.qualifier == qualifierAfter)
+        }
+        if (fields.qualifier == qualifierAfter) {
             text = "AFT ";
+        }
     }
-    if (fields.day != 0)
+    if (fields.day != 0) {
         text += std::to_string(fields.day) + " ";
-    if (fields.code != 0)
+    }
+    if (fields.code != 0) {
         text += upperCase(std::string(statusWord(fields.code))) + " ";
-    if (fields.year != 0)
+    }
+    if (fields.year != 0) {
         text += std::to_string(fields.year);
+    }
     return trimTrailingBlanks(text);
 }
 
 std::optional<PackedDate> parseAgeAtDeath(std::string_view age) {
     const std::string word = upperCase(trimGedcomBlanks(age));
     for (int code : ageAtDeathCodes) {
-        if (word == statusWord(code))
+        if (word == statusWord(code)) {
             return packDate({0, code, 0, qualifierNone});
+        }
     }
     return std::nullopt;
 }

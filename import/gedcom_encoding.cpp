@@ -55,12 +55,15 @@ constexpr std::array<char32_t, 32> anselMarks = {
 // clang-format on
 
 char32_t anselCharacter(uint8_t byte) {
-    if (byte < 0x80)
+    if (byte < 0x80) {
         return byte;
-    if (byte == 0x88 || byte == 0x89 || byte == 0x8D || byte == 0x8E)
+    }
+    if (byte == 0x88 || byte == 0x89 || byte == 0x8D || byte == 0x8E) {
         return dropped;  // sorting marks and joiners: no character of their own
-    if (byte >= 0xA0 && byte < 0xE0)
+    }
+    if (byte >= 0xA0 && byte < 0xE0) {
         return anselSpacing[byte - 0xA0];
+    }
     return undefined;
 }
 
@@ -75,8 +78,9 @@ std::array<char32_t, 256> byteTable(const char* converterName) {
     UConverter* converter = ucnv_open(converterName, &status);
     for (int byte = 0; byte < 256; ++byte) {
         table[static_cast<size_t>(byte)] = byte < 0x80 ? static_cast<char32_t>(byte) : undefined;
-        if (byte < 0x80 || converter == nullptr)
+        if (byte < 0x80 || converter == nullptr) {
             continue;
+        }
         status = U_ZERO_ERROR;
         ucnv_reset(converter);
         ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
@@ -90,8 +94,9 @@ std::array<char32_t, 256> byteTable(const char* converterName) {
             table[static_cast<size_t>(byte)] = static_cast<char32_t>(character);
         }
     }
-    if (converter != nullptr)
+    if (converter != nullptr) {
         ucnv_close(converter);
+    }
     return table;
 }
 
@@ -132,8 +137,9 @@ Decoded decodeOneByteSet(std::string_view bytes, const std::array<char32_t, 256>
     Decoded decoded;
     for (char byte : bytes) {
         const char32_t character = table[static_cast<uint8_t>(byte)];
-        if (static_cast<uint8_t>(byte) >= 0x80)
+        if (static_cast<uint8_t>(byte) >= 0x80) {
             count(decoded, static_cast<UChar32>(character));
+        }
         decoded.text.append(static_cast<UChar32>(character));
     }
     return decoded;
@@ -157,29 +163,34 @@ Decoded decodeAnsel(std::string_view bytes) {
             } else {
                 // The letter first, then its marks: the order Unicode composes.
                 decoded.text.append(static_cast<UChar32>(character));
-                for (UChar32 mark : marks)
+                for (UChar32 mark : marks) {
                     decoded.text.append(mark);
-                if (isLatinLetter(static_cast<UChar32>(character)))
+                }
+                if (isLatinLetter(static_cast<UChar32>(character))) {
                     ++decoded.latinLetters;
-                else
+                } else {
                     ++decoded.otherCharacters;
+                }
                 marks.clear();
                 continue;
             }
             marks.clear();
         }
-        if (byte >= 0x80 && character != dropped)
+        if (byte >= 0x80 && character != dropped) {
             count(decoded, static_cast<UChar32>(character));
-        if (character != dropped)
+        }
+        if (character != dropped) {
             decoded.text.append(static_cast<UChar32>(character));
+        }
     }
     decoded.strayMarks += marks.size();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_SUCCESS(status)) {
         icu::UnicodeString composed = nfc->normalize(decoded.text, status);
-        if (U_SUCCESS(status))
+        if (U_SUCCESS(status)) {
             decoded.text = composed;
+        }
     }
     return decoded;
 }
@@ -198,8 +209,9 @@ Decoded decodeSet(std::string_view bytes, GedcomCharset charset) {
 bool isWellFormedUtf8(std::string_view bytes) {
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = ucnv_open("UTF-8", &status);
-    if (U_FAILURE(status))
+    if (U_FAILURE(status)) {
         return false;
+    }
     ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     std::vector<UChar> target(bytes.size() + 1);
     ucnv_toUChars(converter, target.data(), static_cast<int32_t>(target.size()), bytes.data(),
@@ -214,33 +226,40 @@ std::string declaredCharset(std::string_view bytes) {
     bool inHeader = false;
     while (start < bytes.size()) {
         size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             end = bytes.size();
+        }
         std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
         const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos)
+        if (first == std::string_view::npos) {
             continue;
+        }
         line.remove_prefix(first);
         if (line.starts_with("0")) {
-            if (inHeader)
+            if (inHeader) {
                 break;
+            }
             inHeader = true;
             continue;
         }
-        if (!line.starts_with("1"))
+        if (!line.starts_with("1")) {
             continue;
+        }
         line.remove_prefix(1);
         const size_t tag = line.find_first_not_of(" \t");
-        if (tag == 0 || tag == std::string_view::npos)
+        if (tag == 0 || tag == std::string_view::npos) {
             continue;
+        }
         line.remove_prefix(tag);
-        if (line.size() < 4 || upperCase(std::string(line.substr(0, 4))) != "CHAR")
+        if (line.size() < 4 || upperCase(std::string(line.substr(0, 4))) != "CHAR") {
             continue;
+        }
         line.remove_prefix(4);
         const size_t value = line.find_first_not_of(" \t");
-        if (value == std::string_view::npos)
+        if (value == std::string_view::npos) {
             return "";
+        }
         line.remove_prefix(value);
         return std::string(line.substr(0, line.find_last_not_of(" \t") + 1));
     }
@@ -249,18 +268,23 @@ std::string declaredCharset(std::string_view bytes) {
 
 std::optional<GedcomCharset> charsetNamed(const std::string& declared) {
     const std::string name = upperCase(declared);
-    if (name == "UTF-8" || name == "UTF8")
+    if (name == "UTF-8" || name == "UTF8") {
         return GedcomCharset::utf8;
-    if (name == "ANSEL")
+    }
+    if (name == "ANSEL") {
         return GedcomCharset::ansel;
+    }
     if (name == "IBMPC" || name == "IBM PC" || name == "IBM-PC" || name == "CP437" ||
-        name == "IBM437")
+        name == "IBM437") {
         return GedcomCharset::ibmPc;
+    }
     if (name == "ANSI" || name == "WINDOWS-1252" || name == "CP1252" || name == "ISO-8859-1" ||
-        name == "ISO8859-1" || name == "LATIN1" || name == "IBM WINDOWS")
+        name == "ISO8859-1" || name == "LATIN1" || name == "IBM WINDOWS") {
         return GedcomCharset::ansi;
-    if (name == "ASCII" || name == "US-ASCII")
+    }
+    if (name == "ASCII" || name == "US-ASCII") {
         return GedcomCharset::ascii;
+    }
     return std::nullopt;
 }
 
@@ -275,11 +299,13 @@ GedcomText fromUtf16(std::string_view bytes, GedcomCharset charset) {
     result.charset = charset;
     const char* name = charset == GedcomCharset::utf16LittleEndian ? "UTF-16LE" : "UTF-16BE";
     icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), name);
-    if (text.startsWith(icu::UnicodeString(static_cast<UChar32>(0xFEFF))))
+    if (text.startsWith(icu::UnicodeString(static_cast<UChar32>(0xFEFF)))) {
         text.remove(0, 1);
+    }
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-        if (text.char32At(i) == static_cast<UChar32>(undefined))
+        if (text.char32At(i) == static_cast<UChar32>(undefined)) {
             ++result.undefinedBytes;
+        }
     }
     result.utf8 = utf8Of(text);
     result.declared = declaredCharset(result.utf8);
@@ -309,20 +335,24 @@ std::string_view gedcomCharsetName(GedcomCharset charset) {
 }
 
 GedcomText decodeGedcomBytes(std::string_view bytes) {
-    if (bytes.starts_with("\xFF\xFE") || (bytes.size() >= 2 && bytes[0] == '0' && bytes[1] == 0))
+    if (bytes.starts_with("\xFF\xFE") || (bytes.size() >= 2 && bytes[0] == '0' && bytes[1] == 0)) {
         return fromUtf16(bytes, GedcomCharset::utf16LittleEndian);
-    if (bytes.starts_with("\xFE\xFF") || (bytes.size() >= 2 && bytes[0] == 0 && bytes[1] == '0'))
+    }
+    if (bytes.starts_with("\xFE\xFF") || (bytes.size() >= 2 && bytes[0] == 0 && bytes[1] == '0')) {
         return fromUtf16(bytes, GedcomCharset::utf16BigEndian);
+    }
 
     GedcomText result;
     const bool marked = bytes.starts_with("\xEF\xBB\xBF");
-    if (marked)
+    if (marked) {
         bytes.remove_prefix(3);
+    }
     result.declared = declaredCharset(bytes);
     const std::optional<GedcomCharset> named = charsetNamed(result.declared);
     bool high = false;
-    for (char byte : bytes)
+    for (char byte : bytes) {
         high = high || static_cast<uint8_t>(byte) >= 0x80;
+    }
     if (!high) {
         result.charset = named.value_or(GedcomCharset::ascii);
         result.utf8 = std::string(bytes);
@@ -357,8 +387,9 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
     if (!namedHolds) {
         const bool wasNamed = chosen.has_value();
         for (GedcomCharset candidate : candidates) {
-            if (chosen && candidate == *chosen)
+            if (chosen && candidate == *chosen) {
                 continue;
+            }
             Decoded decoded = decodeSet(bytes, candidate);
             if (!chosen || (score(decoded) > score(best) && (!wasNamed || faults(decoded) == 0))) {
                 chosen = candidate;
@@ -368,8 +399,9 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
     }
     result.charset = *chosen;
     result.overruled = named.has_value() && *named != *chosen;
-    if (!named && !result.declared.empty())
+    if (!named && !result.declared.empty()) {
         result.overruled = true;
+    }
     result.undefinedBytes = best.undefinedBytes;
     result.strayMarks = best.strayMarks;
     result.utf8 = utf8Of(best.text);

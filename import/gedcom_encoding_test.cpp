@@ -32,15 +32,17 @@ std::string utf16(const std::string& utf8, bool bigEndian) {
 std::string oneIndividual(const std::string& charset, const std::string& name,
                           const std::string& end = "\n") {
     std::string text = "0 HEAD" + end;
-    if (!charset.empty())
+    if (!charset.empty()) {
         text += "1 CHAR " + charset + end;
+    }
     return text + "0 @I1@ INDI" + end + "1   NAME " + name + end + "0 TRLR" + end;
 }
 
 std::vector<std::string> warningTexts(const GedcomImport& imported) {
     std::vector<std::string> texts;
-    for (const ImportWarning& warning : imported.warnings)
+    for (const ImportWarning& warning : imported.warnings) {
         texts.push_back(warning.text);
+    }
     return texts;
 }
 
@@ -169,8 +171,9 @@ TEST(GedcomEncoding, TheWholeAnselTableAndItsCombiningMarks) {
     }
     // A mark before no letter and a byte without a character, among enough good letters.
     std::string letters;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 40; ++i) {
         letters += "\xE8u";
+    }
     const GedcomText stray =
         decodeGedcomBytes("0 HEAD\n1 CHAR ANSEL\n1 NOTE " + letters + " a\xE2\n\xAF\n");
     EXPECT_EQ(stray.charset, GedcomCharset::ansel);

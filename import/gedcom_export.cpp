@@ -40,8 +40,9 @@ struct Writer {
         text += '\n';
     }
     void unreadLine(std::string_view tag, const UnreadGroup& group) {
-        if (group != UnreadGroup{})
+        if (group != UnreadGroup{}) {
             line(1, tag, unreadGroupHex(group));
+        }
     }
     // The GEDCOM value of a name store text, each reference looked up once.
     const std::string& name(NameRef ref, const char* what) {
@@ -53,8 +54,9 @@ struct Writer {
             names.push_back({gedcomValue(stored), problem});
         }
         const CachedName& cached = names[static_cast<size_t>(slot)];
-        if (!cached.problem.empty())
+        if (!cached.problem.empty()) {
             problems.push_back(subject + ": the " + what + " is left out, " + cached.problem);
+        }
         return cached.value;
     }
 
@@ -90,13 +92,15 @@ std::string placeValue(Writer& writer, const PlaceRefs& place) {
     size_t used = 0;
     for (size_t level = 0; level < place.size(); ++level) {
         levels[level] = &writer.name(place[level], "place level");
-        if (!levels[level]->empty())
+        if (!levels[level]->empty()) {
             used = level + 1;
+        }
     }
     std::string value;
     for (size_t level = 0; level < used; ++level) {
-        if (level != 0)
+        if (level != 0) {
             value += ", ";
+        }
         value += *levels[level];
     }
     return value;
@@ -110,42 +114,52 @@ void writeEvent(Writer& writer, std::string_view tag, std::string_view rawTag,
     const std::string placeText = placeValue(writer, place);
     if (!exported.date.empty() || !exported.age.empty() || !placeText.empty()) {
         writer.line(1, tag);
-        if (!exported.date.empty())
+        if (!exported.date.empty()) {
             writer.line(2, "DATE", exported.date);
-        if (!exported.age.empty())
+        }
+        if (!exported.age.empty()) {
             writer.line(2, "AGE", exported.age);
-        if (!placeText.empty())
+        }
+        if (!placeText.empty()) {
             writer.line(2, "PLAC", placeText);
+        }
     }
-    if (!exported.complete)
+    if (!exported.complete) {
         rawLines += "1 " + std::string(rawTag) + " " + hexText(date.data(), date.size()) + "\n";
+    }
 }
 
 void writeName(Writer& writer, const IndividualRecord& record) {
     std::string given;
     for (NameRef ref : {record.given1, record.given2, record.given3}) {
         const std::string& word = writer.name(ref, "given name");
-        if (!word.empty())
+        if (!word.empty()) {
             given += (given.empty() ? "" : " ") + word;
+        }
     }
     const std::string& surname = writer.name(record.surname, "surname");
     const std::string& title = writer.name(record.title, "title");
-    if (given.empty() && surname.empty() && title.empty())
+    if (given.empty() && surname.empty() && title.empty()) {
         return;
+    }
     writer.line(1, "NAME", (given.empty() ? "" : given + " ") + "/" + surname + "/");
-    if (!given.empty())
+    if (!given.empty()) {
         writer.line(2, "GIVN", given);
-    if (!surname.empty())
+    }
+    if (!surname.empty()) {
         writer.line(2, "SURN", surname);
-    if (!title.empty())
+    }
+    if (!title.empty()) {
         writer.line(2, "NSFX", title);
+    }
 }
 
 void writeNotes(Writer& writer, NoteRef first) {
     std::string problem;
     const std::vector<std::string> lines = storedNoteLines(writer.image, first, problem);
-    if (!problem.empty())
+    if (!problem.empty()) {
         writer.problems.push_back(writer.subject + ": the notes end early, " + problem);
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string> pieces = gedcomPieces(lines[i], noteValueBytes);
         for (size_t piece = 0; piece < pieces.size(); ++piece) {
@@ -157,8 +171,9 @@ void writeNotes(Writer& writer, NoteRef first) {
 
 std::string idValue(const IndividualRecord& record) {
     std::string id(record.idText.begin(), record.idText.end());
-    while (!id.empty() && id.back() == '\0')
+    while (!id.empty() && id.back() == '\0') {
         id.pop_back();
+    }
     return gedcomValue(id);
 }
 
@@ -176,14 +191,17 @@ void writePerson(Writer& writer, const ExportPerson& person) {
                    eventDate(record, event), eventPlace(record, event), event == deathEvent,
                    rawLines);
     }
-    if (const std::string id = idValue(record); !id.empty())
+    if (const std::string id = idValue(record); !id.empty()) {
         writer.line(1, "REFN", id);
+    }
     writer.line(1, "RIN", std::to_string(person.rin));
     writeNotes(writer, record.notesRef);
-    if (person.childOf != 0)
+    if (person.childOf != 0) {
         writer.line(1, "FAMC", xref('F', person.childOf));
-    for (int32_t family : person.spouseOf)
+    }
+    for (int32_t family : person.spouseOf) {
         writer.line(1, "FAMS", xref('F', family));
+    }
     writer.unreadLine(unreadGroupTags[0], {record.auxBytes1, record.auxWord1});
     writer.unreadLine(unreadGroupTags[1], {record.auxBytes2, record.auxWord2});
     writer.unreadLine(unreadGroupTags[2], {record.auxBytes3, record.auxWord3});
@@ -198,19 +216,23 @@ void writeFamily(Writer& writer, const ExportFamily& family) {
     const MarriageRecord& record = family.record;
     writer.subject = "marriage " + std::to_string(family.number);
     writer.line(0, xref('F', family.number) + " FAM");
-    if (family.husband != 0)
+    if (family.husband != 0) {
         writer.line(1, "HUSB", xref('I', family.husband));
-    if (family.wife != 0)
+    }
+    if (family.wife != 0) {
         writer.line(1, "WIFE", xref('I', family.wife));
-    for (int32_t child : family.children)
+    }
+    for (int32_t child : family.children) {
         writer.line(1, "CHIL", xref('I', child));
+    }
     std::string rawLines;
     writeEvent(writer, "MARR", rawMarriageDateTag, record.marriageDate, record.marriagePlace, false,
                rawLines);
     writer.line(1, "RIN", std::to_string(family.number));
     writer.unreadLine(marriageUnreadTag, {record.auxBytes, record.auxWord});
-    if (record.auxChar != 0)
+    if (record.auxChar != 0) {
         writer.line(1, marriageUnreadCharTag, hexText(&record.auxChar, 1));
+    }
     writer.text += rawLines;
 }
 
@@ -229,13 +251,15 @@ GedcomExport exportGedcom(const DatabaseImage& image) {
     // The last records carry the counts when deleted RINs or blank marriages follow them.
     for (const ExportPerson& person : links.people) {
         writePerson(writer, person);
-        if (&person == &links.people.back() && links.individualCount > person.rin)
+        if (&person == &links.people.back() && links.individualCount > person.rin) {
             writer.line(1, individualCountTag, std::to_string(links.individualCount));
+        }
     }
     for (const ExportFamily& family : links.families) {
         writeFamily(writer, family);
-        if (&family == &links.families.back() && links.marriageCount > family.number)
+        if (&family == &links.families.back() && links.marriageCount > family.number) {
             writer.line(1, marriageCountTag, std::to_string(links.marriageCount));
+        }
     }
     writer.line(0, "TRLR");
     GedcomExport result;

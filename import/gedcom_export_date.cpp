@@ -19,8 +19,9 @@ bool isLeapYear(int year, bool julian) {
 // as the readers of such dates take them.
 int daysInMonth(int month, int year, bool doubleYear) {
     constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month != 2)
+    if (month != 2) {
         return days[static_cast<size_t>(month) - 1];
+    }
     const int februaryYear = doubleYear ? year + 1 : year;
     return year == 0 || isLeapYear(februaryYear, doubleYear) ? 29 : 28;
 }
@@ -64,15 +65,17 @@ ExportedDate calendarDate(const PackedDate& date) {
     std::string dayMonth;
     if (carried.code != 0) {
         dayMonth = monthWord(carried.code);
-        if (carried.day != 0)
+        if (carried.day != 0) {
             dayMonth = std::to_string(carried.day) + " " + dayMonth;
+        }
     }
     if (fields.year == 0) {
         // Without a year only a day and month are worth writing: as a date phrase.
-        if (carried.day != 0)
+        if (carried.day != 0) {
             result.date = "(" + dayMonth + ")";
-        else
+        } else {
             carried = DateFields{0, 0, 0, qualifierNone};
+        }
     } else {
         carried.qualifier = fields.qualifier;
         result.date = qualifierWord(fields.qualifier) + (dayMonth.empty() ? "" : dayMonth + " ") +
@@ -87,8 +90,9 @@ ExportedDate calendarDate(const PackedDate& date) {
 
 ExportedDate exportedDate(const PackedDate& date, bool ofDeath) {
     const DateFields fields = unpackDate(date);
-    if (fields.code <= 12)
+    if (fields.code <= 12) {
         return calendarDate(date);
+    }
     ExportedDate result;
     if (fields.code > lastStatusCode) {
         result.complete = false;  // a code without a word: nothing to write

@@ -75,8 +75,9 @@ TEST(ExportedDate, CompleteMeansTheImporterReadsTheSameBytes) {
                             std::optional<PackedDate> back = exported.age.empty()
                                                                  ? parseGedcomDate(exported.date)
                                                                  : parseAgeAtDeath(exported.age);
-                            if (exported.date.empty() && exported.age.empty())
+                            if (exported.date.empty() && exported.age.empty()) {
                                 back = PackedDate{};
+                            }
                             ASSERT_EQ(back == packed, exported.complete)
                                 << formatDate(packed) << " " << int{packed[3]} << " as \""
                                 << exported.date << exported.age << "\"";

@@ -65,24 +65,28 @@ void readName(ImportState& state, PendingPerson& person, const GedcomLine& line)
         const size_t end = close == std::string::npos ? line.value.size() : close;
         person.entry.surname =
             importedNameWord(state.run, line.number, line.value.substr(open + 1, end - open - 1));
-        if (close != std::string::npos)
+        if (close != std::string::npos) {
             person.suffix = trimGedcomBlanks(line.value.substr(close + 1));
+        }
     }
     std::vector<std::string> words;
     for (size_t start = 0; start < given.size();) {
         const size_t blank = std::min(given.find(' ', start), given.size());
-        if (blank > start)
+        if (blank > start) {
             words.push_back(given.substr(start, blank - start));
+        }
         start = blank + 1;
     }
     if (words.size() > 3) {
-        for (size_t i = 3; i < words.size(); ++i)
+        for (size_t i = 3; i < words.size(); ++i) {
             words[2] += " " + words[i];
+        }
         words.resize(3);
     }
     std::string* parts[] = {&person.entry.given1, &person.entry.given2, &person.entry.given3};
-    for (size_t i = 0; i < words.size(); ++i)
+    for (size_t i = 0; i < words.size(); ++i) {
         *parts[i] = importedNameWord(state.run, line.number, words[i]);
+    }
 }
 
 void readPlace(ImportState& state, const GedcomLine& line) {
@@ -97,15 +101,17 @@ void readPlace(ImportState& state, const GedcomLine& line) {
         state.warn("place", line.number, "only the first four levels of the place are kept");
         levels.resize(place.size());
     }
-    for (size_t i = 0; i < levels.size(); ++i)
+    for (size_t i = 0; i < levels.size(); ++i) {
         place[i] = importedNameWord(state.run, line.number, levels[i]);
+    }
 }
 
 void readDate(ImportState& state, const GedcomLine& line) {
     const std::string text = state.text(line);
     const GedcomDateReading reading = readGedcomDate(text);
-    if (reading.date)
+    if (reading.date) {
         *state.eventDate = *reading.date;
+    }
     const std::string written = "\"" + trimGedcomBlanks(line.value) + "\"";
     const std::string stored = reading.date ? "\"" + gedcomDateText(*reading.date) + "\"" : "";
     switch (reading.change) {
@@ -140,8 +146,9 @@ void readDate(ImportState& state, const GedcomLine& line) {
 void readRawTag(ImportState& state, const GedcomLine& line,
                 const std::function<bool(std::string&)>& restore) {
     std::string error;
-    if (restore(error) && !error.empty())
+    if (restore(error) && !error.empty()) {
         state.warn("passed over", line.number, error);
+    }
 }
 
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
@@ -150,10 +157,12 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
     if (line.level == 1) {
         state.eventDate = nullptr;
         state.noteText = nullptr;
-        if (line.tag == "NAME")
+        if (line.tag == "NAME") {
             readName(state, person, line);
-        if (line.tag == "TITL")
+        }
+        if (line.tag == "TITL") {
             person.titl = line.value;
+        }
         if (line.tag == "SEX") {
             const std::string sex = upperCase(trimGedcomBlanks(line.value));
             person.entry.sex = sex.empty() ? 'U' : sex[0];
@@ -163,17 +172,21 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                     "SEX \"" + line.value + "\" is stored as " + std::string(1, person.entry.sex));
             }
         }
-        if (line.tag == "RIN")
+        if (line.tag == "RIN") {
             person.rin = recordNumber(line.value);
-        if (line.tag == "FAMS")
+        }
+        if (line.tag == "FAMS") {
             person.spouseFamilies.push_back(trimGedcomBlanks(line.value));
-        if (line.tag == individualCountTag)
+        }
+        if (line.tag == individualCountTag) {
             state.records.individualCount = recordNumber(line.value).value_or(0);
-        if (line.tag.starts_with("_"))
+        }
+        if (line.tag.starts_with("_")) {
             readRawTag(state, line, [&](std::string& error) {
                 return restorePersonTag(person.entry, line.tag, trimGedcomBlanks(line.value),
                                         error);
             });
+        }
         if (line.tag == "REFN") {
             person.entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
             if (person.entry.idText.size() > idTextLength) {
@@ -206,16 +219,20 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             state.noteText = piece.pointer.empty() ? &person.notes.back().text : nullptr;
         }
     } else if (line.level == 2) {
-        if (parent == "NAME" && line.tag == "NSFX")
+        if (parent == "NAME" && line.tag == "NSFX") {
             person.nsfx = line.value;
-        if (state.eventDate != nullptr && line.tag == "DATE")
+        }
+        if (state.eventDate != nullptr && line.tag == "DATE") {
             readDate(state, line);
-        if (state.eventDate != nullptr && line.tag == "PLAC")
+        }
+        if (state.eventDate != nullptr && line.tag == "PLAC") {
             readPlace(state, line);
+        }
         // STILLBORN, INFANT and CHILD: the status word of a death, kept as the age at death.
         if (parent == "DEAT" && line.tag == "AGE" && person.entry.death.date == PackedDate{}) {
-            if (const std::optional<PackedDate> age = parseAgeAtDeath(line.value))
+            if (const std::optional<PackedDate> age = parseAgeAtDeath(line.value)) {
                 person.entry.death.date = *age;
+            }
         }
         if (parent == "NOTE" && state.noteText != nullptr && line.tag == "CONT") {
             *state.noteText += '\x01' + state.text(line);
@@ -241,20 +258,25 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
                 spouse = reference;
             }
         }
-        if (line.tag == "CHIL")
+        if (line.tag == "CHIL") {
             family.children.push_back(reference);
-        if (line.tag == "RIN")
+        }
+        if (line.tag == "RIN") {
             family.rin = recordNumber(line.value);
-        if (line.tag == marriageCountTag)
+        }
+        if (line.tag == marriageCountTag) {
             state.records.marriageCount = recordNumber(line.value).value_or(0);
-        if (line.tag.starts_with("_"))
+        }
+        if (line.tag.starts_with("_")) {
             readRawTag(state, line, [&](std::string& error) {
                 return restoreFamilyTag(family.entry, line.tag, trimGedcomBlanks(line.value),
                                         error);
             });
+        }
         if (line.tag == "MARR") {
-            if (family.married)
+            if (family.married) {
                 state.warn("passed over", line.number, "a second MARR is passed over");
+            }
             if (!family.married) {
                 state.eventDate = &family.entry.date;
                 state.eventPlace = &family.entry.place;
@@ -262,10 +284,12 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
             family.married = true;
         }
     } else if (line.level == 2 && state.eventDate != nullptr) {
-        if (line.tag == "DATE")
+        if (line.tag == "DATE") {
             readDate(state, line);
-        if (line.tag == "PLAC")
+        }
+        if (line.tag == "PLAC") {
             readPlace(state, line);
+        }
     }
 }
 
@@ -273,8 +297,9 @@ void startRecord(ImportState& state, const GedcomLine& line) {
     state.eventDate = nullptr;
     state.noteText = nullptr;
     state.record = RecordKind::other;
-    if (line.tag == "HEAD")
+    if (line.tag == "HEAD") {
         state.record = RecordKind::header;
+    }
     if (line.tag == "INDI" || line.tag == "FAM" || line.tag == "NOTE") {
         if (line.xref.empty()) {
             state.fail(line.number, "a " + line.tag + " record needs a cross-reference");
@@ -317,10 +342,12 @@ void readLine(ImportState& state, const GedcomLine& line) {
             readFamilyLine(state, line);
             break;
         case RecordKind::note:
-            if (line.level == 1 && line.tag == "CONT")
+            if (line.level == 1 && line.tag == "CONT") {
                 *state.noteText += '\x01' + state.text(line);
-            if (line.level == 1 && line.tag == "CONC")
+            }
+            if (line.level == 1 && line.tag == "CONC") {
                 *state.noteText += state.text(line);
+            }
             break;
         default:
             break;
@@ -381,11 +408,13 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
         std::string error;
         const std::optional<GedcomLine> line = splitGedcomLine(raw, error);
         if (!line) {
-            if (!first && &raw == &lines.back())
+            if (!first && &raw == &lines.back()) {
                 break;  // a last line cut in the middle: told with the missing TRLR
+            }
             state.fail(raw.number, error);
-            if (first)
+            if (first) {
                 break;  // not a family file at all: one message is enough
+            }
             continue;
         }
         if (first && (line->level != 0 || line->tag != "HEAD")) {
@@ -410,12 +439,15 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
         }
         readLine(state, *line);
     }
-    if (first && state.run.result.errors.empty())
+    if (first && state.run.result.errors.empty()) {
         state.fail(1, "the file is empty");
-    if (!first && !ended)
+    }
+    if (!first && !ended) {
         reportCutFile(state, lines.back().number, lastRecord, recordLine);
-    if (state.run.result.errors.empty())
+    }
+    if (state.run.result.errors.empty()) {
         buildImportedDatabase(state.records, state.run);
+    }
     reportReplacedCharacters(state.run);
     return std::move(state.run.result);
 }

@@ -22,8 +22,9 @@ std::string sampleText() {
 
 std::vector<std::string> texts(const std::vector<ImportWarning>& warnings) {
     std::vector<std::string> result;
-    for (const ImportWarning& warning : warnings)
+    for (const ImportWarning& warning : warnings) {
         result.push_back(warning.kind + ": " + warning.text);
+    }
     return result;
 }
 
@@ -293,8 +294,9 @@ ShellRun runImporter(const std::string& arguments) {
 
 TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
     const std::string program = std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import";
-    if (!std::filesystem::exists(program))
+    if (!std::filesystem::exists(program)) {
         GTEST_SKIP() << program << " is not built";
+    }
     const TemporaryDirectory directory;
     const std::string sample = std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged";
 
@@ -351,8 +353,9 @@ namespace {
 // control characters shown as numbers, never as the bytes themselves.
 TEST(ImporterProgram, ControlCharactersOfTheFileAreShownAsNumbers) {
     const std::string program = std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import";
-    if (!std::filesystem::exists(program))
+    if (!std::filesystem::exists(program)) {
         GTEST_SKIP() << program << " is not built";
+    }
     const TemporaryDirectory directory;
     const std::string text =
         "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Berg/\n1 SEX \x1b[2J\xc2\x9b"

@@ -14,11 +14,13 @@ std::vector<GedcomRawLine> gedcomRawLines(std::string_view text) {
         const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         const std::string_view raw = text.substr(start, end - start);
         start = end + 1;
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') {
             ++start;
+        }
         ++number;
-        if (!trimGedcomBlanks(raw).empty())
+        if (!trimGedcomBlanks(raw).empty()) {
             lines.push_back({number, raw});
+        }
     }
     return lines;
 }
@@ -37,8 +39,9 @@ std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& rawLine, std::str
         error = "a line must begin with a level number and a blank";
         return std::nullopt;
     }
-    while (p < raw.size() && raw[p] == ' ')
+    while (p < raw.size() && raw[p] == ' ') {
         ++p;
+    }
     if (p < raw.size() && raw[p] == '@') {
         const size_t end = raw.find('@', p + 1);
         if (end == std::string_view::npos || end + 1 >= raw.size() || raw[end + 1] != ' ') {
@@ -47,8 +50,9 @@ std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& rawLine, std::str
         }
         line.xref = std::string(raw.substr(p, end - p + 1));
         p = end + 1;
-        while (p < raw.size() && raw[p] == ' ')
+        while (p < raw.size() && raw[p] == ' ') {
             ++p;
+        }
     }
     const size_t tagEnd = std::min(raw.find(' ', p), raw.size());
     line.tag = std::string(raw.substr(p, tagEnd - p));
@@ -62,15 +66,17 @@ std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& rawLine, std::str
         return std::nullopt;
     }
     line.tag = upperCase(line.tag);
-    if (tagEnd < raw.size())
+    if (tagEnd < raw.size()) {
         line.value = std::string(raw.substr(tagEnd + 1));
+    }
     return line;
 }
 
 std::string trimGedcomBlanks(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
+    if (first == std::string_view::npos) {
         return "";
+    }
     const size_t last = text.find_last_not_of(" \t");
     return std::string(text.substr(first, last - first + 1));
 }

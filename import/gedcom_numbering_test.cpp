@@ -23,13 +23,15 @@ std::string fileOf(const std::vector<Record>& people, const std::vector<Record>&
     for (const Record& person : people) {
         text += "0 " + person.xref + " INDI\n1 NAME " +
                 person.xref.substr(1, person.xref.size() - 2) + " /X/\n1 SEX M\n";
-        if (!person.rinLine.empty())
+        if (!person.rinLine.empty()) {
             text += "1 RIN " + person.rinLine + "\n";
+        }
     }
     for (size_t i = 0; i < families.size(); ++i) {
         text += "0 " + families[i].xref + " FAM\n1 HUSB " + people[2 * i].xref + "\n";
-        if (!families[i].rinLine.empty())
+        if (!families[i].rinLine.empty()) {
             text += "1 RIN " + families[i].rinLine + "\n";
+        }
     }
     return text + "0 TRLR\n";
 }
@@ -38,8 +40,9 @@ std::string fileOf(const std::vector<Record>& people, const std::vector<Record>&
 std::map<std::string, int> rinsByName(const GedcomImport& imported) {
     std::map<std::string, int> rins;
     for (size_t i = 0; i < imported.database.people.size(); ++i) {
-        if (imported.database.people[i].sex != 'D')
+        if (imported.database.people[i].sex != 'D') {
             rins["@" + imported.database.people[i].given1 + "@"] = static_cast<int>(i) + 1;
+        }
     }
     return rins;
 }
@@ -93,8 +96,9 @@ TEST(GedcomNumbering, MarriagesKeepTheirNumbersTheSameWay) {
 
 TEST(GedcomNumbering, OneSummaryLineAndTheOldCrossReferenceAsTheId) {
     std::vector<Record> people = {{"@I0@", ""}, {"@I1@", ""}};
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         people.push_back({"@P" + std::to_string(500000 + i) + "@", ""});
+    }
     std::string text = fileOf(people, {{"@F0000@", ""}});
     text.insert(text.find("1 NAME P500001"), "1 REFN own id\n");
     text.replace(text.find("@P500029@ INDI"), 14, "@LONGER_THAN_10@ INDI");
@@ -118,8 +122,9 @@ TEST(GedcomNumbering, OneSummaryLineAndTheOldCrossReferenceAsTheId) {
 
 TEST(GedcomNumbering, MoreIndividualsThanADatabaseHoldsAreRefusedInOneMessage) {
     std::string text = "0 HEAD\n";
-    for (int i = 1; i <= 32768; ++i)
+    for (int i = 1; i <= 32768; ++i) {
         text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME A /B/\n";
+    }
     text += "0 TRLR\n";
     const GedcomImport imported = importGedcom(text);
     EXPECT_EQ(imported.errors,

@@ -57,11 +57,13 @@ std::optional<std::string> weekdayDate(const std::string& gramps) {
         R"((Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday), (\d+)(st|nd|rd|th) )"
         R"(([A-Z][a-z][a-z])[a-z]* (\d{4}))");
     std::smatch match;
-    if (!std::regex_match(gramps, match, form))
+    if (!std::regex_match(gramps, match, form)) {
         return std::nullopt;
+    }
     std::string month = match[4];
-    for (char& letter : month)
+    for (char& letter : month) {
         letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    }
     return std::string(match[2]) + " " + month + " " + std::string(match[5]);
 }
 
@@ -75,13 +77,16 @@ struct StoredPerson {
 
 std::string placeText(const std::string& dir, const PlaceRefs& levels) {
     std::vector<std::string> parts;
-    for (NameRef level : levels)
+    for (NameRef level : levels) {
         parts.push_back(level == 0 ? "" : cp437ToUtf8(nameText(dir, level)));
-    while (!parts.empty() && parts.back().empty())
+    }
+    while (!parts.empty() && parts.back().empty()) {
         parts.pop_back();
+    }
     std::string text;
-    for (size_t i = 0; i < parts.size(); ++i)
+    for (size_t i = 0; i < parts.size(); ++i) {
         text += (i == 0 ? "" : ", ") + parts[i];
+    }
     return text;
 }
 
@@ -89,8 +94,9 @@ std::string placeText(const std::string& dir, const PlaceRefs& levels) {
 std::string canonicalPlace(const std::string& title) {
     std::vector<std::string> parts;
     size_t start = 0;
-    for (size_t comma; (comma = title.find(',', start)) != std::string::npos; start = comma + 1)
+    for (size_t comma; (comma = title.find(',', start)) != std::string::npos; start = comma + 1) {
         parts.push_back(title.substr(start, comma - start));
+    }
     parts.push_back(title.substr(start));
     std::string text;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -109,8 +115,9 @@ std::string dateText(const PackedDate& date) {
 // The Gramps id of a RIN: Gramps numbers @I12@ as I0012; a renumbered individual keeps its old
 // cross-reference as its ID.
 std::string grampsId(const std::string& dir, int32_t rin) {
-    if (rin == 0)
+    if (rin == 0) {
         return "";
+    }
     IndividualRecord record = readIndividual(dir, rin);
     std::string id(record.idText.begin(), record.idText.end());
     id.erase(id.find_last_not_of('\0') + 1);
@@ -125,13 +132,15 @@ std::map<std::string, StoredPerson> storedPeople(const std::string& dir) {
     const DatabaseCounts counts = readDatabaseCounts(dir);
     for (int32_t rin = 1; rin <= counts.individualCount; ++rin) {
         IndividualRecord record = readIndividual(dir, rin);
-        if (record.sex == 'D')
+        if (record.sex == 'D') {
             continue;
+        }
         StoredPerson person;
         for (NameRef part : {record.given1, record.given2, record.given3}) {
-            if (part != 0)
+            if (part != 0) {
                 person.given +=
                     (person.given.empty() ? "" : " ") + cp437ToUtf8(nameText(dir, part));
+            }
         }
         person.surname = record.surname == 0 ? "" : cp437ToUtf8(nameText(dir, record.surname));
         person.gender = std::string(1, record.sex);
@@ -161,8 +170,9 @@ struct Comparison {
 
     void field(const std::string& who, const std::string& what, const std::string& gramps,
                const std::string& stored) {
-        if (gramps == stored)
+        if (gramps == stored) {
             return;
+        }
         for (size_t i = 0; i < expectedDifferences.size(); ++i) {
             if (expectedDifferences[i].gramps == gramps &&
                 expectedDifferences[i].database == stored) {
@@ -202,8 +212,9 @@ std::string fileFor(const FileCase& c, const TemporaryDirectory& directory) {
         path = directory.file("unpacked.ged");
         runShellCommand("gzip -dc " + shellQuoted(c.path + ".gz") + " >" + shellQuoted(path));
     }
-    if (c.copy == FileCase::Copy::none)
+    if (c.copy == FileCase::Copy::none) {
         return path;
+    }
     std::string bytes = readFileBytes(path);
     std::string copy;
     if (c.copy == FileCase::Copy::utf16) {
@@ -215,8 +226,9 @@ std::string fileFor(const FileCase& c, const TemporaryDirectory& directory) {
         }
     } else {
         for (char byte : bytes) {
-            if (byte != '\r')
+            if (byte != '\r') {
                 copy += byte == '\n' ? '\r' : byte;
+            }
         }
     }
     const std::string copyPath = directory.file("copy.ged");

@@ -20,14 +20,17 @@ constexpr size_t summaryExamples = 5;
 // The number in "@I12@" or "@12@": the digits after the letters; nothing for any other form.
 std::optional<long> xrefNumber(const std::string& xref) {
     size_t p = 1;
-    while (p < xref.size() && std::isalpha(static_cast<unsigned char>(xref[p])))
+    while (p < xref.size() && std::isalpha(static_cast<unsigned char>(xref[p]))) {
         ++p;
-    if (p + 1 >= xref.size())
+    }
+    if (p + 1 >= xref.size()) {
         return std::nullopt;
+    }
     long value = 0;
     for (size_t i = p; i + 1 < xref.size(); ++i) {
-        if (xref[i] < '0' || xref[i] > '9')
+        if (xref[i] < '0' || xref[i] > '9') {
             return std::nullopt;
+        }
         value = std::min(value * 10 + (xref[i] - '0'), 1000000L);
     }
     return value;
@@ -39,8 +42,9 @@ struct MissingLinks {
     std::vector<std::string> examples;
 
     void add(int line, const std::string& xref) {
-        if (count++ < summaryExamples)
+        if (count++ < summaryExamples) {
             examples.push_back(xref + " (line " + std::to_string(line) + ")");
+        }
     }
 };
 
@@ -59,16 +63,18 @@ Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, int
     std::map<std::string, int>& numbers = numbering.numbers;
     std::set<std::string> seen;
     for (const Pending& record : records) {
-        if (!seen.insert(record.xref).second)
+        if (!seen.insert(record.xref).second) {
             addImportError(run, record.line, record.xref + " is given twice");
+        }
     }
     if (records.size() > static_cast<size_t>(highest)) {
         run.result.errors.push_back("the file holds " + groupedNumber(records.size()) + " " +
                                     plural + "; a database holds at most " +
                                     groupedNumber(static_cast<size_t>(highest)));
     }
-    if (!run.result.errors.empty())
+    if (!run.result.errors.empty()) {
         return numbering;
+    }
     std::vector<bool> taken(static_cast<size_t>(highest) + 1, false);
     int top = 0;
     const auto keep = [&](const Pending& record, std::optional<long> number) {
@@ -80,15 +86,18 @@ Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, int
         taken[static_cast<size_t>(*number)] = true;
         top = std::max(top, static_cast<int>(*number));
     };
-    for (const Pending& record : records)
+    for (const Pending& record : records) {
         keep(record, xrefNumber(record.xref));
-    for (const Pending& record : records)
+    }
+    for (const Pending& record : records) {
         keep(record, record.rin);
+    }
     int next = top;
     int low = 0;
     for (const Pending& record : records) {
-        if (numbers.count(record.xref) != 0)
+        if (numbers.count(record.xref) != 0) {
             continue;
+        }
         int number = 0;
         if (next < highest) {
             number = ++next;
@@ -99,30 +108,35 @@ Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, int
         }
         taken[static_cast<size_t>(number)] = true;
         numbers[record.xref] = number;
-        if (numbering.renumbered++ < summaryExamples)
+        if (numbering.renumbered++ < summaryExamples) {
             numbering.examples.push_back(record.xref + " is " + what + " " +
                                          std::to_string(number));
+        }
     }
     return numbering;
 }
 
 std::string listed(const std::vector<std::string>& examples, size_t count) {
     std::string text;
-    for (const std::string& example : examples)
+    for (const std::string& example : examples) {
         text += (text.empty() ? "" : ", ") + example;
-    if (count > examples.size())
+    }
+    if (count > examples.size()) {
         text += ", ...";
+    }
     return text;
 }
 
 void noteRenumbering(ImportRun& run, const Numbering& people, const Numbering& families,
                      size_t personCount, size_t familyCount) {
-    if (people.renumbered == 0 && families.renumbered == 0)
+    if (people.renumbered == 0 && families.renumbered == 0) {
         return;
+    }
     std::vector<std::string> examples = people.examples;
     for (const std::string& example : families.examples) {
-        if (examples.size() < summaryExamples)
+        if (examples.size() < summaryExamples) {
             examples.push_back(example);
+        }
     }
     run.result.notes.push_back(
         "renumbered " + groupedNumber(people.renumbered) + " of " + groupedNumber(personCount) +
@@ -145,8 +159,9 @@ std::string personNotes(const GedcomRecords& records, MissingLinks& missing,
             }
             text = shared->second;
         }
-        if (!notes.empty())
+        if (!notes.empty()) {
             notes += '\x01';
+        }
         notes += text;
     }
     return notes;
@@ -161,35 +176,41 @@ std::string oldXrefAsId(const std::string& xref) {
 void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                  const std::map<std::string, int>& rins) {
     int count = static_cast<int>(std::clamp(records.individualCount, 0L, long{highestRin}));
-    for (const auto& entry : rins)
+    for (const auto& entry : rins) {
         count = std::max(count, entry.second);
+    }
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
     run.result.database.people.assign(static_cast<size_t>(count), PersonEntry{});
     for (const PendingPerson& person : records.people) {
         const auto rin = rins.find(person.xref);
-        if (rin == rins.end())
+        if (rin == rins.end()) {
             continue;
+        }
         PersonEntry entry = person.entry;
         const std::string title = !person.nsfx.empty()   ? person.nsfx
                                   : !person.titl.empty() ? person.titl
                                                          : person.suffix;
-        if (!title.empty())
+        if (!title.empty()) {
             entry.title = importedNameWord(run, person.line, title);
+        }
         entry.notes = personNotes(records, missing, person);
         const bool kept = xrefNumber(person.xref) == rin->second || person.rin == rin->second;
-        if (!kept && entry.idText.empty())
+        if (!kept && entry.idText.empty()) {
             entry.idText = storedText(run, person.line, oldXrefAsId(person.xref));
+        }
         run.result.database.people[static_cast<size_t>(rin->second) - 1] = entry;
         present[static_cast<size_t>(rin->second)] = true;
     }
     std::vector<std::string> gaps;
     size_t gapCount = 0;
     for (int rin = 1; rin <= count; ++rin) {
-        if (present[static_cast<size_t>(rin)])
+        if (present[static_cast<size_t>(rin)]) {
             continue;
+        }
         run.result.database.people[static_cast<size_t>(rin) - 1].sex = 'D';
-        if (gapCount++ < summaryExamples)
+        if (gapCount++ < summaryExamples) {
             gaps.push_back(std::to_string(rin));
+        }
     }
     if (gapCount > 0) {
         run.result.notes.push_back(
@@ -212,20 +233,24 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
                    const std::map<std::string, int>& rins,
                    const std::map<std::string, int>& numbers) {
     int count = static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage}));
-    for (const auto& entry : numbers)
+    for (const auto& entry : numbers) {
         count = std::max(count, entry.second);
+    }
     std::vector<FamilyEntry>& families = run.result.database.families;
     families.assign(static_cast<size_t>(count), FamilyEntry{});
     std::map<int32_t, std::string> parentsOf;  // the family each child stands in
     for (const PendingFamily& family : records.families) {
         const auto number = numbers.find(family.xref);
-        if (number == numbers.end())
+        if (number == numbers.end()) {
             continue;
+        }
         FamilyEntry entry = family.entry;
-        if (family.husband)
+        if (family.husband) {
             entry.husband = rinOf(missing, rins, *family.husband);
-        if (family.wife)
+        }
+        if (family.wife) {
             entry.wife = rinOf(missing, rins, *family.wife);
+        }
         if (entry.husband != 0 && entry.husband == entry.wife) {
             addImportWarning(run, "family", family.line,
                              "the family " + family.xref +
@@ -234,8 +259,9 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
         }
         for (const auto& [spouse, sex] :
              {std::pair{entry.husband, 'M'}, std::pair{entry.wife, 'F'}}) {
-            if (spouse == 0)
+            if (spouse == 0) {
                 continue;
+            }
             const char stored = run.result.database.people[static_cast<size_t>(spouse) - 1].sex;
             if ((sex == 'M') != (stored == 'M')) {
                 addImportWarning(
@@ -247,8 +273,9 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
         }
         for (const Reference& child : family.children) {
             const int32_t rin = rinOf(missing, rins, child);
-            if (rin == 0)
+            if (rin == 0) {
                 continue;
+            }
             if (parentsOf.count(rin) != 0) {
                 addImportWarning(run, "family", child.line,
                                  child.xref + " is already a child of " + parentsOf[rin] +
@@ -269,13 +296,15 @@ void keepMarriageOrder(const GedcomRecords& records, ImportRun& run,
                        const std::map<std::string, int>& marriages) {
     for (const PendingPerson& person : records.people) {
         const auto rin = rins.find(person.xref);
-        if (rin == rins.end())
+        if (rin == rins.end()) {
             continue;
+        }
         std::vector<int32_t>& order =
             run.result.database.people[static_cast<size_t>(rin->second) - 1].marriages;
         for (const std::string& xref : person.spouseFamilies) {
-            if (const auto number = marriages.find(xref); number != marriages.end())
+            if (const auto number = marriages.find(xref); number != marriages.end()) {
                 order.push_back(number->second);
+            }
         }
     }
 }
@@ -294,14 +323,16 @@ std::string storedText(ImportRun& run, int line, std::string_view utf8) {
     std::string text;
     for (size_t i = 0; i < utf8.size(); ++i) {
         text += utf8[i];
-        if (utf8[i] == '@' && i + 1 < utf8.size() && utf8[i + 1] == '@')
+        if (utf8[i] == '@' && i + 1 < utf8.size() && utf8[i + 1] == '@') {
             ++i;
+        }
     }
     Cp437Text stored = transliterateToCp437(text);
     for (const Cp437Replacement& replacement : stored.replacements) {
         ReplacedCharacters& replaced = run.replaced;
-        if (replaced.count == 0)
+        if (replaced.count == 0) {
             replaced.firstLine = line;
+        }
         replaced.count += replacement.characters;
         const std::pair<std::string, std::string> example{replacement.original,
                                                           replacement.replacement};
@@ -327,11 +358,13 @@ std::string importedNameWord(ImportRun& run, int line, std::string_view utf8) {
 
 void reportReplacedCharacters(ImportRun& run) {
     const ReplacedCharacters& replaced = run.replaced;
-    if (replaced.count == 0)
+    if (replaced.count == 0) {
         return;
+    }
     std::vector<std::string> examples;
-    for (const auto& [original, replacement] : replaced.examples)
+    for (const auto& [original, replacement] : replaced.examples) {
         examples.push_back("\"" + original + "\" as \"" + replacement + "\"");
+    }
     const std::string list = listed(examples, examples.size());
     if (run.options.strict) {
         run.result.errors.push_back("line " + std::to_string(replaced.firstLine) + ": " +
@@ -348,8 +381,9 @@ void reportReplacedCharacters(ImportRun& run) {
 
 std::string groupedNumber(size_t number) {
     std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3; at -= 3)
+    for (size_t at = digits.size(); at > 3; at -= 3) {
         digits.insert(at - 3, ",");
+    }
     return digits;
 }
 
@@ -357,8 +391,9 @@ void buildImportedDatabase(const GedcomRecords& records, ImportRun& run) {
     const Numbering rins = numberRecords(run, records.people, highestRin, "RIN", "individuals");
     const Numbering marriages =
         numberRecords(run, records.families, highestMarriage, "marriage", "families");
-    if (!run.result.errors.empty())
+    if (!run.result.errors.empty()) {
         return;
+    }
     MissingLinks missing;
     buildPeople(records, run, missing, rins.numbers);
     buildFamilies(records, run, missing, rins.numbers, marriages.numbers);

@@ -61,16 +61,19 @@ std::vector<int32_t> differentWorksheets(const std::string& original, const std:
     std::vector<std::thread> workers;
     for (size_t first = 0; first < threads; ++first) {
         workers.emplace_back([&, first] {
-            for (size_t i = first; i < rins.size(); i += threads)
+            for (size_t i = first; i < rins.size(); i += threads) {
                 differs[i] = worksheetBytes(before, rins[i]) != worksheetBytes(after, rins[i]);
+            }
         });
     }
-    for (std::thread& worker : workers)
+    for (std::thread& worker : workers) {
         worker.join();
+    }
     std::vector<int32_t> different;
     for (size_t i = 0; i < rins.size(); ++i) {
-        if (differs[i])
+        if (differs[i]) {
             different.push_back(rins[i]);
+        }
     }
     return different;
 }
@@ -92,8 +95,9 @@ void expectSameDatabase(const TestDatabase& original, const std::string& exporte
         const IndividualRecord record = imageIndividual(before, rin);
         EXPECT_EQ(withoutStoreRefs(imageIndividual(after, rin)), withoutStoreRefs(record))
             << "RIN " << rin;
-        if (record.sex != 'D')
+        if (record.sex != 'D') {
             rins.push_back(rin);
+        }
     }
     for (int32_t number = 1; number <= counts.marriageCount; ++number) {
         EXPECT_EQ(withoutStoreRefs(imageMarriage(after, number)),
@@ -143,10 +147,12 @@ class GedcomLarge : public testing::Test {
         gedcomPm = std::async(std::launch::async, validateWithGedcomPm, exported->path);
     }
     static void TearDownTestSuite() {
-        if (gramps.valid())
+        if (gramps.valid()) {
             gramps.wait();
-        if (gedcomPm.valid())
+        }
+        if (gedcomPm.valid()) {
             gedcomPm.wait();
+        }
         exported.reset();
         database.reset();
     }
@@ -175,8 +181,9 @@ TEST_F(GedcomLarge, GrampsAndGedcomPmReadItWithoutAnError) {
     EXPECT_EQ(reading.families, countOccurrences(exported->text, " FAM\n"));
     EXPECT_EQ(static_cast<int>(reading.dateTexts.size()) + reading.dateValues,
               countOccurrences(exported->text, "\n2 DATE "));
-    for (const std::string& date : reading.dateTexts)
+    for (const std::string& date : reading.dateTexts) {
         ASSERT_TRUE(date.starts_with("(") && date.ends_with(")")) << date;
+    }
     const GedcomPmVerdict verdict = gedcomPm.get();
     ASSERT_EQ(verdict.failure, "");
     EXPECT_TRUE(verdict.valid) << verdict.report.substr(0, 4000);

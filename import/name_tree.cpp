@@ -29,8 +29,9 @@ int chooseRoot(const std::vector<std::string>& texts, int lo, int hi) {
     const int mid = lo + (hi - lo) / 2;
     for (int offset : {0, 1, -1, 2, -2}) {
         const int candidate = mid + offset;
-        if (candidate < lo || candidate > hi)
+        if (candidate < lo || candidate > hi) {
             continue;
+        }
         if (!runsIntoRightLink(texts[static_cast<size_t>(candidate)]) || candidate == hi) {
             return candidate;
         }
@@ -39,8 +40,9 @@ int chooseRoot(const std::vector<std::string>& texts, int lo, int hi) {
 }
 
 int buildRange(const std::vector<std::string>& texts, int lo, int hi, TreeShape& shape) {
-    if (lo > hi)
+    if (lo > hi) {
         return noNode;
+    }
     const int root = chooseRoot(texts, lo, hi);
     shape.left[static_cast<size_t>(root)] = buildRange(texts, lo, root - 1, shape);
     shape.right[static_cast<size_t>(root)] = buildRange(texts, root + 1, hi, shape);
@@ -75,15 +77,18 @@ std::vector<int32_t> numberNodes(const std::vector<std::string>& texts, const Tr
             numbers[node] = nextMultiple;
             nextMultiple += 256;
         } else {
-            while (isReserved(nextOrdinary))
+            while (isReserved(nextOrdinary)) {
                 ++nextOrdinary;
+            }
             numbers[node] = nextOrdinary++;
         }
-        if (numbers[node] > highestNameRef)
+        if (numbers[node] > highestNameRef) {
             raiseError(ErrorCode::overflow);
+        }
         for (int child : {shape.left[node], shape.right[node]}) {
-            if (child != noNode)
+            if (child != noNode) {
                 queue.push_back(child);
+            }
         }
     }
     return numbers;
@@ -107,13 +112,15 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
     std::map<std::string, size_t, TreeOrder> nodeOf;
     std::vector<std::string> spellings;
     for (const std::string& text : texts) {
-        if (text.empty())
+        if (text.empty()) {
             continue;
+        }
         spellings.push_back(storedNameText(text));
         nodeOf.emplace(spellings.back(), 0);
     }
-    if (nodeOf.size() > static_cast<size_t>(highestNameRef))
+    if (nodeOf.size() > static_cast<size_t>(highestNameRef)) {
         raiseError(ErrorCode::overflow);
+    }
     std::vector<std::string> sorted;
     for (auto& [text, index] : nodeOf) {
         index = sorted.size();
@@ -122,8 +129,9 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
 
     NameStoreImage image;
     image.bytes.assign(static_cast<size_t>(nameNodeLength), 0);  // record 1: no node
-    if (sorted.empty())
+    if (sorted.empty()) {
         return image;
+    }
 
     TreeShape shape{std::vector<int>(sorted.size(), noNode),
                     std::vector<int>(sorted.size(), noNode)};

@@ -11,12 +11,15 @@ namespace {
 constexpr size_t unreadGroupLength = 5;
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
+    }
     return -1;
 }
 
@@ -33,14 +36,16 @@ std::string hexText(const uint8_t* bytes, size_t count) {
 }
 
 std::optional<std::vector<uint8_t>> hexBytes(std::string_view text, size_t count) {
-    if (text.size() != count * 2)
+    if (text.size() != count * 2) {
         return std::nullopt;
+    }
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < text.size(); i += 2) {
         const int high = hexDigit(text[i]);
         const int low = hexDigit(text[i + 1]);
-        if (high < 0 || low < 0)
+        if (high < 0 || low < 0) {
             return std::nullopt;
+        }
         bytes.push_back(static_cast<uint8_t>(high * 16 + low));
     }
     return bytes;
@@ -67,21 +72,24 @@ std::optional<std::vector<uint8_t>> tagBytes(std::string_view tag, std::string_v
 
 bool restoreGroup(UnreadGroup& group, std::string_view tag, std::string_view value,
                   std::string& error) {
-    if (const auto bytes = tagBytes(tag, value, unreadGroupLength, error))
+    if (const auto bytes = tagBytes(tag, value, unreadGroupLength, error)) {
         group = UnreadGroup{{(*bytes)[0], (*bytes)[1], (*bytes)[2]}, decodeWord(*bytes, 3)};
+    }
     return true;
 }
 
 bool restoreDate(PackedDate& date, std::string_view tag, std::string_view value,
                  std::string& error) {
-    if (const auto bytes = tagBytes(tag, value, date.size(), error))
+    if (const auto bytes = tagBytes(tag, value, date.size(), error)) {
         std::copy(bytes->begin(), bytes->end(), date.begin());
+    }
     return true;
 }
 
 bool restoreByte(uint8_t& byte, std::string_view tag, std::string_view value, std::string& error) {
-    if (const auto bytes = tagBytes(tag, value, 1, error))
+    if (const auto bytes = tagBytes(tag, value, 1, error)) {
         byte = bytes->front();
+    }
     return true;
 }
 
@@ -90,13 +98,15 @@ bool restoreByte(uint8_t& byte, std::string_view tag, std::string_view value, st
 bool restorePersonTag(PersonEntry& person, std::string_view tag, std::string_view value,
                       std::string& error) {
     for (size_t i = 0; i < unreadGroupTags.size(); ++i) {
-        if (tag == unreadGroupTags[i])
+        if (tag == unreadGroupTags[i]) {
             return restoreGroup(person.unread[i], tag, value, error);
+        }
     }
     PersonEvent* events[] = {&person.birth, &person.christening, &person.death, &person.burial};
     for (size_t i = 0; i < rawEventDateTags.size(); ++i) {
-        if (tag == rawEventDateTags[i])
+        if (tag == rawEventDateTags[i]) {
             return restoreDate(events[i]->date, tag, value, error);
+        }
     }
     if (tag == unreadSexTag) {
         uint8_t sex = static_cast<uint8_t>(person.sex);
@@ -109,12 +119,15 @@ bool restorePersonTag(PersonEntry& person, std::string_view tag, std::string_vie
 
 bool restoreFamilyTag(FamilyEntry& family, std::string_view tag, std::string_view value,
                       std::string& error) {
-    if (tag == marriageUnreadTag)
+    if (tag == marriageUnreadTag) {
         return restoreGroup(family.unread, tag, value, error);
-    if (tag == marriageUnreadCharTag)
+    }
+    if (tag == marriageUnreadCharTag) {
         return restoreByte(family.unreadChar, tag, value, error);
-    if (tag == rawMarriageDateTag)
+    }
+    if (tag == rawMarriageDateTag) {
         return restoreDate(family.date, tag, value, error);
+    }
     return false;
 }
 

@@ -32,11 +32,13 @@ char lowerAscii(char c) {
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
             return false;
+        }
     }
     return true;
 }
@@ -52,23 +54,27 @@ DosName splitDosName(std::string_view name) {
     std::string part;
     for (char c : name) {
         if (isSeparator(c)) {
-            if (!part.empty())
+            if (!part.empty()) {
                 result.parts.push_back(cp437ToUtf8(part));
+            }
             part.clear();
         } else {
             part += c;
         }
     }
-    if (!part.empty())
+    if (!part.empty()) {
         result.parts.push_back(cp437ToUtf8(part));
+    }
     return result;
 }
 
 std::string joinPath(const std::string& directory, const std::string& part) {
-    if (directory.empty())
+    if (directory.empty()) {
         return part;
-    if (directory.back() == '/')
+    }
+    if (directory.back() == '/') {
         return directory + part;
+    }
     return directory + "/" + part;
 }
 
@@ -81,8 +87,9 @@ bool entryExists(const std::string& path) {
 std::vector<std::string> directoryEntries(const std::string& directory) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr)
+    if (dir == nullptr) {
         return names;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         names.emplace_back(entry->d_name);
     }
@@ -94,11 +101,13 @@ std::vector<std::string> directoryEntries(const std::string& directory) {
 // The part as it exists in the directory: as written when it exists so, else the first entry
 // that matches it without regard to case, else as written.
 std::string resolvePart(const std::string& directory, const std::string& part) {
-    if (part == "." || part == ".." || entryExists(joinPath(directory, part)))
+    if (part == "." || part == ".." || entryExists(joinPath(directory, part))) {
         return part;
+    }
     for (const std::string& entry : directoryEntries(directory)) {
-        if (sameIgnoringCase(entry, part))
+        if (sameIgnoringCase(entry, part)) {
             return entry;
+        }
     }
     return part;
 }
@@ -140,15 +149,17 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*')
+    while (p < pattern.size() && pattern[p] == '*') {
         ++p;
+    }
     return p == pattern.size();
 }
 
 // As the DOS search does, "NAME.*" also finds a NAME without an extension.
 bool matchesDosPattern(std::string_view pattern, std::string_view name) {
-    if (matchesPattern(pattern, name))
+    if (matchesPattern(pattern, name)) {
         return true;
+    }
     if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
         name.find('.') == std::string_view::npos) {
         return matchesPattern(pattern.substr(0, pattern.size() - 2), name);
@@ -158,8 +169,9 @@ bool matchesDosPattern(std::string_view pattern, std::string_view name) {
 
 bool isFileOrDirectory(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::stat(path.c_str(), &info) != 0) {
         return false;
+    }
     return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
 }
 
@@ -178,30 +190,37 @@ std::string hostPath(std::string_view dosName) {
 
 bool directoryEntryExists(std::string_view dosName) {
     const DosName name = splitDosName(dosName);
-    if (name.parts.empty() || name.endsWithSeparator)
+    if (name.parts.empty() || name.endsWithSeparator) {
         return false;
+    }
     const size_t directoryParts = name.parts.size() - 1;
     for (size_t i = 0; i < directoryParts; ++i) {
-        if (hasWildcard(name.parts[i]))
+        if (hasWildcard(name.parts[i])) {
             return false;
+        }
     }
     const std::string directory = resolveParts(name.absolute, name.parts, directoryParts);
-    if (!isDirectory(directory))
+    if (!isDirectory(directory)) {
         return false;
+    }
 
     const std::string& pattern = name.parts.back();
     if (!hasWildcard(pattern)) {
-        if (pattern == "." || pattern == "..")
+        if (pattern == "." || pattern == "..") {
             return true;
-        if (pattern.front() == '.')
+        }
+        if (pattern.front() == '.') {
             return false;  // hidden
+        }
         return isFileOrDirectory(joinPath(directory, resolvePart(directory, pattern)));
     }
     for (const std::string& entry : directoryEntries(directory)) {
-        if (entry.front() == '.' || !matchesDosPattern(pattern, entry))
+        if (entry.front() == '.' || !matchesDosPattern(pattern, entry)) {
             continue;
-        if (isFileOrDirectory(joinPath(directory, entry)))
+        }
+        if (isFileOrDirectory(joinPath(directory, entry))) {
             return true;
+        }
     }
     return false;
 }

@@ -19,8 +19,9 @@ namespace {
 bool parentDirectoryExists(const std::string& path) {
     const size_t slash = path.rfind('/');
     std::string parent = slash == std::string::npos ? "." : path.substr(0, slash);
-    if (parent.empty())
+    if (parent.empty()) {
         parent = "/";
+    }
     struct stat info {};
     return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -49,8 +50,9 @@ ErrorCode openErrorCode(int error, const std::string& path) {
 OpenedFile openDatabaseFile(std::string_view dosName) {
     const std::string path = hostPath(dosName);
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
+    if (descriptor < 0) {
         return {-1, openErrorCode(errno, path), path};
+    }
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
@@ -65,12 +67,14 @@ size_t readAt(int descriptor, uint8_t* buffer, size_t count, int64_t offset) {
         const ssize_t got = ::pread(descriptor, buffer + done, count - done,
                                     static_cast<off_t>(offset + static_cast<int64_t>(done)));
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             raiseError(ErrorCode::deviceIo);
         }
-        if (got == 0)
+        if (got == 0) {
             break;
+        }
         done += static_cast<size_t>(got);
     }
     return done;
@@ -78,14 +82,16 @@ size_t readAt(int descriptor, uint8_t* buffer, size_t count, int64_t offset) {
 
 int64_t systemFileSize(int descriptor) {
     struct stat info {};
-    if (::fstat(descriptor, &info) != 0)
+    if (::fstat(descriptor, &info) != 0) {
         return -1;
+    }
     return static_cast<int64_t>(info.st_size);
 }
 
 void closeDescriptor(int descriptor) {
-    if (descriptor >= 0)
+    if (descriptor >= 0) {
         ::close(descriptor);
+    }
 }
 
 }  // namespace kinfolio

@@ -28,16 +28,18 @@ std::vector<uint8_t> wholeFile(int descriptor) {
         const size_t got =
             readAt(descriptor, bytes.data() + done, readChunk, static_cast<int64_t>(done));
         bytes.resize(done + got);
-        if (got < readChunk)
+        if (got < readChunk) {
             return bytes;
+        }
     }
 }
 
 // Copies count bytes from offset of the file in memory; past its end the bytes stay zero.
 size_t copyFromMemory(const std::vector<uint8_t>& file, uint8_t* buffer, size_t count,
                       size_t offset) {
-    if (offset >= file.size())
+    if (offset >= file.size()) {
         return 0;
+    }
     const size_t available = std::min(count, file.size() - offset);
     std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), available, buffer);
     return available;
@@ -48,8 +50,9 @@ size_t copyFromMemory(const std::vector<uint8_t>& file, uint8_t* buffer, size_t 
 void keepFilesInMemory(const std::vector<std::string>& dosNames) {
     for (const std::string& name : dosNames) {
         const OpenedFile opened = openDatabaseFile(name);
-        if (opened.descriptor < 0 && opened.error != ErrorCode::fileNotFound)
+        if (opened.descriptor < 0 && opened.error != ErrorCode::fileNotFound) {
             raiseError(opened.error, opened.path);
+        }
         std::shared_ptr<const std::vector<uint8_t>> copy;
         if (opened.descriptor >= 0) {
             RecordFile file;  // closes the file also when a read fails
@@ -82,18 +85,21 @@ RecordFile::~RecordFile() {
 std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int recordLength) {
     const auto& kept = keptFiles();
     if (const auto found = kept.find(dosName); found != kept.end()) {
-        if (!found->second)
+        if (!found->second) {
             return std::nullopt;
+        }
         RecordFile file;
         file.recordLength = recordLength;
         file.memory = found->second;
         return file;
     }
     const OpenedFile opened = openDatabaseFile(dosName);
-    if (opened.descriptor < 0 && opened.error == ErrorCode::fileNotFound)
+    if (opened.descriptor < 0 && opened.error == ErrorCode::fileNotFound) {
         return std::nullopt;
-    if (opened.descriptor < 0)
+    }
+    if (opened.descriptor < 0) {
         raiseError(opened.error, opened.path);
+    }
     RecordFile file;
     file.descriptor = opened.descriptor;
     file.recordLength = recordLength;
@@ -102,29 +108,34 @@ std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int 
 
 RecordFile openRecordFile(std::string_view dosName, int recordLength) {
     std::optional<RecordFile> file = openRecordFileIfPresent(dosName, recordLength);
-    if (!file)
+    if (!file) {
         raiseError(ErrorCode::fileNotFound, hostPath(dosName));
+    }
     return std::move(*file);
 }
 
 std::vector<uint8_t> readRecordBytes(const RecordFile& file, int32_t recordNumber) {
-    if (recordNumber <= 0)
+    if (recordNumber <= 0) {
         raiseError(ErrorCode::badRecordNumber);
-    if ((file.descriptor < 0 && !file.memory) || file.recordLength <= 0)
+    }
+    if ((file.descriptor < 0 && !file.memory) || file.recordLength <= 0) {
         raiseError(ErrorCode::badFileNameOrNumber);
+    }
     const size_t length = static_cast<size_t>(file.recordLength);
     std::vector<uint8_t> bytes(length, 0);
     const int64_t offset = static_cast<int64_t>(recordNumber - 1) * static_cast<int64_t>(length);
-    if (file.memory)
+    if (file.memory) {
         copyFromMemory(*file.memory, bytes.data(), length, static_cast<size_t>(offset));
-    else
+    } else {
         readAt(file.descriptor, bytes.data(), length, offset);
+    }
     return bytes;
 }
 
 std::vector<uint8_t> readLeadingBytes(const RecordFile& file, size_t count) {
-    if (file.descriptor < 0 && !file.memory)
+    if (file.descriptor < 0 && !file.memory) {
         raiseError(ErrorCode::badFileNameOrNumber);
+    }
     std::vector<uint8_t> bytes(count, 0);
     bytes.resize(file.memory ? copyFromMemory(*file.memory, bytes.data(), count, 0)
                              : readAt(file.descriptor, bytes.data(), count, 0));
@@ -132,8 +143,9 @@ std::vector<uint8_t> readLeadingBytes(const RecordFile& file, size_t count) {
 }
 
 int64_t fileByteSize(const RecordFile& file) {
-    if (file.memory)
+    if (file.memory) {
         return static_cast<int64_t>(file.memory->size());
+    }
     return systemFileSize(file.descriptor);
 }
 

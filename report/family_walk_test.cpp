@@ -351,8 +351,9 @@ std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines
                                            const std::string& prefix) {
     std::vector<std::string> found;
     for (const std::string& line : lines) {
-        if (line.rfind(prefix, 0) == 0)
+        if (line.rfind(prefix, 0) == 0) {
             found.push_back(line);
+        }
     }
     return found;
 }

@@ -179,8 +179,9 @@ TEST(PrinterRun, SecondWorksheetKeepsTheWidthAndShowsOnlyItsOwnMarriages) {
         "_____";
     std::vector<std::string> spouses;
     for (const std::string& line : linesOf(second)) {
-        if (line.rfind("Spouse:", 0) == 0)
+        if (line.rfind("Spouse:", 0) == 0) {
             spouses.push_back(line);
+        }
     }
     EXPECT_EQ(spouses, std::vector<std::string>{spouseLine});
 

@@ -89,8 +89,9 @@ TEST(WorksheetOnScreen, ShowsTheFileLinesAfterClearingInTheColoursInForce) {
     std::vector<std::string> rows;
     for (const std::string& line : fileLines) {
         rows.push_back(line.substr(0, std::min<size_t>(line.size(), 80)));
-        if (line.size() > 80)
+        if (line.size() > 80) {
             rows.push_back(line.substr(80));
+        }
     }
     const size_t first = rows.size() - 23;
     for (int row = 1; row <= 23; ++row) {

@@ -34,11 +34,13 @@ DumpFile loadFile(const std::string& directory, const std::string& name) {
     DumpFile file{name, {}, false};
     const std::string path = hostPath(directory + name);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!std::filesystem::is_regular_file(path, error)) {
         return file;
+    }
     std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr)
+    if (in == nullptr) {
         return file;
+    }
     uint8_t buffer[65536];
     size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
@@ -53,8 +55,9 @@ DumpFile loadFile(const std::string& directory, const std::string& name) {
 template <size_t length>
 std::array<uint8_t, length> recordOf(const DumpFile& file, int64_t number) {
     std::array<uint8_t, length> record{};
-    if (number < 1)
+    if (number < 1) {
         return record;
+    }
     const auto offset = static_cast<size_t>(number - 1) * length;
     for (size_t i = 0; i < length && offset + i < file.bytes.size(); ++i) {
         record[i] = file.bytes[offset + i];
@@ -81,11 +84,13 @@ std::string shown(std::string_view bytes) {
 }
 
 std::string nameOf(const DumpFile& names, NameRef ref) {
-    if (ref == 0)
+    if (ref == 0) {
         return "-";
+    }
     const int32_t number = wordRecordNumber(ref);
-    if (number <= 0)
+    if (number <= 0) {
         return std::to_string(ref) + " (no record)";
+    }
     const auto node = recordOf<nameNodeLength>(names, number);
     return std::to_string(ref) + " \"" + shown(nodeText(node)) + "\"";
 }
@@ -105,8 +110,9 @@ void dumpHeader(const DumpFile& file, size_t length) {
     }
     std::cout << file.name << ": " << file.bytes.size() << " bytes, " << recordCount(file, length)
               << " records of " << length;
-    if (file.bytes.size() % length != 0)
+    if (file.bytes.size() % length != 0) {
         std::cout << " (the last one cut short)";
+    }
     if (file.name == "INDIV2.DAT" || file.name == "MARR2.DAT") {
         const std::string header(
             file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(
@@ -134,8 +140,9 @@ void dumpIndividuals(const DumpFile& individuals, const DumpFile& names) {
         const IndividualRecord person = decodeIndividual(
             recordOf<individualRecordLength>(individuals, static_cast<int64_t>(number)));
         std::string id(person.idText.begin(), person.idText.end());
-        while (!id.empty() && id.back() == '\0')
+        while (!id.empty() && id.back() == '\0') {
             id.pop_back();
+        }
         std::cout << "\nIndividual " << number - 1 << "  sex " << shown(std::string(1, person.sex))
                   << "  ID \"" << shown(id) << "\"\n";
         std::cout << "  surname " << nameOf(names, person.surname) << "  given "
@@ -182,8 +189,9 @@ void dumpNotes(const DumpFile& notes) {
     for (size_t number = 2; number <= recordCount(notes, noteBlockLength); ++number) {
         const auto block = recordOf<noteBlockLength>(notes, static_cast<int64_t>(number));
         std::string text(block.begin() + note_block_field::text, block.end());
-        while (!text.empty() && text.back() == '\0')
+        while (!text.empty() && text.back() == '\0') {
             text.pop_back();
+        }
         std::cout << "Note block " << number - 1 << "  next "
                   << decodeWord(block, note_block_field::next) << "  \"" << shown(text) << "\"\n";
     }

@@ -20,8 +20,9 @@ ShellRun runDump(const std::string& workingDirectory, const std::string& argumen
 }
 
 TEST(DumpProgram, ShowsTheDatabaseOfTheNamedOrTheCurrentDirectory) {
-    if (!std::filesystem::exists(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-dump"))
+    if (!std::filesystem::exists(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-dump")) {
         GTEST_SKIP() << "kinfolio-dump is not built";
+    }
     FamilyDatabase family;
     family.people = {testPerson("John", "Smith"), testPerson("Mary", "Jones", 'F')};
     family.families = {{1, 2, {}, {}, {}}};

@@ -92,11 +92,13 @@ bool writeOutput(const std::string& output, const std::string& text, std::string
     }
     std::FILE* file = ::fdopen(descriptor, "wb");
     bool written = file != nullptr && writeAll(file, text) && ::fsync(descriptor) == 0;
-    if (!written)
+    if (!written) {
         failure = std::strerror(errno);
+    }
     if (file != nullptr ? std::fclose(file) != 0 : ::close(descriptor) != 0) {
-        if (written)
+        if (written) {
             failure = std::strerror(errno);
+        }
         written = false;
     }
     // A new file gets the rights any new file of the user gets (mkstemp gives the owner's only).
@@ -106,8 +108,9 @@ bool writeOutput(const std::string& output, const std::string& text, std::string
         std::rename(temporary.c_str(), output.c_str()) == 0) {
         return true;
     }
-    if (written)
+    if (written) {
         failure = std::strerror(errno);
+    }
     std::remove(temporary.c_str());
     return false;
 }
@@ -129,10 +132,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string databaseDir = argv[1];
-    if (databaseDir.empty())
+    if (databaseDir.empty()) {
         databaseDir = ".";
-    if (databaseDir.back() != '/' && databaseDir.back() != '\\')
+    }
+    if (databaseDir.back() != '/' && databaseDir.back() != '\\') {
         databaseDir += '/';
+    }
     const std::string output = argv[2];
     if (output != "-" && isDatabaseFile(output, databaseDir)) {
         std::cerr << "kinfolio-export: " << output << " is a file of the database; nothing "
@@ -155,8 +160,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<std::string>& problems = exported.problems;
-    for (size_t i = 0; i < problems.size() && i < shownProblems; ++i)
+    for (size_t i = 0; i < problems.size() && i < shownProblems; ++i) {
         std::cerr << "kinfolio-export: " << problems[i] << "\n";
+    }
     if (!problems.empty()) {
         std::cerr << "kinfolio-export: " << problems.size()
                   << (problems.size() == 1 ? " problem" : " problems")

@@ -29,8 +29,9 @@ class BenchFolder {
     BenchFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "kinfolio-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
+        if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary directory");
+        }
         path = pattern;
         writeDatabaseFiles(path, buildDatabaseImage(generatedFamilyDatabase(individuals)));
     }
@@ -65,8 +66,9 @@ void exportDatabase(benchmark::State& state) {
     size_t bytes = 0;
     for (auto _ : state) {
         const GedcomExport exported = exportGedcom(readDatabaseImage(folder().databaseDir()));
-        if (!exported.problems.empty())
+        if (!exported.problems.empty()) {
             state.SkipWithError("the generated database has problems");
+        }
         writeFile(folder().output(), exported.text);
         bytes = exported.text.size();
     }
@@ -85,8 +87,9 @@ void readDatabaseFiles(benchmark::State& state) {
                 state.SkipWithError("a database file is missing");
                 break;
             }
-            for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+            for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
                 total += got;
+            }
             std::fclose(file);
         }
         benchmark::DoNotOptimize(total);
@@ -100,8 +103,9 @@ BENCHMARK(readDatabaseFiles)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
             seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;

@@ -35,15 +35,18 @@ const char* const usage =
 // The bytes of an ordinary file; an empty text when they were read, else why not.
 std::string readWholeFile(const std::string& path, std::string& bytes) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(path, error)) {
         return std::strerror(EISDIR);
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    if (file == nullptr) {
         return std::strerror(errno);
+    }
     char buffer[65536];
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         bytes.append(buffer, got);
+    }
     const int failed = std::ferror(file) != 0 ? errno : 0;
     std::fclose(file);
     return failed != 0 ? std::strerror(failed) : "";
@@ -76,8 +79,9 @@ std::string printable(std::string_view text) {
 // The first database file found in the folder, in any case of its name; empty when there is none.
 std::string existingDatabaseFile(const std::string& folder) {
     for (std::string_view name : kinfolio::databaseFileNames) {
-        if (kinfolio::directoryEntryExists(folder + "/" + std::string(name)))
+        if (kinfolio::directoryEntryExists(folder + "/" + std::string(name))) {
             return std::string(name);
+        }
     }
     return {};
 }
@@ -92,8 +96,9 @@ void printWarnings(const std::string& input, const std::vector<kinfolio::ImportW
     std::map<std::string, size_t> more;
     std::vector<std::string> kinds;  // in the order each kind first came
     for (const kinfolio::ImportWarning& warning : warnings) {
-        if (shown.count(warning.kind) == 0)
+        if (shown.count(warning.kind) == 0) {
             kinds.push_back(warning.kind);
+        }
         if (shown[warning.kind]++ < shownPerKind) {
             std::cerr << printable(input + ": warning: " + warning.text) << "\n";
         } else {
@@ -149,21 +154,24 @@ int main(int argc, char** argv) {
                               "); give --replace to write over it");
     }
     std::string bytes;
-    if (const std::string problem = readWholeFile(input, bytes); !problem.empty())
+    if (const std::string problem = readWholeFile(input, bytes); !problem.empty()) {
         return nothingWritten("cannot read " + input + ": " + problem);
+    }
 
     const kinfolio::GedcomImport result = kinfolio::importGedcom(bytes, options);
     if (!result.errors.empty()) {
-        for (size_t i = 0; i < result.errors.size() && i < shownPerKind; ++i)
+        for (size_t i = 0; i < result.errors.size() && i < shownPerKind; ++i) {
             std::cerr << printable(input + ": " + result.errors[i]) << "\n";
+        }
         if (result.errors.size() > shownPerKind) {
             std::cerr << input << ": ... and " << result.errors.size() - shownPerKind
                       << " more errors\n";
         }
         return nothingWritten(counted(result.errors.size(), "error", "errors") + " in " + input);
     }
-    for (const std::string& note : result.notes)
+    for (const std::string& note : result.notes) {
         std::cout << printable(input + ": " + note) << "\n";
+    }
     std::cout.flush();  // before the warnings, which go to standard error
     printWarnings(input, result.warnings);
 
@@ -178,8 +186,9 @@ int main(int argc, char** argv) {
                         "than a database can address"
                       : std::string("the database cannot be built (") + failure.what() + ")";
     }
-    if (!problem.empty())
+    if (!problem.empty()) {
         return nothingWritten(problem);
+    }
     std::cout << "Wrote " << counted(result.database.people.size(), "individual", "individuals")
               << " and " << counted(result.database.families.size(), "marriage", "marriages")
               << " to " << printable(output) << ", with "

@@ -31,16 +31,18 @@ class ImporterOnFiles : public ::testing::Test {
             runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import " + options + " " +
                             directory.file("in.ged") + " " + directory.file("db"));
         result.output = result.run.output;
-        for (size_t at = 0; (at = result.output.find(directory.path, at)) != std::string::npos;)
+        for (size_t at = 0; (at = result.output.find(directory.path, at)) != std::string::npos;) {
             result.output.replace(at, directory.path.size(), "DIR");
+        }
         return result;
     }
     bool written() const { return fs::exists(directory.file("db/INDIV2.DAT")); }
     // Nothing but the input and the database folder: no temporary folder is left behind.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(directory.path))
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory.path)) {
             names.push_back(entry.path().filename().string());
+        }
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -34,8 +34,9 @@ std::string unescapedXml(const std::string& text) {
                 break;
             }
         }
-        if (!replaced)
+        if (!replaced) {
             result += text[i++];
+        }
     }
     return result;
 }
@@ -59,8 +60,9 @@ std::vector<std::string> xmlAttributeValues(const std::string& xml, const std::s
     for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
         const size_t end = xml.find('>', at);
         const size_t start = xml.find(attribute, at);
-        if (start == std::string::npos || start > end)
+        if (start == std::string::npos || start > end) {
             continue;
+        }
         const size_t valueStart = start + attribute.size();
         const size_t valueEnd = xml.find('"', valueStart);
         values.push_back(unescapedXml(xml.substr(valueStart, valueEnd - valueStart)));
@@ -109,8 +111,9 @@ GedcomPmVerdict validateWithGedcomPm(const std::string& gedcomPath) {
         shellQuoted(absolutePath(gedcomPath)) + " </dev/null");
     verdict.report = run.output;
     verdict.valid = run.status == 0 && run.output.ends_with("\nVALID\n");
-    if (run.status != 0)
+    if (run.status != 0) {
         verdict.failure = "Gedcom.pm did not run to its end:\n" + run.output;
+    }
     return verdict;
 }
 

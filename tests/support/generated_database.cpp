@@ -79,14 +79,17 @@ PackedDate dateOf(uint32_t value, int baseYear, bool death) {
 }
 
 std::array<std::string, 4> placeOf(uint32_t value) {
-    if (value % 5 == 0)
+    if (value % 5 == 0) {
         return {};
+    }
     std::array<std::string, 4> place = {pick(towns, value), pick(towns, value / 8),
                                         pick(counties, value / 3), pick(countries, value / 5)};
-    if (value % 3 == 0)
+    if (value % 3 == 0) {
         place[1].clear();  // an empty level in the middle keeps its place
-    if (value % 7 == 0)
+    }
+    if (value % 7 == 0) {
         place[3].clear();  // empty levels at the end are dropped
+    }
     return place;
 }
 
@@ -95,20 +98,24 @@ std::string notesOf(uint32_t value) {
     // About one block a person: the note blocks of 32,767 people must fit in 16-bit numbers.
     const int lines = static_cast<int>(value % 3);
     for (int line = 0; line < lines; ++line) {
-        if (line > 0)
+        if (line > 0) {
             notes += '\x01';
+        }
         const uint32_t kind = mixed(value, static_cast<uint32_t>(line)) % 12;
-        if (kind == 0)
+        if (kind == 0) {
             continue;  // an empty line
+        }
         std::string text = "Line " + std::to_string(line + 1) + " of the notes of " +
                            pick(givenNames, value) + " (see the family book, p. " +
                            std::to_string(value % 400) + ")";
-        if (kind == 1)
+        if (kind == 1) {
             text += " written to kin@example.org";
+        }
         if (kind == 2) {
-            while (text.size() < 300)
+            while (text.size() < 300) {
                 text += " and the register of " +
                         pick(towns, static_cast<uint32_t>(text.size()));  // past one line
+            }
         }
         notes += text;
     }
@@ -123,27 +130,34 @@ PersonEntry personOf(int32_t rin, bool withNotes) {
         return person;
     }
     person.sex = r % 2 == 1 ? 'M' : 'F';
-    if (r % 499 == 0)
+    if (r % 499 == 0) {
         person.sex = 'U';
-    if (r % 997 == 0)
+    }
+    if (r % 997 == 0) {
         person.sex = '?';
+    }
     person.surname = pick(surnames, mixed(r, 1));
     person.given1 = pick(givenNames, mixed(r, 2));
-    if (r % 3 != 0)
+    if (r % 3 != 0) {
         person.given2 = pick(givenNames, mixed(r, 3));
-    if (r % 3 == 1)
+    }
+    if (r % 3 == 1) {
         person.given3 = pick(givenNames, mixed(r, 4));
-    if (r % 11 == 0)
+    }
+    if (r % 11 == 0) {
         person.title = pick(titles, r / 11);
+    }
     const int born = 1600 + static_cast<int>(r % 300);
     person.birth = {dateOf(mixed(r, 5), born, false), placeOf(mixed(r, 6))};
     person.christening = {dateOf(mixed(r, 7), born, false), placeOf(mixed(r, 8))};
     person.death = {dateOf(mixed(r, 9), born + 50, true), placeOf(mixed(r, 10))};
     person.burial = {dateOf(mixed(r, 11), born + 50, false), placeOf(mixed(r, 12))};
-    if (r % 4 != 0)
+    if (r % 4 != 0) {
         person.idText = "ID-" + std::to_string(rin);
-    if (withNotes)
+    }
+    if (withNotes) {
         person.notes = notesOf(mixed(r, 13));
+    }
     if (r % 9 == 0) {
         person.unread[r % 3].bytes = {static_cast<uint8_t>(r), 0x5A, static_cast<uint8_t>(r >> 8)};
         person.unread[(r + 1) % 3].word = static_cast<int16_t>(-static_cast<int>(r % 30000));
@@ -155,17 +169,19 @@ PersonEntry personOf(int32_t rin, bool withNotes) {
 
 FamilyDatabase generatedFamilyDatabase(int32_t people, bool withNotes) {
     FamilyDatabase database;
-    for (int32_t rin = 1; rin <= people; ++rin)
+    for (int32_t rin = 1; rin <= people; ++rin) {
         database.people.push_back(personOf(rin, withNotes));
+    }
     // Couples of a man and a woman in RIN order; their children come from after both, so no one
     // is an ancestor of themselves.
     std::vector<int32_t> men, women;
     for (int32_t rin = 1; rin <= people; ++rin) {
         const char sex = database.people[static_cast<size_t>(rin) - 1].sex;
-        if (sex == 'M')
+        if (sex == 'M') {
             men.push_back(rin);
-        else if (sex != 'D')
+        } else if (sex != 'D') {
             women.push_back(rin);
+        }
     }
     std::vector<bool> isChild(static_cast<size_t>(people) + 1, false);
     int32_t nextChild = 1;
@@ -176,15 +192,18 @@ FamilyDatabase generatedFamilyDatabase(int32_t people, bool withNotes) {
         const auto f = static_cast<uint32_t>(database.families.size() + 1);
         family.date = dateOf(mixed(f, 14), 1620 + static_cast<int>(f % 300), false);
         family.place = placeOf(mixed(f, 15));
-        if (f % 13 == 0)
+        if (f % 13 == 0) {
             family.unread = {{0x01, static_cast<uint8_t>(f), 0xFF}, static_cast<int16_t>(f)};
-        if (f % 17 == 0)
+        }
+        if (f % 17 == 0) {
             family.unreadChar = static_cast<uint8_t>(f);
+        }
         nextChild = std::max(nextChild, std::max(family.husband, family.wife) + 1);
         for (uint32_t c = 0; c < f % 5 && nextChild <= people; ++nextChild) {
             const char sex = database.people[static_cast<size_t>(nextChild) - 1].sex;
-            if (sex == 'D' || isChild[static_cast<size_t>(nextChild)])
+            if (sex == 'D' || isChild[static_cast<size_t>(nextChild)]) {
                 continue;
+            }
             isChild[static_cast<size_t>(nextChild)] = true;
             family.children.push_back(nextChild);
             ++c;
@@ -195,8 +214,9 @@ FamilyDatabase generatedFamilyDatabase(int32_t people, bool withNotes) {
             FamilyEntry second;
             second.husband = men[i];
             second.wife = women[women.size() - 1 - i / 10];
-            if (second.wife == family.wife)
+            if (second.wife == family.wife) {
                 continue;
+            }
             database.families.push_back(second);
             const auto number = static_cast<int32_t>(database.families.size());
             database.people[static_cast<size_t>(men[i]) - 1].marriages = {number, number - 1};

@@ -14,8 +14,9 @@ std::vector<std::string> elements(const std::string& xml, const std::string& tag
     for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
         const size_t headEnd = xml.find('>', at);
         size_t end = headEnd + 1;
-        if (xml[headEnd - 1] != '/')
+        if (xml[headEnd - 1] != '/') {
             end = xml.find(close, at) + close.size();
+        }
         found.push_back(xml.substr(at, end - at));
     }
     return found;
@@ -34,8 +35,9 @@ std::vector<std::string> attributes(const std::string& element, const std::strin
 // The text of <tag>text</tag>, XML entities turned back into their characters.
 std::string content(const std::string& element, const std::string& tag) {
     const size_t open = element.find("<" + tag + ">");
-    if (open == std::string::npos)
+    if (open == std::string::npos) {
         return "";
+    }
     const size_t start = open + tag.size() + 2;
     const std::string raw = element.substr(start, element.find("</" + tag + ">", start) - start);
     return xmlAttributeValues("<x v=\"" + raw + "\">", "x", "v").front();
@@ -46,12 +48,14 @@ std::string dayMonthYear(const std::string& value) {
     static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     const std::string year = value.substr(0, 4);
-    if (value.size() < 7)
+    if (value.size() < 7) {
         return year;
+    }
     const int month = std::stoi(value.substr(5, 2));
     std::string text = std::string(months[month - 1]) + " " + year;
-    if (value.size() >= 10 && value.substr(8, 2) != "00")
+    if (value.size() >= 10 && value.substr(8, 2) != "00") {
         text = std::to_string(std::stoi(value.substr(8, 2))) + " " + text;
+    }
     return text;
 }
 
@@ -63,10 +67,12 @@ std::string dateOf(const std::string& event) {
                              : type == "before" ? "BEF "
                              : type == "after"  ? "AFT "
                                                 : "";
-        if (quality == "estimated")
+        if (quality == "estimated") {
             prefix = "EST ";
-        if (quality == "calculated")
+        }
+        if (quality == "calculated") {
             prefix = "CAL ";
+        }
         return prefix + dayMonthYear(attribute(event, "dateval", "val"));
     }
     for (const char* span : {"daterange", "datespan"}) {
@@ -84,8 +90,9 @@ std::string dateOf(const std::string& event) {
 
 GrampsTree readGrampsTree(const std::string& xml) {
     std::map<std::string, std::string> places;  // title by handle
-    for (const std::string& place : elements(xml, "placeobj"))
+    for (const std::string& place : elements(xml, "placeobj")) {
         places[attribute(place, "placeobj", "handle")] = content(place, "ptitle");
+    }
     std::map<std::string, std::pair<std::string, GrampsEvent>> events;  // type and event by handle
     for (const std::string& event : elements(xml, "event")) {
         events[attribute(event, "event", "handle")] = {
@@ -93,8 +100,9 @@ GrampsTree readGrampsTree(const std::string& xml) {
     }
     std::map<std::string, std::string> ids;  // Gramps id of each person's handle
     const std::vector<std::string> people = elements(xml, "person");
-    for (const std::string& person : people)
+    for (const std::string& person : people) {
         ids[attribute(person, "person", "handle")] = attribute(person, "person", "id");
+    }
     struct Family {
         std::string father, mother;
     };
@@ -113,10 +121,12 @@ GrampsTree readGrampsTree(const std::string& xml) {
         const std::string id = attribute(element, "person", "id");
         for (const std::string& handle : attributes(element, "eventref", "hlink")) {
             const auto& [type, event] = events[handle];
-            if (type == "Birth" && person.birth.date.empty() && person.birth.place.empty())
+            if (type == "Birth" && person.birth.date.empty() && person.birth.place.empty()) {
                 person.birth = event;
-            if (type == "Death" && person.death.date.empty() && person.death.place.empty())
+            }
+            if (type == "Death" && person.death.date.empty() && person.death.place.empty()) {
                 person.death = event;
+            }
         }
         const std::vector<std::string> parents = attributes(element, "childof", "hlink");
         if (!parents.empty()) {

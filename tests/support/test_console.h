@@ -30,8 +30,9 @@ class TestConsole : public Console {
         script.insert(script.end(), keys.begin(), keys.end());
     }
     void type(std::string_view text) {
-        for (char byte : text)
+        for (char byte : text) {
             script.push_back(static_cast<unsigned char>(byte));
+        }
     }
     // Queues a mouse action; as on the terminal, it is dropped when it comes while mouse
     // reporting is off.

@@ -45,8 +45,9 @@ struct TestDatabase {
     TestDatabase& operator=(const TestDatabase&) = delete;
     ~TestDatabase() {
         for (const auto& [name, bytes] : written) {
-            if (!std::filesystem::exists(databaseDir + name))
+            if (!std::filesystem::exists(databaseDir + name)) {
                 continue;  // removed by the test
+            }
             EXPECT_EQ(fileBytes(databaseDir + name), bytes) << name << " was changed";
         }
     }
