@@ -1,7 +1,7 @@
 #pragma once
-// What the tests of the main flow share: a small family database written with the database
-// writer, the screens waited on (the recording console), and the keys that lead through the
-// menus. Included by tests only.
+// What the tests of the main flow share: the Smith family written with the database writer, the
+// screens waited on (the recording console), and the keys that lead through the menus. Included
+// by tests only.
 
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_console.h"
 #include "tests/support/test_database.h"
+#include "tests/support/worksheet_fixtures.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio::flowtest {
@@ -60,67 +61,11 @@ inline std::string location(const TemporaryDirectory& folder) {
     return folder.path + "\\";
 }
 
-inline PersonEvent event(int year, int month, int day, std::array<std::string, 4> place) {
-    return PersonEvent{testDate(day, month, year), std::move(place)};
-}
-
-// RINs of the family database.
-enum FamilyRin : int32_t {
-    rinJohn = 1,
-    rinWilliam = 2,
-    rinSarah = 3,
-    rinEmma = 4,
-    rinThomas = 5,
-    rinLucy = 6,
-    rinPaul = 7,
-    rinDeleted = 8,
-    familySize = 8,
-};
-
-// John Henry SMITH with his father, his wife, two children and a grandchild, notes on John, and
-// one deleted record.
-inline FamilyDatabase familyDatabase() {
-    FamilyDatabase database;
-    PersonEntry john = testPerson("John", "SMITH", 'M');
-    john.given2 = "Henry";
-    john.birth = event(1850, 1, 5, {"Salem", "Essex", "MA", "USA"});
-    john.death = event(1920, 3, 2, {"Salem", "Essex", "MA", "USA"});
-    john.burial.place = {"", "Salem", "Essex", "MA"};
-    john.idText = "A12";
-    john.notes = "Farmer and miller.\x01Moved to Salem in 1871.";
-    PersonEntry emma = testPerson("Emma", "SMITH", 'F');
-    emma.birth = event(1880, 4, 3, {"Salem", "Essex", "MA", "USA"});
-    PersonEntry thomas = testPerson("Thomas", "SMITH", 'M');
-    thomas.birth = event(1877, 2, 1, {"Salem", "Essex", "MA", "USA"});
-    PersonEntry paul = testPerson("Paul", "SMITH", 'M');
-    paul.birth = event(1902, 7, 7, {"Boston", "Suffolk", "MA", "USA"});
-    database.people = {john,
-                       testPerson("William", "SMITH", 'M'),
-                       testPerson("Sarah", "JONES", 'F'),
-                       emma,
-                       thomas,
-                       testPerson("Lucy", "GRAY", 'F'),
-                       paul,
-                       testPerson("Old", "GONE", 'D')};
-
-    database.families = {
-        {.husband = rinWilliam, .wife = 0, .children = {rinJohn}, .date = {}, .place = {}},
-        {.husband = rinJohn,
-         .wife = rinSarah,
-         .children = {rinThomas, rinEmma},
-         .date = testDate(12, 6, 1875),
-         .place = {"Lynn", "Essex", "MA", "USA"}},
-        {.husband = rinThomas,
-         .wife = rinLucy,
-         .children = {rinPaul},
-         .date = testDate(5, 5, 1900),
-         .place = {"Boston", "Suffolk", "MA", "USA"}},
-    };
-    return database;
-}
+// The tests of the flow run on the Smith family with John first (RINs 1 to 8).
+using namespace worksheet_fixtures;
 
 inline void writeFamilyDatabase(const std::string& folder) {
-    writeDatabaseFiles(folder, buildDatabaseImage(familyDatabase()));
+    writeDatabaseFiles(folder, buildDatabaseImage(smithFamily(rinJohn)));
 }
 
 // Keys: a menu item by its selection character, a typed line ended by Enter.

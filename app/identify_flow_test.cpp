@@ -95,7 +95,7 @@ TEST_F(IdentifyFlow, FirstAndLastRinAreShownForConfirmation) {
         const char* question;
         const char* surname;
     } cases[] = {{1, "RIN = 1  Is this the individual? (Y/N)", "SMITH"},
-                 {familySize, "RIN = 8  Is this the individual? (Y/N)", "GONE"}};
+                 {smithFamilySize, "RIN = 8  Is this the individual? (Y/N)", "GONE"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.rin);
         FlowRun run;

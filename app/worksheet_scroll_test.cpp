@@ -24,13 +24,13 @@ FamilyDatabase largeFamily(int children) {
     const std::array<std::string, 4> salem = {"Salem", "Essex", "MA", "USA"};
     FamilyDatabase database;
     PersonEntry adam = testPerson("Adam", "Long", 'M');
-    adam.birth = adam.christening = adam.death = adam.burial = event(1850, 1, 5, salem);
+    adam.birth = adam.christening = adam.death = adam.burial = event(testDate(5, 1, 1850), salem);
     database.people = {adam, testPerson("Eve", "Wide", 'F')};
     FamilyEntry family{
         .husband = 1, .wife = 2, .children = {}, .date = testDate(1, 6, 1875), .place = salem};
     for (int child = 1; child <= children; ++child) {
         PersonEntry person = testPerson("Child" + std::to_string(child), "Long", 'F');
-        person.birth = event(1880, 4, 3, salem);
+        person.birth = event(testDate(3, 4, 1880), salem);
         database.people.push_back(person);
         family.children.push_back(static_cast<int32_t>(database.people.size()));
     }

@@ -107,7 +107,7 @@ class QueueStoppingPrinter : public Printer {
 // queue again the worksheet is printed whole.
 TEST_F(CupsPrinterTest, WorksheetPrintsAsItsPrinterStreamAlsoAfterTheQueueWasStopped) {
     using namespace worksheet_fixtures;
-    FamilyDatabase family = smithFamily();
+    FamilyDatabase family = smithFamily(smithRin);
     family.people[smithRin - 1].notes =
         "Came to Salem from Ohio in 1849.\x01Cooper by trade.\x01\x01Buried beside his parents.";
     const TestDatabase database(family);

@@ -14,10 +14,17 @@ namespace {
 
 using namespace worksheet_fixtures;
 
+// The family of the worksheet examples: John at RIN 57, christened in Salem without a date.
+FamilyDatabase exampleFamily() {
+    FamilyDatabase database = smithFamily(smithRin);
+    database.people[smithRin - 1].christening.place = {"Salem", "Essex", "MA", ""};
+    return database;
+}
+
 // The example family with notes: two lines, an empty line, a line longer than the normal printer
 // width, and one more line.
 FamilyDatabase smithFamilyWithNotes() {
-    FamilyDatabase database = smithFamily();
+    FamilyDatabase database = exampleFamily();
     database.people[smithRin - 1].notes =
         "Came to Salem from Ohio in 1849.\x01"
         "Cooper by trade.\x01\x01"
@@ -40,7 +47,7 @@ class SmithWorksheet : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(SmithWorksheet, MatchesGoldenFile) {
     const GoldenCase& c = GetParam();
-    const TestDatabase files(c.notes ? smithFamilyWithNotes() : smithFamily());
+    const TestDatabase files(c.notes ? smithFamilyWithNotes() : exampleFamily());
     const Database database =
         c.inMemory ? loadDatabase(files.databaseDir) : Database(files.databaseDir);
     PrinterControl control;
@@ -108,7 +115,7 @@ TEST(WorksheetOnScreen, ShowsTheFileLinesAfterClearingInTheColoursInForce) {
 }
 
 TEST(WorksheetOnScreen, ShortWorksheetStartsAtTheTopRow) {
-    const TestDatabase database(smithFamily());
+    const TestDatabase database(exampleFamily());
     const std::vector<std::string> fileLines =
         linesOf(worksheetFile(database.databaseDir, smithRin, false));
     TestConsole console;

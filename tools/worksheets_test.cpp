@@ -124,7 +124,7 @@ TEST_F(WorksheetsProgram, PdfIsThePrintedPagesOfEachWorksheet) {
 }
 
 TEST_F(WorksheetsProgram, HtmlPassesTheNuCheckerWithASectionForEachWorksheet) {
-    FamilyDatabase odd = smithFamily();
+    FamilyDatabase odd = smithFamily(smithRin);
     odd.people[smithRin - 1].given1 = "John <b>&amp;";
     odd.people[smithRin - 1].notes = "Line one <i>\x01two\x01\x01\x03 & more";
     const TestDatabase oddDatabase(odd);
@@ -215,7 +215,7 @@ TEST(WorksheetsDatabase, MissingOrDamagedDatabaseGetsAClearMessage) {
     EXPECT_EQ(none.status, 3) << none.output;
     EXPECT_NE(none.output.find("no database here"), std::string::npos) << none.output;
 
-    TestDatabase damaged(smithFamily());
+    TestDatabase damaged(smithFamily(smithRin));
     damaged.removeFile("MARR2.DAT");
     writeFileBytes(damaged.databaseDir + "MARR2.DAT", "12");
     const ShellRun cut =

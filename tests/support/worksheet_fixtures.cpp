@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "db/database_counts.h"
 #include "db/individual_record.h"
 #include "platform/output_file.h"
@@ -25,34 +28,50 @@ FamilyEntry family(int32_t husband, int32_t wife, std::vector<int32_t> children,
             .place = std::move(place)};
 }
 
-FamilyDatabase smithFamily() {
-    FamilyDatabase database;
-    database.people.resize(static_cast<size_t>(smithRin));
-    auto at = [&](int32_t rin) -> PersonEntry& { return database.people[rin - 1]; };
-    at(1) = testPerson("William", "Smith", 'M');
-    at(2) = testPerson("Sarah", "Jones", 'F');
-    at(3) = testPerson("Thomas", "Smith", 'M');
-    at(3).birth = event(testDate(1, 2, 1877), {"Salem", "Essex", "MA", "USA"});
-    at(4) = testPerson("Emma", "Smith", 'F');
-    at(4).birth = event(testDate(3, 4, 1880), {"Salem", "Essex", "MA", "USA"});
-    at(5) = testPerson("Lucy", "Gray", 'F');
-    at(6) = testPerson("Paul", "Smith", 'M');
-    at(6).birth = event(testDate(7, 7, 1902), {"Boston", "Suffolk", "MA", "USA"});
-    for (int32_t rin = 7; rin < smithRin; ++rin) {
-        at(rin) = testPerson("Filler", "Person", 'F');
-    }
-    PersonEntry& john = at(smithRin);
-    john = testPerson("John", "Smith", 'M');
+FamilyDatabase smithFamily(int32_t johnRin) {
+    const std::array<std::string, 4> salem = {"Salem", "Essex", "MA", "USA"};
+    const std::array<std::string, 4> boston = {"Boston", "Suffolk", "MA", "USA"};
+    PersonEntry john = testPerson("John", "SMITH", 'M');
     john.given2 = "Henry";
     john.idText = "A12";
-    john.birth = event(testDate(5, 1, 1850), {"Salem", "Essex", "MA", "USA"});
-    john.christening = event({}, {"Salem", "Essex", "MA", ""});
-    john.death = event(testDate(2, 3, 1920), {"Salem", "Essex", "MA", "USA"});
-    john.burial = event({}, {"", "Salem", "Essex", "MA"});
+    john.birth = event(testDate(5, 1, 1850), salem);
+    john.death = event(testDate(2, 3, 1920), salem);
+    john.burial.place = {"", "Salem", "Essex", "MA"};
+    john.notes = "Farmer and miller.\x01Moved to Salem in 1871.";
+    PersonEntry emma = testPerson("Emma", "SMITH", 'F');
+    emma.birth = event(testDate(3, 4, 1880), salem);
+    PersonEntry thomas = testPerson("Thomas", "SMITH", 'M');
+    thomas.birth = event(testDate(1, 2, 1877), salem);
+    PersonEntry paul = testPerson("Paul", "SMITH", 'M');
+    paul.birth = event(testDate(7, 7, 1902), boston);
+    // In the order of SmithRin, after John.
+    const PersonEntry others[] = {testPerson("William", "SMITH", 'M'),
+                                  testPerson("Sarah", "JONES", 'F'),
+                                  emma,
+                                  thomas,
+                                  testPerson("Lucy", "GRAY", 'F'),
+                                  paul,
+                                  testPerson("Old", "GONE", 'D')};
+
+    std::array<int32_t, smithFamilySize + 1> rin{};  // where each SmithRin stands
+    rin[rinJohn] = johnRin;
+    int32_t next = 1;
+    for (int32_t other = rinWilliam; other <= rinDeleted; ++other) {
+        next += next == johnRin ? 1 : 0;
+        rin[other] = next++;
+    }
+    FamilyDatabase database;
+    database.people.assign(static_cast<size_t>(std::max(johnRin, next - 1)),
+                           testPerson("Filler", "Person", 'F'));
+    database.people[johnRin - 1] = john;
+    for (int32_t other = rinWilliam; other <= rinDeleted; ++other) {
+        database.people[rin[other] - 1] = others[other - rinWilliam];
+    }
     database.families = {
-        family(1, 0, {smithRin}),
-        family(smithRin, 2, {3, 4}, testDate(12, 6, 1875), {"Lynn", "Essex", "MA", "USA"}),
-        family(3, 5, {6}, testDate(5, 5, 1900), {"Boston", "Suffolk", "MA", "USA"}),
+        family(rin[rinWilliam], 0, {johnRin}),
+        family(johnRin, rin[rinSarah], {rin[rinThomas], rin[rinEmma]}, testDate(12, 6, 1875),
+               {"Lynn", "Essex", "MA", "USA"}),
+        family(rin[rinThomas], rin[rinLucy], {rin[rinPaul]}, testDate(5, 5, 1900), boston),
     };
     return database;
 }

@@ -18,11 +18,31 @@ PersonEvent event(PackedDate date, std::array<std::string, 4> place);
 FamilyEntry family(int32_t husband, int32_t wife, std::vector<int32_t> children,
                    PackedDate date = {}, std::array<std::string, 4> place = {});
 
-// The family of the worksheet examples: John Henry SMITH, RIN 57 (people 7 to 56 fill the RINs
-// in between), his father William SMITH, no mother, his wife Sarah JONES and their children
-// Thomas and Emma in that chain order; Thomas married Lucy GRAY and has one child, Paul.
+// The Smith family of the worksheet and flow tests: John Henry SMITH (ID A12; born 5 Jan 1850
+// and died 2 Mar 1920 in Salem, buried in Salem without a date; two lines of notes), his father
+// William SMITH, no mother, his wife Sarah JONES and their children Thomas and Emma in that chain
+// order; Thomas married Lucy GRAY and has one child, Paul. Old GONE is a deleted record.
+//
+// John stands at johnRin. The others take the lowest RINs left, in the order of SmithRin, and
+// people named Filler Person take the RINs between them and John.
+FamilyDatabase smithFamily(int32_t johnRin);
+
+// The RINs of smithFamily(rinJohn): John first, then the others.
+enum SmithRin : int32_t {
+    rinJohn = 1,
+    rinWilliam,
+    rinSarah,
+    rinEmma,
+    rinThomas,
+    rinLucy,
+    rinPaul,
+    rinDeleted,
+    smithFamilySize = rinDeleted,
+};
+
+// John's RIN in the worksheet examples: he comes last, after people 8 to 56 who fill the RINs
+// in between.
 constexpr int32_t smithRin = 57;
-FamilyDatabase smithFamily();
 
 // The bundled sample family (sample/family.ged) as the importer reads it.
 FamilyDatabase sampleFamily();
