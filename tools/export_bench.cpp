@@ -3,53 +3,25 @@
 // the four database files. The ratio of the two is printed at the end.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "db/database_files.h"
 #include "import/database_reading.h"
-#include "import/database_writer.h"
 #include "import/gedcom_export.h"
 #include "tests/support/generated_database.h"
+#include "tools/support/bench_support.h"
 
 namespace kinfolio {
 namespace {
 
 constexpr int32_t individuals = 32767;
 
-class BenchFolder {
-  public:
-    BenchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kinfolio-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        path = pattern;
-        writeDatabaseFiles(path, buildDatabaseImage(generatedFamilyDatabase(individuals)));
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-
-    std::string databaseDir() const { return path + "/"; }
-    std::string output() const { return path + "/export.ged"; }
-
-    std::string path;
-};
-
 const BenchFolder& folder() {
-    static const BenchFolder bench;
+    static const BenchFolder bench(generatedFamilyDatabase(individuals));
     return bench;
 }
 
@@ -69,7 +41,7 @@ void exportDatabase(benchmark::State& state) {
         if (!exported.problems.empty()) {
             state.SkipWithError("the generated database has problems");
         }
-        writeFile(folder().output(), exported.text);
+        writeFile(folder().file("export.ged"), exported.text);
         bytes = exported.text.size();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
@@ -81,8 +53,7 @@ void readDatabaseFiles(benchmark::State& state) {
     for (auto _ : state) {
         size_t total = 0;
         for (std::string_view name : databaseFileNames) {
-            std::FILE* file =
-                std::fopen((folder().databaseDir() + std::string(name)).c_str(), "rb");
+            std::FILE* file = std::fopen(folder().file(name).c_str(), "rb");
             if (file == nullptr) {
                 state.SkipWithError("a database file is missing");
                 break;
@@ -99,31 +70,13 @@ void readDatabaseFiles(benchmark::State& state) {
 BENCHMARK(exportDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(readDatabaseFiles)->Unit(benchmark::kMillisecond);
 
-// The console report, remembering the time of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 }  // namespace kinfolio
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    kinfolio::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double work = reporter.seconds["exportDatabase"];
-    const double limit = reporter.seconds["readDatabaseFiles"];
-    if (work > 0 && limit > 0) {
-        std::cout << "export of " << kinfolio::individuals << " individuals: " << work
-                  << " ms, one read of the four files: " << limit << " ms, ratio " << work / limit
-                  << " (target: within 30)\n";
-    }
-    benchmark::Shutdown();
+    return kinfolio::runBenchmarks(
+        argc, argv,
+        {{{"exportDatabase", "export of " + std::to_string(kinfolio::individuals) + " individuals"},
+          {"readDatabaseFiles", "one read of the four files"},
+          30}});
 }

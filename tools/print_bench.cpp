@@ -72,7 +72,7 @@ std::vector<JobWrites> recordedJobs(const std::string& databaseDir, std::vector<
     PrinterControl control;
     for (const int32_t rin : rins) {
         WorksheetRequest request;
-        request.databaseDir = databaseDir;
+        request.database = databaseDir;
         request.counts = readDatabaseCounts(databaseDir);
         request.startRin = rin;
         request.startIndividual = readIndividual(databaseDir, rin);

@@ -2,72 +2,56 @@
 // record holds and presses F1, so the scan reads every individual and offers none.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "db/database_files.h"
 #include "db/packed_date.h"
-#include "import/database_writer.h"
 #include "search/individual_search.h"
 #include "tests/support/test_console.h"
+#include "tools/support/bench_support.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio {
 namespace {
 
-// A database of count individuals in a fresh directory, removed at the end of the program. Files
+FamilyDatabase searchedFamilies(int count) {
+    FamilyDatabase database;
+    for (int i = 0; i < count; ++i) {
+        PersonEntry person;
+        person.surname = "Surname" + std::to_string(i % 700);
+        person.given1 = "Given" + std::to_string(i % 300);
+        person.sex = i % 2 == 0 ? 'M' : 'F';
+        person.birth.date = packDate(DateFields{1800 + i % 200, 1 + i % 12, 1 + i % 28});
+        person.birth.place = {"Town" + std::to_string(i % 400), "County" + std::to_string(i % 90),
+                              "State" + std::to_string(i % 50), "Country"};
+        database.people.push_back(person);
+    }
+    return database;
+}
+
+// A database of count individuals in a fresh folder, removed at the end of the program. Files
 // copied from DOS disks often come with lower-case names, which each open has to look up.
-class BenchDatabase {
-  public:
-    BenchDatabase(int count, bool lowerCaseNames) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kinfolio-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        directory_ = pattern;
-        FamilyDatabase database;
-        for (int i = 0; i < count; ++i) {
-            PersonEntry person;
-            person.surname = "Surname" + std::to_string(i % 700);
-            person.given1 = "Given" + std::to_string(i % 300);
-            person.sex = i % 2 == 0 ? 'M' : 'F';
-            person.birth.date = packDate(DateFields{1800 + i % 200, 1 + i % 12, 1 + i % 28});
-            person.birth.place = {"Town" + std::to_string(i % 400),
-                                  "County" + std::to_string(i % 90),
-                                  "State" + std::to_string(i % 50), "Country"};
-            database.people.push_back(person);
-        }
-        writeDatabaseFiles(directory_, buildDatabaseImage(database));
+struct BenchDatabase {
+    BenchDatabase(int count, bool lowerCaseNames) : folder(searchedFamilies(count)) {
         if (lowerCaseNames) {
             for (std::string_view name : databaseFileNames) {
                 std::string lower(name);
                 for (char& c : lower) {
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 }
-                std::filesystem::rename(directory_ + "/" + std::string(name),
-                                        directory_ + "/" + lower);
+                std::filesystem::rename(folder.file(name), folder.file(lower));
             }
         }
     }
-    BenchDatabase(const BenchDatabase&) = delete;
-    BenchDatabase& operator=(const BenchDatabase&) = delete;
-    ~BenchDatabase() {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    std::string databaseDir() const { return folder.databaseDir(); }
 
-    std::string databaseDir() const { return directory_ + "/"; }
-
-  private:
-    std::string directory_;
+    BenchFolder folder;
 };
 
 const BenchDatabase& benchDatabase(int count, bool lowerCaseNames) {

@@ -4,20 +4,16 @@
 // are printed after the table.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "import/name_tree.h"
 #include "platform/record_file.h"
 #include "search/name_index.h"
+#include "tools/support/bench_support.h"
 
 namespace kinfolio {
 namespace {
@@ -45,31 +41,17 @@ std::vector<std::string> largestStoreTexts() {
     return {texts.begin(), texts.end()};
 }
 
-// NAME2.DAT of the largest store in a fresh directory, removed at the end of the program.
-class BenchStore {
-  public:
+// NAME2.DAT of the largest store in a fresh folder, removed at the end of the program.
+struct BenchStore {
     BenchStore() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kinfolio-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        directory_ = pattern;
         const NameStoreImage store = buildNameStore(largestStoreTexts());
-        std::ofstream out(directory_ + "/NAME2.DAT", std::ios::binary);
+        std::ofstream out(folder.file("NAME2.DAT"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(store.bytes.data()),
                   static_cast<std::streamsize>(store.bytes.size()));
     }
-    BenchStore(const BenchStore&) = delete;
-    BenchStore& operator=(const BenchStore&) = delete;
-    ~BenchStore() {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
-    std::string databaseDir() const { return directory_ + "/"; }
+    std::string databaseDir() const { return folder.databaseDir(); }
 
-  private:
-    std::string directory_;
+    BenchFolder folder;
 };
 
 const BenchStore& benchStore() {
@@ -114,37 +96,12 @@ BENCHMARK(oneReadOfTheNameStore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(firstPickList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(laterPickList)->Unit(benchmark::kMicrosecond);
 
-// The console table as usual, and the time of each benchmark kept for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 }  // namespace kinfolio
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    kinfolio::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto limit = reporter.times.find("oneReadOfTheNameStore");
-    if (limit != reporter.times.end() && limit->second > 0) {
-        for (const char* name : {"firstPickList", "laterPickList"}) {
-            const auto time = reporter.times.find(name);
-            if (time != reporter.times.end()) {
-                std::printf("%s: %.1f times one read of NAME2.DAT\n", name,
-                            time->second / limit->second);
-            }
-        }
-    }
-    benchmark::Shutdown();
-    return 0;
+    return kinfolio::runBenchmarks(
+        argc, argv,
+        {{{"firstPickList", "firstPickList"}, {"oneReadOfTheNameStore", "one read of NAME2.DAT"}},
+         {{"laterPickList", "laterPickList"}, {"oneReadOfTheNameStore", "one read of NAME2.DAT"}}});
 }

@@ -3,22 +3,17 @@
 // same file. The ratio of the two is printed at the end.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <iostream>
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "db/database.h"
 #include "db/database_counts.h"
-#include "db/database_files.h"
 #include "db/packed_date.h"
 #include "import/database_writer.h"
 #include "platform/output_file.h"
 #include "report/worksheet_batch.h"
+#include "tools/support/bench_support.h"
 
 namespace kinfolio {
 namespace {
@@ -66,41 +61,9 @@ FamilyDatabase generatedFamilies() {
     return database;
 }
 
-class BenchFolder {
-  public:
-    BenchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kinfolio-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        path = pattern;
-        writeDatabaseFiles(path, buildDatabaseImage(generatedFamilies()));
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-
-    std::string databaseDir() const { return path + "/"; }
-    std::string output() const { return path + "/worksheets.txt"; }
-
-    std::string path;
-};
-
 const BenchFolder& folder() {
-    static const BenchFolder bench;
+    static const BenchFolder bench(generatedFamilies());
     return bench;
-}
-
-std::vector<std::string> databaseFiles() {
-    std::vector<std::string> files;
-    for (std::string_view name : databaseFileNames) {
-        files.push_back(folder().databaseDir() + std::string(name));
-    }
-    return files;
 }
 
 // One run of the batch program's work: the database into memory, every accepted RIN, the text
@@ -111,7 +74,7 @@ std::string writeAllWorksheets(bool keepBytes) {
     settings.counts = readDatabaseCounts(settings.database);
     settings.includeNotes = true;
     std::string kept;
-    StagedFile file(folder().output(), databaseFiles());
+    StagedFile file(folder().file("worksheets.txt"), folder().databaseFiles());
     PrinterControl control;
     WorksheetBatch batch(settings, control, [&](std::string_view bytes) {
         file.write(bytes);
@@ -143,41 +106,23 @@ void everyWorksheetAsText(benchmark::State& state) {
 void sameBytesFromMemory(benchmark::State& state) {
     const std::string& bytes = worksheetBytes();
     for (auto _ : state) {
-        StagedFile file(folder().output(), databaseFiles());
+        StagedFile file(folder().file("worksheets.txt"), folder().databaseFiles());
         file.write(bytes);
         file.commit();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
 BENCHMARK(everyWorksheetAsText)->Unit(benchmark::kMillisecond);
 BENCHMARK(sameBytesFromMemory)->Unit(benchmark::kMillisecond);
 
-// The console report, remembering the time of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 }  // namespace kinfolio
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    kinfolio::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double work = reporter.seconds["everyWorksheetAsText"];
-    const double limit = reporter.seconds["sameBytesFromMemory"];
-    if (work > 0 && limit > 0) {
-        std::cout << "every worksheet as text: " << work << " ms, the same "
-                  << kinfolio::worksheetBytes().size() << " bytes from memory: " << limit
-                  << " ms, ratio " << work / limit << " (target: within 3)\n";
-    }
-    benchmark::Shutdown();
+    return kinfolio::runBenchmarks(argc, argv,
+                                   {{{"everyWorksheetAsText", "every worksheet as text"},
+                                     {"sameBytesFromMemory", "the same bytes from memory"},
+                                     3}});
 }
