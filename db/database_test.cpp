@@ -50,8 +50,9 @@ std::vector<std::string> everyRead(const Database& database) {
     for (int32_t rin : {-1, 0, 1, 2, 3, 4, 5, 40}) {
         read("individual " + std::to_string(rin), [&] {
             const IndividualRecord record = readIndividual(database, rin);
-            return fullName(database, record) + " / " + eventPlaceText(database, record, 1) +
-                   " / " + notesText(database, record.notesRef) + " / " +
+            return fullName(database, record) + " / " +
+                   eventPlaceText(database, record, Event::birth) + " / " +
+                   notesText(database, record.notesRef) + " / " +
                    std::to_string(record.nextSibling);
         });
     }

@@ -103,34 +103,32 @@ IndividualRecord readIndividual(const Database& database, int32_t rin) {
     return decodeIndividual(bytes);
 }
 
-const PackedDate& eventDate(const IndividualRecord& record, int event) {
+const PackedDate& eventDate(const IndividualRecord& record, Event event) {
     switch (event) {
-        case 1:
+        case Event::birth:
             return record.birthDate;
-        case 2:
+        case Event::christening:
             return record.christeningDate;
-        case 3:
+        case Event::death:
             return record.deathDate;
-        case 4:
+        case Event::burial:
             return record.burialDate;
-        default:
-            raiseError(ErrorCode::invalidArgument);
     }
+    raiseError(ErrorCode::invalidArgument);
 }
 
-const PlaceRefs& eventPlace(const IndividualRecord& record, int event) {
+const PlaceRefs& eventPlace(const IndividualRecord& record, Event event) {
     switch (event) {
-        case 1:
+        case Event::birth:
             return record.birthPlace;
-        case 2:
+        case Event::christening:
             return record.christeningPlace;
-        case 3:
+        case Event::death:
             return record.deathPlace;
-        case 4:
+        case Event::burial:
             return record.burialPlace;
-        default:
-            raiseError(ErrorCode::invalidArgument);
     }
+    raiseError(ErrorCode::invalidArgument);
 }
 
 }  // namespace kinfolio

@@ -110,9 +110,19 @@ std::array<uint8_t, individualRecordLength> encodeIndividual(const IndividualRec
 // end of the file reads as zero bytes.
 IndividualRecord readIndividual(const Database& database, int32_t rin);
 
-// The four dates and places of an individual by event number: 1 birth, 2 christening, 3 death,
-// 4 burial.
-const PackedDate& eventDate(const IndividualRecord& record, int event);
-const PlaceRefs& eventPlace(const IndividualRecord& record, int event);
+// The four events of an individual, each a date and a place, in the order the record holds them.
+enum class Event { birth, christening, death, burial };
+
+inline constexpr std::array<Event, 4> allEvents = {Event::birth, Event::christening, Event::death,
+                                                   Event::burial};
+
+// An event's place in record order, 0 (birth) to 3 (burial): the index of its entry in a table
+// kept in that order, such as the GEDCOM tags.
+constexpr size_t eventIndex(Event event) {
+    return static_cast<size_t>(event);
+}
+
+const PackedDate& eventDate(const IndividualRecord& record, Event event);
+const PlaceRefs& eventPlace(const IndividualRecord& record, Event event);
 
 }  // namespace kinfolio

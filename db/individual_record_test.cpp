@@ -48,18 +48,20 @@ TEST(IndividualRecord, ByteFieldsAndPlacesAtTheirOffsets) {
     std::iota(bytes.begin(), bytes.end(), uint8_t{100});  // byte k holds 100 + k
     const IndividualRecord record = decodeIndividual(bytes);
     EXPECT_EQ(record.sex, static_cast<char>(110));
-    // Event k has its date at 11 + 12 (k - 1) and its four place levels right after it.
-    for (int event = 1; event <= 4; ++event) {
-        const size_t offset = 11 + 12 * static_cast<size_t>(event - 1);
+    // Birth, christening, death and burial each have their date at 11 + 12 k (k = 0 to 3) and
+    // their four place levels right after it.
+    const std::array<std::pair<Event, size_t>, 4> events = {
+        {{Event::birth, 11}, {Event::christening, 23}, {Event::death, 35}, {Event::burial, 47}}};
+    for (const auto& [event, offset] : events) {
         const PackedDate& date = eventDate(record, event);
         for (size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(date[i], 100 + offset + i) << "event " << event;
+            EXPECT_EQ(date[i], 100 + offset + i) << "event at " << offset;
         }
         const PlaceRefs& place = eventPlace(record, event);
         for (size_t level = 0; level < 4; ++level) {
             const size_t at = offset + 4 + 2 * level;
             EXPECT_EQ(place[level], static_cast<int16_t>((100 + at) | (101 + at) << 8))
-                << "event " << event << " level " << level + 1;
+                << "event at " << offset << " level " << level + 1;
         }
     }
     EXPECT_EQ(record.auxBytes1, (std::array<uint8_t, 3>{159, 160, 161}));
@@ -73,7 +75,7 @@ TEST(IndividualRecord, ZeroRecordDecodesToNothing) {
     const IndividualRecord record = decodeIndividual(IndividualBytes{});
     EXPECT_EQ(record, IndividualRecord{});
     EXPECT_EQ(record.sex, '\0');
-    for (int event = 1; event <= 4; ++event) {
+    for (Event event : allEvents) {
         EXPECT_EQ(formatDate(eventDate(record, event)), " ___ ____ _____");
     }
 }

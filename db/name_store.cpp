@@ -136,7 +136,7 @@ std::string fullName(const Database& database, const IndividualRecord& record) {
     return trimTrailingBlanks(std::move(name));
 }
 
-std::string eventPlaceText(const Database& database, const IndividualRecord& record, int event) {
+std::string eventPlaceText(const Database& database, const IndividualRecord& record, Event event) {
     return placeText(database, eventPlace(record, event));
 }
 

@@ -53,9 +53,8 @@ std::string nameText(const Database& database, NameRef ref);
 // "Given1 Given2 Given3 SURNAME Title"; a missing first given name gives 16 underscores.
 std::string fullName(const Database& database, const IndividualRecord& record);
 
-// "level1, level2, level3, level4", a missing level as 12 underscores. Event 1 birth,
-// 2 christening, 3 death, 4 burial.
-std::string eventPlaceText(const Database& database, const IndividualRecord& record, int event);
+// "level1, level2, level3, level4", a missing level as 12 underscores.
+std::string eventPlaceText(const Database& database, const IndividualRecord& record, Event event);
 std::string marriagePlaceText(const Database& database, const MarriageRecord& record);
 
 }  // namespace kinfolio

@@ -101,14 +101,15 @@ TEST(NameStore, FullNames) {
 TEST(NameStore, PlaceTextsShowEveryLevel) {
     const TestDatabase database(namedPeople());
     IndividualRecord record = readIndividual(database.databaseDir, 6);
-    const std::vector<std::pair<int, std::string>> rows = {
-        {1, "Salem, ____________, Essex, ____________"},
-        {2, "____________, ____________, ____________, ____________"},
-        {3, "Lynn, , Essex, Massachusetts"},  // a level whose text is only blanks
-        {4, "____________, ____________, ____________, USA"},
+    const std::vector<std::pair<Event, std::string>> rows = {
+        {Event::birth, "Salem, ____________, Essex, ____________"},
+        {Event::christening, "____________, ____________, ____________, ____________"},
+        {Event::death, "Lynn, , Essex, Massachusetts"},  // a level whose text is only blanks
+        {Event::burial, "____________, ____________, ____________, USA"},
     };
     for (const auto& [event, place] : rows) {
-        EXPECT_EQ(eventPlaceText(database.databaseDir, record, event), place) << "event " << event;
+        EXPECT_EQ(eventPlaceText(database.databaseDir, record, event), place)
+            << "event " << eventIndex(event);
     }
     MarriageRecord marriage = readMarriage(database.databaseDir, 1);
     EXPECT_EQ(marriagePlaceText(database.databaseDir, marriage),

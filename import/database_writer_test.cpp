@@ -121,7 +121,7 @@ TEST(DatabaseWriter, NamesDatesPlacesIdAndNotesReadBack) {
     IndividualRecord erik = readIndividual(database.databaseDir, 1);
     EXPECT_EQ(fullName(database.databaseDir, erik), "Erik Johan LIND Sr.");
     EXPECT_EQ(formatDate(erik.birthDate), " 5 Jan 1850");
-    EXPECT_EQ(eventPlaceText(database.databaseDir, erik, 1),
+    EXPECT_EQ(eventPlaceText(database.databaseDir, erik, Event::birth),
               "Lund, Malmohus, ____________, Sweden");
     EXPECT_EQ(formatDate(erik.christeningDate), " ___ ____ _____");
     EXPECT_EQ(formatDate(erik.deathDate), " ABT  ___ ____ 1920");

@@ -19,8 +19,8 @@ namespace {
 // A GEDCOM line holds at most 255 characters; a CONT or CONC value is kept well within that.
 constexpr size_t noteValueBytes = 240;
 
+// By eventIndex, like rawEventDateTags.
 constexpr std::array<std::string_view, 4> personEventTags = {"BIRT", "CHR", "DEAT", "BURI"};
-constexpr int deathEvent = 3;
 
 // The writing of one file: its text and the problems met on the way.
 struct Writer {
@@ -185,10 +185,9 @@ void writePerson(Writer& writer, const ExportPerson& person) {
     const bool plainSex = record.sex == 'M' || record.sex == 'F';
     writer.line(1, "SEX", plainSex ? std::string(1, record.sex) : std::string("U"));
     std::string rawLines;
-    for (int event = 1; event <= 4; ++event) {
-        const auto index = static_cast<size_t>(event) - 1;
-        writeEvent(writer, personEventTags[index], rawEventDateTags[index],
-                   eventDate(record, event), eventPlace(record, event), event == deathEvent,
+    for (Event event : allEvents) {
+        writeEvent(writer, personEventTags[eventIndex(event)], rawEventDateTags[eventIndex(event)],
+                   eventDate(record, event), eventPlace(record, event), event == Event::death,
                    rawLines);
     }
     if (const std::string id = idValue(record); !id.empty()) {

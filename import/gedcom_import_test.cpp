@@ -69,29 +69,31 @@ TEST_F(SampleDatabase, NamesDatesAndPlacesOfAFewPeople) {
     struct Row {
         int32_t rin;
         std::string name;  // UTF-8; the database holds code page 437
-        int event;
+        Event event;
         std::string date;
         std::string place;
     };
     const std::vector<Row> rows = {
-        {1, "Johann Friedrich ALBRECHT", 1, " 12 Feb 1780/ 1781",
+        {1, "Johann Friedrich ALBRECHT", Event::birth, " 12 Feb 1780/ 1781",
          "Tübingen, Tübingen, Württemberg, Germany"},
-        {2, "Marie Élise DURAND", 1, " ABT  ___ ____ 1785", "Strasbourg, Bas-Rhin, Alsace, France"},
-        {3, "Katharina WEIß", 3, " AFT  ___ ____ 1860",
+        {2, "Marie Élise DURAND", Event::birth, " ABT  ___ ____ 1785",
+         "Strasbourg, Bas-Rhin, Alsace, France"},
+        {3, "Katharina WEIß", Event::death, " AFT  ___ ____ 1860",
          "____________, ____________, ____________, ____________"},
-        {5, "Louise ALBRECHT", 3, " INFANT",
+        {5, "Louise ALBRECHT", Event::death, " INFANT",
          "____________, ____________, ____________, ____________"},
-        {7, "Karl ALBRECHT", 4, " SEE NOTES",
+        {7, "Karl ALBRECHT", Event::burial, " SEE NOTES",
          "____________, ____________, ____________, ____________"},
-        {14, "Johann Georg ALBRECHT", 2, " SUBMITTED",
+        {14, "Johann Georg ALBRECHT", Event::christening, " SUBMITTED",
          "____________, ____________, ____________, ____________"},
-        {16, "________________ ALBRECHT", 1, " STILLBORN",
+        {16, "________________ ALBRECHT", Event::birth, " STILLBORN",
          "Reutlingen, Reutlingen, Württemberg, Germany"},
-        {19, "Peter HAAS Jr.", 1, " 1 Aug 1834", "Ulm, Ulm, Württemberg, Germany"},
-        {22, "Emily ALBRIGHT", 1, " ___ Mar 1845", "Boston, Suffolk, Massachusetts, USA"},
-        {27, "Karl Friedrich ALBRECHT Dr.", 3, " 9 May 1930",
+        {19, "Peter HAAS Jr.", Event::birth, " 1 Aug 1834", "Ulm, Ulm, Württemberg, Germany"},
+        {22, "Emily ALBRIGHT", Event::birth, " ___ Mar 1845",
+         "Boston, Suffolk, Massachusetts, USA"},
+        {27, "Karl Friedrich ALBRECHT Dr.", Event::death, " 9 May 1930",
          "Stuttgart, Stuttgart, Württemberg, Germany"},
-        {40, "Otto ALBRECHT", 3, " 11 Nov 1952",
+        {40, "Otto ALBRECHT", Event::death, " 11 Nov 1952",
          "Stuttgart, Stuttgart, Baden-Württemberg, Germany"},
     };
     for (const Row& row : rows) {

@@ -25,6 +25,7 @@ namespace kinfolio {
 
 constexpr std::array<std::string_view, 3> unreadGroupTags = {"_AUX1", "_AUX2", "_AUX3"};
 constexpr std::string_view unreadSexTag = "_SEX";
+// By eventIndex: birth, christening, death, burial.
 constexpr std::array<std::string_view, 4> rawEventDateTags = {"_BIRTDATE", "_CHRDATE", "_DEATDATE",
                                                               "_BURIDATE"};
 constexpr std::string_view marriageUnreadTag = "_AUX";

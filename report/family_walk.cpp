@@ -19,11 +19,6 @@ namespace kinfolio {
 
 namespace {
 
-constexpr int birthEvent = 1;
-constexpr int christeningEvent = 2;
-constexpr int deathEvent = 3;
-constexpr int burialEvent = 4;
-
 struct MarriageEntry {
     int16_t spouseRin = 0;  // 0: no spouse on record, shown as the blank name
     int32_t firstChildRin = 0;
@@ -67,7 +62,7 @@ struct FamilyWalk {
 };
 
 WorksheetEntry eventOf(const FamilyWalk& walk, EntryKind kind, const IndividualRecord& record,
-                       int event) {
+                       Event event) {
     return eventEntry(kind, formatDate(eventDate(record, event)),
                       eventPlaceText(walk.database, record, event));
 }
@@ -76,7 +71,7 @@ WorksheetEntry descendantOf(const FamilyWalk& walk, EntryKind kind,
                             const IndividualRecord& record) {
     return descendantEntry(kind, record.sex, fullName(walk.database, record),
                            formatDate(record.birthDate),
-                           eventPlaceText(walk.database, record, birthEvent));
+                           eventPlaceText(walk.database, record, Event::birth));
 }
 
 void writeParent(FamilyWalk& walk, EntryKind kind, int32_t rin) {
@@ -179,12 +174,12 @@ void walkFamily(FamilyWalk& walk) {
     walk.target.beginWorksheet();
     walk.target.writeEntry(titleEntry(fullName(walk.database, start)));
     walk.target.writeEntry(rinLineEntry(walk.request.startRin, start.sex, idTextOf(start)));
-    walk.target.writeEntry(eventOf(walk, EntryKind::birth, start, birthEvent));
+    walk.target.writeEntry(eventOf(walk, EntryKind::birth, start, Event::birth));
     writeParent(walk, EntryKind::father, fatherRin);
     writeParent(walk, EntryKind::mother, motherRin);
-    walk.target.writeEntry(eventOf(walk, EntryKind::christening, start, christeningEvent));
-    walk.target.writeEntry(eventOf(walk, EntryKind::death, start, deathEvent));
-    walk.target.writeEntry(eventOf(walk, EntryKind::burial, start, burialEvent));
+    walk.target.writeEntry(eventOf(walk, EntryKind::christening, start, Event::christening));
+    walk.target.writeEntry(eventOf(walk, EntryKind::death, start, Event::death));
+    walk.target.writeEntry(eventOf(walk, EntryKind::burial, start, Event::burial));
 
     if (start.ownMarriage == 0 || start.ownMarriage > counts.marriageCount) {
         walk.target.writeEntry(plainEntry(EntryKind::noMarriage));

@@ -19,6 +19,14 @@ constexpr std::string_view placeLine34 = "Place3:                            Pla
 constexpr std::array<int, searchFieldCount> displayOrder = {
     1, 2, 4, 5, 6, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
 
+// The event of a date or place field; the other fields have none.
+Event eventOf(const SearchField& field) {
+    if (!field.event) {
+        raiseError(ErrorCode::invalidArgument);
+    }
+    return *field.event;
+}
+
 std::string fieldText(const Database& database, const IndividualRecord& record,
                       const SearchField& field) {
     switch (field.kind) {
@@ -63,7 +71,7 @@ int nextField(int field, FieldExit exit) {
 
 NameRef recordNameRef(const IndividualRecord& record, const SearchField& field) {
     if (field.kind == FieldKind::place) {
-        return eventPlace(record, field.event)[static_cast<size_t>(field.part)];
+        return eventPlace(record, eventOf(field))[static_cast<size_t>(field.part)];
     }
     switch (field.part) {
         case 0:
@@ -82,7 +90,7 @@ NameRef recordNameRef(const IndividualRecord& record, const SearchField& field) 
 }
 
 const PackedDate& recordDate(const IndividualRecord& record, const SearchField& field) {
-    return eventDate(record, field.event);
+    return eventDate(record, eventOf(field));
 }
 
 void drawSearchForm(Console& console) {

@@ -6,6 +6,7 @@
 // the colon of its label. The same layout shows the individual of a typed RIN for confirmation.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,15 +22,15 @@ namespace kinfolio {
 enum class FieldKind { name, sex, date, place };
 
 // The IndividualRecord field a form field is shown from and compared with: for a name field the
-// name part (0 surname, 1 to 3 given1 to given3, 4 title); for a date or place field the event
-// (1 birth, 2 christening, 3 death, 4 burial) and, for a place, the level (0 to 3).
+// name part (0 surname, 1 to 3 given1 to given3, 4 title) and no event; for a date or place field
+// its event and, for a place, the level (0 to 3). The sex field has neither.
 struct SearchField {
     int row;
     int column;
     int width;
     FieldKind kind;
     std::string_view label;  // as on the screen, without its colon
-    int event;
+    std::optional<Event> event;
     int part;
 };
 
@@ -37,32 +38,32 @@ constexpr int searchFieldCount = 26;
 
 constexpr int nameWidth = 17;
 constexpr std::array<SearchField, searchFieldCount> searchFields = {{
-    {3, 10, nameWidth, FieldKind::name, "Surname", 0, 0},
-    {3, 36, nameWidth, FieldKind::name, "Given1", 0, 1},
-    {3, 59, 1, FieldKind::sex, "Sex", 0, 0},
-    {4, 9, nameWidth, FieldKind::name, "Given2", 0, 2},
-    {4, 36, nameWidth, FieldKind::name, "Given3", 0, 3},
-    {4, 61, nameWidth, FieldKind::name, "Title", 0, 4},
-    {6, 13, nameWidth, FieldKind::date, "Birth date", 1, 0},
-    {7, 9, nameWidth, FieldKind::place, "Place1", 1, 0},
-    {7, 44, nameWidth, FieldKind::place, "Place2", 1, 1},
-    {8, 9, nameWidth, FieldKind::place, "Place3", 1, 2},
-    {8, 44, nameWidth, FieldKind::place, "Place4", 1, 3},
-    {10, 19, nameWidth, FieldKind::date, "Christening date", 2, 0},
-    {11, 9, nameWidth, FieldKind::place, "Place1", 2, 0},
-    {11, 44, nameWidth, FieldKind::place, "Place2", 2, 1},
-    {12, 9, nameWidth, FieldKind::place, "Place3", 2, 2},
-    {12, 44, nameWidth, FieldKind::place, "Place4", 2, 3},
-    {14, 13, nameWidth, FieldKind::date, "Death date", 3, 0},
-    {15, 9, nameWidth, FieldKind::place, "Place1", 3, 0},
-    {15, 44, nameWidth, FieldKind::place, "Place2", 3, 1},
-    {16, 9, nameWidth, FieldKind::place, "Place3", 3, 2},
-    {16, 44, nameWidth, FieldKind::place, "Place4", 3, 3},
-    {18, 14, nameWidth, FieldKind::date, "Burial date", 4, 0},
-    {19, 9, nameWidth, FieldKind::place, "Place1", 4, 0},
-    {19, 44, nameWidth, FieldKind::place, "Place2", 4, 1},
-    {20, 9, nameWidth, FieldKind::place, "Place3", 4, 2},
-    {20, 44, nameWidth, FieldKind::place, "Place4", 4, 3},
+    {3, 10, nameWidth, FieldKind::name, "Surname", std::nullopt, 0},
+    {3, 36, nameWidth, FieldKind::name, "Given1", std::nullopt, 1},
+    {3, 59, 1, FieldKind::sex, "Sex", std::nullopt, 0},
+    {4, 9, nameWidth, FieldKind::name, "Given2", std::nullopt, 2},
+    {4, 36, nameWidth, FieldKind::name, "Given3", std::nullopt, 3},
+    {4, 61, nameWidth, FieldKind::name, "Title", std::nullopt, 4},
+    {6, 13, nameWidth, FieldKind::date, "Birth date", Event::birth, 0},
+    {7, 9, nameWidth, FieldKind::place, "Place1", Event::birth, 0},
+    {7, 44, nameWidth, FieldKind::place, "Place2", Event::birth, 1},
+    {8, 9, nameWidth, FieldKind::place, "Place3", Event::birth, 2},
+    {8, 44, nameWidth, FieldKind::place, "Place4", Event::birth, 3},
+    {10, 19, nameWidth, FieldKind::date, "Christening date", Event::christening, 0},
+    {11, 9, nameWidth, FieldKind::place, "Place1", Event::christening, 0},
+    {11, 44, nameWidth, FieldKind::place, "Place2", Event::christening, 1},
+    {12, 9, nameWidth, FieldKind::place, "Place3", Event::christening, 2},
+    {12, 44, nameWidth, FieldKind::place, "Place4", Event::christening, 3},
+    {14, 13, nameWidth, FieldKind::date, "Death date", Event::death, 0},
+    {15, 9, nameWidth, FieldKind::place, "Place1", Event::death, 0},
+    {15, 44, nameWidth, FieldKind::place, "Place2", Event::death, 1},
+    {16, 9, nameWidth, FieldKind::place, "Place3", Event::death, 2},
+    {16, 44, nameWidth, FieldKind::place, "Place4", Event::death, 3},
+    {18, 14, nameWidth, FieldKind::date, "Burial date", Event::burial, 0},
+    {19, 9, nameWidth, FieldKind::place, "Place1", Event::burial, 0},
+    {19, 44, nameWidth, FieldKind::place, "Place2", Event::burial, 1},
+    {20, 9, nameWidth, FieldKind::place, "Place3", Event::burial, 2},
+    {20, 44, nameWidth, FieldKind::place, "Place4", Event::burial, 3},
 }};
 
 // Where each field's leaving keys lead. Enter and Tab go on in number order, Shift-Tab back; Up

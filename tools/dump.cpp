@@ -2,6 +2,7 @@
 //
 // Every record is shown as it is stored, damaged ones too: links are printed as numbers and
 // followed nowhere, texts are shown in UTF-8 with control bytes marked.
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -135,7 +136,7 @@ void dumpHeader(const DumpFile& file, size_t length) {
 }
 
 void dumpIndividuals(const DumpFile& individuals, const DumpFile& names) {
-    const char* events[] = {"birth", "christening", "death", "burial"};
+    constexpr std::array<const char*, 4> eventNames = {"birth", "christening", "death", "burial"};
     for (size_t number = 2; number <= recordCount(individuals, individualRecordLength); ++number) {
         const IndividualRecord person = decodeIndividual(
             recordOf<individualRecordLength>(individuals, static_cast<int64_t>(number)));
@@ -149,9 +150,10 @@ void dumpIndividuals(const DumpFile& individuals, const DumpFile& names) {
                   << nameOf(names, person.given1) << " / " << nameOf(names, person.given2) << " / "
                   << nameOf(names, person.given3) << "  title " << nameOf(names, person.title)
                   << "\n";
-        for (int event = 1; event <= 4; ++event) {
-            std::cout << "  " << events[event - 1] << ":" << formatDate(eventDate(person, event))
-                      << "  " << placeOf(names, eventPlace(person, event)) << "\n";
+        for (Event event : allEvents) {
+            std::cout << "  " << eventNames[eventIndex(event)] << ":"
+                      << formatDate(eventDate(person, event)) << "  "
+                      << placeOf(names, eventPlace(person, event)) << "\n";
         }
         std::cout << "  nextSibling " << person.nextSibling << "  ownMarriage "
                   << person.ownMarriage << "  parentsMarriage " << person.parentsMarriage
