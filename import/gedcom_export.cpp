@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 
+#include "import/exact_texts.h"
 #include "import/export_links.h"
 #include "import/export_texts.h"
 #include "import/gedcom_export_date.h"
@@ -66,6 +67,7 @@ struct Writer {
     };
     std::vector<int32_t> nameSlots;  // by reference (as unsigned): the index in names, -1 for none
     std::deque<CachedName> names;    // a deque: what name() gave stays where it is
+    ExactTextCache exact{image};     // the texts the lines above cannot give back whole
 };
 
 std::string xref(char kind, int32_t number) {
@@ -160,6 +162,7 @@ void writeNotes(Writer& writer, NoteRef first) {
     if (!problem.empty()) {
         writer.problems.push_back(writer.subject + ": the notes end early, " + problem);
     }
+    writer.text += exactNoteLines(lines);
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string> pieces = gedcomPieces(lines[i], noteValueBytes);
         for (size_t piece = 0; piece < pieces.size(); ++piece) {
@@ -181,6 +184,7 @@ void writePerson(Writer& writer, const ExportPerson& person) {
     const IndividualRecord& record = person.record;
     writer.subject = "RIN " + std::to_string(person.rin);
     writer.line(0, xref('I', person.rin) + " INDI");
+    writer.text += exactIndividualLines(writer.exact, record);
     writeName(writer, record);
     const bool plainSex = record.sex == 'M' || record.sex == 'F';
     writer.line(1, "SEX", plainSex ? std::string(1, record.sex) : std::string("U"));
@@ -215,6 +219,7 @@ void writeFamily(Writer& writer, const ExportFamily& family) {
     const MarriageRecord& record = family.record;
     writer.subject = "marriage " + std::to_string(family.number);
     writer.line(0, xref('F', family.number) + " FAM");
+    writer.text += exactMarriageLines(writer.exact, record);
     if (family.husband != 0) {
         writer.line(1, "HUSB", xref('I', family.husband));
     }

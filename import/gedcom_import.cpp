@@ -151,13 +151,26 @@ void readRawTag(ImportState& state, const GedcomLine& line,
     }
 }
 
+// A piece of the exact note text; the pieces replace the NOTE lines.
+void readNoteBytes(ImportState& state, PendingPerson& person, const GedcomLine& line) {
+    const std::string value = trimGedcomBlanks(line.value);
+    const std::optional<std::vector<uint8_t>> bytes = hexBytes(value, value.size() / 2);
+    if (!bytes || bytes->empty()) {
+        state.warn("passed over", line.number,
+                   std::string(noteBytesTag) + " holds note bytes in hex, not \"" + value +
+                       "\"; it is passed over");
+        return;
+    }
+    person.exactNotes = person.exactNotes.value_or("") + std::string(bytes->begin(), bytes->end());
+}
+
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
     PendingPerson& person = state.records.people.back();
     const std::string& parent = state.tags[1];
     if (line.level == 1) {
         state.eventDate = nullptr;
         state.noteText = nullptr;
-        if (line.tag == "NAME") {
+        if (line.tag == "NAME" && !person.exactTags.contains(std::string(nameTextsTag))) {
             readName(state, person, line);
         }
         if (line.tag == "TITL") {
@@ -181,13 +194,16 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
         if (line.tag == individualCountTag) {
             state.records.individualCount = recordNumber(line.value).value_or(0);
         }
-        if (line.tag.starts_with("_")) {
+        if (line.tag == noteBytesTag) {
+            readNoteBytes(state, person, line);
+        } else if (line.tag.starts_with("_")) {
+            person.exactTags.insert(line.tag);
             readRawTag(state, line, [&](std::string& error) {
                 return restorePersonTag(person.entry, line.tag, trimGedcomBlanks(line.value),
                                         error);
             });
         }
-        if (line.tag == "REFN") {
+        if (line.tag == "REFN" && !person.exactTags.contains(std::string(idBytesTag))) {
             person.entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
             if (person.entry.idText.size() > idTextLength) {
                 state.warn("cut", line.number, "the ID is cut to 10 characters");
@@ -206,7 +222,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                 state.warn("passed over", line.number, "a second " + line.tag + " is passed over");
             }
         }
-        if (line.tag == "NOTE") {
+        if (line.tag == "NOTE" && !person.exactNotes) {
             NotePiece piece{line.number, "", ""};
             const std::string value = trimGedcomBlanks(line.value);
             if (value.size() > 2 && value.front() == '@' && value.back() == '@' &&
@@ -225,7 +241,8 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
         if (state.eventDate != nullptr && line.tag == "DATE") {
             readDate(state, line);
         }
-        if (state.eventDate != nullptr && line.tag == "PLAC") {
+        if (state.eventDate != nullptr && line.tag == "PLAC" &&
+            !person.exactTags.contains("_" + parent + "PLAC")) {  // _BIRTPLAC ... _BURIPLAC
             readPlace(state, line);
         }
         // STILLBORN, INFANT and CHILD: the status word of a death, kept as the age at death.
@@ -268,6 +285,7 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
             state.records.marriageCount = recordNumber(line.value).value_or(0);
         }
         if (line.tag.starts_with("_")) {
+            family.exactTags.insert(line.tag);
             readRawTag(state, line, [&](std::string& error) {
                 return restoreFamilyTag(family.entry, line.tag, trimGedcomBlanks(line.value),
                                         error);
@@ -287,7 +305,7 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
         if (line.tag == "DATE") {
             readDate(state, line);
         }
-        if (line.tag == "PLAC") {
+        if (line.tag == "PLAC" && !family.exactTags.contains(std::string(rawMarriagePlaceTag))) {
             readPlace(state, line);
         }
     }

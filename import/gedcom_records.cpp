@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "db/name_store.h"
 #include "import/gedcom_lines.h"
+#include "import/raw_tags.h"
 
 namespace kinfolio {
 
@@ -190,10 +191,11 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
         const std::string title = !person.nsfx.empty()   ? person.nsfx
                                   : !person.titl.empty() ? person.titl
                                                          : person.suffix;
-        if (!title.empty()) {
+        if (!title.empty() && person.exactTags.count(std::string(nameTextsTag)) == 0) {
             entry.title = importedNameWord(run, person.line, title);
         }
-        entry.notes = personNotes(records, missing, person);
+        entry.notes =
+            person.exactNotes ? *person.exactNotes : personNotes(records, missing, person);
         const bool kept = xrefNumber(person.xref) == rin->second || person.rin == rin->second;
         if (!kept && entry.idText.empty()) {
             entry.idText = storedText(run, person.line, oldXrefAsId(person.xref));

@@ -33,6 +33,10 @@ struct PendingPerson {
     std::string nsfx, titl;
     std::vector<NotePiece> notes;
     std::set<std::string> events;  // the events read: a second one of a kind is passed over
+    // The exact tags read (exact_texts.h): the standard lines they stand for are then passed
+    // over, and _NOTEBYTES gives the note text.
+    std::set<std::string> exactTags;
+    std::optional<std::string> exactNotes;
 };
 
 struct Reference {
@@ -48,6 +52,7 @@ struct PendingFamily {
     std::vector<Reference> children;
     FamilyEntry entry;
     bool married = false;
+    std::set<std::string> exactTags;  // as a person's
 };
 
 // Everything the reading gathered from the file.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -14,7 +15,9 @@
 #include "base/program_error.h"
 #include "db/database.h"
 #include "db/database_counts.h"
+#include "db/name_store.h"
 #include "import/database_reading.h"
+#include "import/gedcom_export.h"
 #include "import/gedcom_import.h"
 #include "report/file_target.h"
 #include "tests/support/gedcom_judges.h"
@@ -23,6 +26,11 @@
 #include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
+
+void PrintTo(const ImportWarning& warning, std::ostream* os) {
+    *os << warning.kind << ": " << warning.text;
+}
+
 namespace {
 
 // The record with the parts that depend on where the writer put names and notes taken out.
@@ -78,6 +86,30 @@ std::vector<int32_t> differentWorksheets(const std::string& original, const std:
     return different;
 }
 
+// What the references of a record lead to, which the worksheet does not show apart: each name
+// part and place level as its text, and whether a place level is set at all.
+std::vector<std::string> storeTexts(const Database& database, const IndividualRecord& record) {
+    std::vector<std::string> texts;
+    for (NameRef ref :
+         {record.surname, record.given1, record.given2, record.given3, record.title}) {
+        texts.push_back(nameText(database, ref));
+    }
+    for (const Event event : allEvents) {
+        for (NameRef ref : eventPlace(record, event)) {
+            texts.push_back(ref == 0 ? "(none)" : "\"" + nameText(database, ref) + "\"");
+        }
+    }
+    return texts;
+}
+
+std::vector<std::string> storeTexts(const Database& database, const MarriageRecord& record) {
+    std::vector<std::string> texts;
+    for (NameRef ref : record.marriagePlace) {
+        texts.push_back(ref == 0 ? "(none)" : "\"" + nameText(database, ref) + "\"");
+    }
+    return texts;
+}
+
 void expectSameDatabase(const TestDatabase& original, const std::string& exported) {
     const GedcomImport imported = importGedcom(exported);
     ASSERT_EQ(imported.errors, std::vector<std::string>{});
@@ -90,18 +122,26 @@ void expectSameDatabase(const TestDatabase& original, const std::string& exporte
     ASSERT_EQ(rebuiltCounts.marriageCount, counts.marriageCount);
     const DatabaseImage before = readDatabaseImage(original.databaseDir);
     const DatabaseImage after = readDatabaseImage(rebuilt.databaseDir);
+    const Database beforeTexts = loadDatabase(original.databaseDir);
+    const Database afterTexts = loadDatabase(rebuilt.databaseDir);
     std::vector<int32_t> rins;
     for (int32_t rin = 1; rin <= counts.individualCount; ++rin) {
         const IndividualRecord record = imageIndividual(before, rin);
         EXPECT_EQ(withoutStoreRefs(imageIndividual(after, rin)), withoutStoreRefs(record))
             << "RIN " << rin;
         if (record.sex != 'D') {
+            EXPECT_EQ(storeTexts(afterTexts, imageIndividual(after, rin)),
+                      storeTexts(beforeTexts, record))
+                << "RIN " << rin;
             rins.push_back(rin);
         }
     }
     for (int32_t number = 1; number <= counts.marriageCount; ++number) {
         EXPECT_EQ(withoutStoreRefs(imageMarriage(after, number)),
                   withoutStoreRefs(imageMarriage(before, number)))
+            << "marriage " << number;
+        EXPECT_EQ(storeTexts(afterTexts, imageMarriage(after, number)),
+                  storeTexts(beforeTexts, imageMarriage(before, number)))
             << "marriage " << number;
     }
     const std::vector<int32_t> different =
@@ -134,6 +174,157 @@ TEST(GedcomRoundTrip, TheSampleComesBackWorksheetForWorksheet) {
     const ExportedFile exported(original);
     ASSERT_EQ(exported.run.status, 0) << exported.run.output;
     expectSameDatabase(original, exported.text);
+}
+
+// Texts the standard lines cannot carry byte for byte. Each row adds a couple and their child
+// holding the case to a database of the writer (and may patch its bytes where the writer has no
+// form for the case); the export of that database imported again must give every worksheet back.
+struct TextCase {
+    const char* name;
+    std::function<void(PersonEntry& husband, PersonEntry& wife, PersonEntry& child,
+                       FamilyEntry& family)>
+        change;
+    std::function<void(DatabaseImage&)> patch;
+};
+
+void addCouple(FamilyDatabase& database, const TextCase& row) {
+    const auto person = [](const char* surname, const char* given, char sex) {
+        PersonEntry entry;
+        entry.surname = surname;
+        entry.given1 = given;
+        entry.sex = sex;
+        return entry;
+    };
+    PersonEntry husband = person("Smith", "John", 'M');
+    husband.birth = {testDate(3, 4, 1850), {"Salem", "Essex", "Massachusetts", ""}};
+    husband.notes = std::string("Farmer") + '\x01' + "Deacon";
+    PersonEntry wife = person("Brown", "Mary", 'F');
+    PersonEntry child = person("Smith", "Anne", 'F');
+    child.birth.place = {"Salem", "", "", ""};
+    FamilyEntry family;
+    family.date = testDate(1, 5, 1875);
+    family.place = {"Boston", "", "Massachusetts", ""};
+    row.change(husband, wife, child, family);
+    const auto first = static_cast<int32_t>(database.people.size()) + 1;
+    database.people.insert(database.people.end(), {husband, wife, child});
+    family.husband = first;
+    family.wife = first + 1;
+    family.children = {first + 2};
+    database.families.push_back(family);
+}
+
+const std::vector<TextCase>& textCases() {
+    using P = PersonEntry;
+    using F = FamilyEntry;
+    static const std::vector<TextCase> cases = {
+        {"a given name that holds a blank",
+         [](P& h, P& w, P&, F&) {
+             h.given1 = "Mary Ann";
+             h.given2 = "Lou";
+             w.given2 = "Jo Beth";
+         },
+         {}},
+        {"an empty given name before a later one",
+         [](P& h, P& w, P& c, F&) {
+             h.given1 = "";
+             h.given2 = "Henry";
+             w.given2 = "";
+             w.given3 = "Rose";
+             c.given1 = "";
+             c.given3 = "Kate";
+         },
+         {}},
+        {"leading blanks in names and places",
+         [](P& h, P& w, P& c, F& f) {
+             h.given1 = " John";
+             h.surname = "  Smith";
+             h.title = " Jr";
+             w.given2 = " Ann";
+             h.birth.place = {" Salem", "Essex", "  Mass", ""};
+             c.birth.place[0] = " Salem";
+             f.place[2] = " Massachusetts";
+         },
+         {}},
+        {"commas inside a place level",
+         [](P& h, P&, P& c, F& f) {
+             h.birth.place = {"Salem, Essex", "", "Mass,", ""};
+             c.birth.place = {",Salem", "", "", ""};
+             f.place = {"Boston, MA", "Suffolk", "", ""};
+         },
+         {}},
+        {"a place reference whose text is empty",
+         [](P& h, P&, P& c, F& f) {
+             h.birth.place = {"Salem", " ", "Essex", ""};
+             h.death.place = {"Lynn", "", "", "  "};
+             c.birth.place = {" ", "", "", ""};
+             f.place = {"", "", " ", ""};
+         },
+         {}},
+        {"control bytes in names, places and notes",
+         [](P& h, P& w, P& c, F& f) {
+             h.given1 = "Jo\x02hn";
+             h.surname = "Sm\x1Fith";
+             h.title = "\x10";
+             w.given1 = "\x07";
+             h.birth.place = {"Sa\tlem", "\x1B", "", ""};
+             c.birth.place[0] = "\x0D\x0A";
+             f.place[0] = "Bo\x03ston";
+             h.notes = std::string("Line") + '\x02' + "one" + '\x01' + "\x1B[2J" + '\x01' + "\x7F" +
+                       '\x01' + '\x01';
+             w.notes = std::string(1, '\x01') + '\x1A';
+         },
+         {}},
+        {"IDs with blanks at their ends or zero bytes inside",
+         [](P& h, P& w, P& c, F&) {
+             h.idText = "AB  ";
+             w.idText = " 12";
+             c.idText = std::string("A\0B\0\0C", 6);
+         },
+         {}},
+        {"slashes in names",
+         [](P& h, P& w, P&, F&) {
+             h.surname = "Smith/Jones";
+             w.given1 = "A/B";
+         },
+         {}},
+    };
+    return cases;
+}
+
+DatabaseImage textCaseImage(const std::vector<TextCase>& rows) {
+    FamilyDatabase database;
+    for (const TextCase& row : rows) {
+        addCouple(database, row);
+    }
+    DatabaseImage image = buildDatabaseImage(database);
+    for (const TextCase& row : rows) {
+        if (row.patch) {
+            row.patch(image);
+        }
+    }
+    return image;
+}
+
+TEST(GedcomRoundTrip, TextsComeBackByteForByte) {
+    for (const TextCase& row : textCases()) {
+        SCOPED_TRACE(row.name);
+        const TestDatabase original(textCaseImage({row}));
+        expectSameDatabase(original, exportGedcom(readDatabaseImage(original.databaseDir)).text);
+    }
+}
+
+// The standard lines of those cases stay what other programs read without an error.
+TEST(GedcomRoundTrip, GrampsAndGedcomPmReadTheTextCases) {
+    const TestDatabase original(textCaseImage(textCases()));
+    const ExportedFile exported(original);
+    ASSERT_EQ(exported.run.status, 0) << exported.run.output;
+    const GrampsReading reading = readWithGramps(exported.path);
+    ASSERT_EQ(reading.failure, "");
+    EXPECT_TRUE(reading.noErrors) << reading.report.substr(0, 4000);
+    EXPECT_EQ(reading.people, static_cast<int>(textCases().size()) * 3);
+    const GedcomPmVerdict verdict = validateWithGedcomPm(exported.path);
+    ASSERT_EQ(verdict.failure, "");
+    EXPECT_TRUE(verdict.valid) << verdict.report.substr(0, 4000);
 }
 
 // The generated database of 32,767 individuals and its export, made once for the suite. Gramps

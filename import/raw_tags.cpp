@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "db/record_coding.h"
+#include "import/exact_texts.h"
 
 namespace kinfolio {
 
@@ -93,6 +94,26 @@ bool restoreByte(uint8_t& byte, std::string_view tag, std::string_view value, st
     return true;
 }
 
+// The texts of a text tag, or the error that says what it holds.
+bool restoreTexts(const std::vector<std::string*>& texts, std::string_view tag,
+                  std::string_view value, std::string& error) {
+    if (const auto tokens = exactTextTokens(value, texts.size())) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            *texts[i] = (*tokens)[i];
+        }
+    } else {
+        error = std::string(tag) + " holds " + std::to_string(texts.size()) +
+                " texts in hex, \"-\" or \"=\", not \"" + std::string(value) +
+                "\"; it is passed over";
+    }
+    return true;
+}
+
+bool restorePlace(std::array<std::string, 4>& place, std::string_view tag, std::string_view value,
+                  std::string& error) {
+    return restoreTexts({&place[0], &place[1], &place[2], &place[3]}, tag, value, error);
+}
+
 }  // namespace
 
 bool restorePersonTag(PersonEntry& person, std::string_view tag, std::string_view value,
@@ -107,6 +128,22 @@ bool restorePersonTag(PersonEntry& person, std::string_view tag, std::string_vie
         if (tag == rawEventDateTags[i]) {
             return restoreDate(events[i]->date, tag, value, error);
         }
+    }
+    for (size_t i = 0; i < rawEventPlaceTags.size(); ++i) {
+        if (tag == rawEventPlaceTags[i]) {
+            return restorePlace(events[i]->place, tag, value, error);
+        }
+    }
+    if (tag == nameTextsTag) {
+        return restoreTexts(
+            {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}, tag,
+            value, error);
+    }
+    if (tag == idBytesTag) {
+        if (const auto bytes = tagBytes(tag, value, IndividualRecord{}.idText.size(), error)) {
+            person.idText.assign(bytes->begin(), bytes->end());
+        }
+        return true;
     }
     if (tag == unreadSexTag) {
         uint8_t sex = static_cast<uint8_t>(person.sex);
@@ -124,6 +161,9 @@ bool restoreFamilyTag(FamilyEntry& family, std::string_view tag, std::string_vie
     }
     if (tag == marriageUnreadCharTag) {
         return restoreByte(family.unreadChar, tag, value, error);
+    }
+    if (tag == rawMarriagePlaceTag) {
+        return restorePlace(family.place, tag, value, error);
     }
     if (tag == rawMarriageDateTag) {
         return restoreDate(family.date, tag, value, error);

@@ -1,0 +1,178 @@
+#include "import/exact_texts.h"
+
+#include <algorithm>
+#include <array>
+
+#include "db/name_store.h"
+#include "import/export_texts.h"
+#include "import/raw_tags.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr size_t noteBytesPerLine = 100;  // 200 hex digits, well within a GEDCOM line
+
+bool hasControlByte(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<uint8_t>(c) < 0x20; });
+}
+
+// A text the import reads back from a trimmed GEDCOM value, cut to a name node's 17 bytes.
+bool plainValue(std::string_view text) {
+    return text.size() <= static_cast<size_t>(nameTextLength) && !hasControlByte(text) &&
+           (text.empty() || text.front() != ' ');
+}
+
+std::string token(const ExactTextCache::Text& text, NameRef ref) {
+    if (ref == 0 || !text.found) {
+        return "-";
+    }
+    if (text.stored.empty()) {
+        return "=";
+    }
+    return hexText(reinterpret_cast<const uint8_t*>(text.stored.data()), text.stored.size());
+}
+
+std::string tagLine(std::string_view tag, const std::vector<std::string>& tokens) {
+    std::string line = "1 " + std::string(tag);
+    for (const std::string& part : tokens) {
+        line += " " + part;
+    }
+    return line + "\n";
+}
+
+// The place tag, when a level is not what PLAC gives back: a level the import would not read
+// as it is, or a reference to an empty text (PLAC leaves that level unset).
+std::string placeLine(ExactTextCache& cache, std::string_view tag, const PlaceRefs& place) {
+    std::vector<std::string> tokens;
+    bool plain = true;
+    for (NameRef ref : place) {
+        const ExactTextCache::Text& text = cache.text(ref);
+        tokens.push_back(token(text, ref));
+        if (ref != 0 && text.found && (text.stored.empty() || !text.plainPlace)) {
+            plain = false;
+        }
+    }
+    return plain ? std::string() : tagLine(tag, tokens);
+}
+
+std::string nameLine(ExactTextCache& cache, const IndividualRecord& record) {
+    const std::array<NameRef, 5> refs = {record.surname, record.given1, record.given2,
+                                         record.given3, record.title};
+    std::array<const ExactTextCache::Text*, 5> texts{};
+    for (size_t i = 0; i < refs.size(); ++i) {
+        texts[i] = &cache.text(refs[i]);
+    }
+    const auto empty = [&](size_t i) { return texts[i]->stored.empty(); };
+    // NAME gives the given names back in order, so an empty one before a later one is lost.
+    bool plain = !(empty(1) && (!empty(2) || !empty(3))) && !(empty(2) && !empty(3));
+    plain = plain && texts[0]->plainWord && texts[4]->plainWord &&
+            std::string_view(texts[0]->stored).find('/') == std::string_view::npos;
+    for (size_t i = 1; i <= 3; ++i) {
+        plain = plain && texts[i]->plainGiven;
+    }
+    if (plain) {
+        return "";
+    }
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        tokens.push_back(token(*texts[i], refs[i]));
+    }
+    return tagLine(nameTextsTag, tokens);
+}
+
+// REFN writes the ID without its trailing zero bytes and the import trims its blanks.
+std::string idLine(const IndividualRecord& record) {
+    std::string_view id(reinterpret_cast<const char*>(record.idText.data()), record.idText.size());
+    while (!id.empty() && id.back() == '\0') {
+        id.remove_suffix(1);
+    }
+    if (!hasControlByte(id) && (id.empty() || (id.front() != ' ' && id.back() != ' '))) {
+        return "";
+    }
+    return tagLine(idBytesTag, {hexText(record.idText.data(), record.idText.size())});
+}
+
+}  // namespace
+
+ExactTextCache::ExactTextCache(const DatabaseImage& held) : image(held), slots(65536, -1) {}
+
+const ExactTextCache::Text& ExactTextCache::text(NameRef ref) {
+    int32_t& slot = slots[static_cast<uint16_t>(ref)];
+    if (slot < 0) {
+        slot = static_cast<int32_t>(texts.size());
+        Text& text = texts.emplace_back();
+        std::string problem;
+        text.stored = storedNameText(image, ref, problem);
+        text.found = ref != 0 && problem.empty();
+        text.plainWord = plainValue(text.stored);
+        const std::string_view stored = text.stored;
+        text.plainGiven = text.plainWord && stored.find_first_of(" /") == std::string_view::npos;
+        text.plainPlace = text.plainWord && stored.find(',') == std::string_view::npos;
+    }
+    return texts[static_cast<size_t>(slot)];
+}
+
+std::string exactIndividualLines(ExactTextCache& cache, const IndividualRecord& record) {
+    std::string lines = nameLine(cache, record);
+    for (const Event event : allEvents) {
+        lines += placeLine(cache, rawEventPlaceTags[eventIndex(event)], eventPlace(record, event));
+    }
+    return lines + idLine(record);
+}
+
+std::string exactMarriageLines(ExactTextCache& cache, const MarriageRecord& record) {
+    return placeLine(cache, rawMarriagePlaceTag, record.marriagePlace);
+}
+
+std::string exactNoteLines(const std::vector<std::string>& lines) {
+    if (std::none_of(lines.begin(), lines.end(),
+                     [](const std::string& line) { return hasControlByte(line); })) {
+        return "";
+    }
+    // The zero byte after the text ends its last line, as it does in the database.
+    std::string text;
+    for (const std::string& line : lines) {
+        if (&line != &lines.front()) {
+            text += '\x01';
+        }
+        text += line;
+    }
+    std::string tagLines;
+    for (size_t start = 0; start < text.size(); start += noteBytesPerLine) {
+        const size_t length = std::min(noteBytesPerLine, text.size() - start);
+        tagLines += "1 " + std::string(noteBytesTag) + " " +
+                    hexText(reinterpret_cast<const uint8_t*>(text.data()) + start, length) + "\n";
+    }
+    return tagLines;
+}
+
+std::optional<std::vector<std::string>> exactTextTokens(std::string_view value, size_t count) {
+    std::vector<std::string> texts;
+    size_t start = 0;
+    while (start <= value.size()) {
+        const size_t blank = std::min(value.find(' ', start), value.size());
+        const std::string_view part = value.substr(start, blank - start);
+        start = blank + 1;
+        if (part.empty()) {
+            continue;
+        }
+        if (part == "-" || part == "=") {
+            texts.emplace_back(part == "=" ? " " : "");
+            continue;
+        }
+        const std::optional<std::vector<uint8_t>> bytes = hexBytes(part, part.size() / 2);
+        if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(nameTextLength) + 1 ||
+            std::find(bytes->begin(), bytes->end(), uint8_t{0}) != bytes->end()) {
+            return std::nullopt;
+        }
+        texts.emplace_back(bytes->begin(), bytes->end());
+    }
+    if (texts.size() != count) {
+        return std::nullopt;
+    }
+    return texts;
+}
+
+}  // namespace kinfolio

@@ -1,0 +1,67 @@
+#pragma once
+// The texts whose bytes the standard lines of an exported file cannot give back, and the
+// underscore tags that carry them exactly (raw_tags.h lists the tags).
+//
+// NAME splits the given names at blanks, PLAC splits the levels at commas, every value loses its
+// blanks at either end, control glyphs (bytes 1 to 31) are not read back as bytes, and a name
+// node may hold 18 bytes where the import keeps 17. So a given name with a blank, a second given
+// name after an empty first, a leading blank, a comma in a place level, a place level whose
+// reference leads to an empty text, a control byte in a name, place, ID or note, or an ID with
+// blanks at its ends or zero bytes inside, is kept under a tag as well; the standard line stays
+// as other programs read it.
+//
+// A text tag holds one token per text, separated by blanks: the text in hex, "-" for no text
+// (reference 0) and "=" for a reference whose text is empty.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/individual_record.h"
+#include "import/database_writer.h"
+
+namespace kinfolio {
+
+// The name store texts of an exported database, each reference read once, with what the standard
+// lines can carry of it.
+struct ExactTextCache {
+    struct Text {
+        std::string stored;       // trailing blanks removed
+        bool found = false;       // the reference leads to a node
+        bool plainWord = false;   // NAME, SURN, NSFX and PLAC give it back (no given name blank)
+        bool plainGiven = false;  // as a given name of NAME (no blank, no "/")
+        bool plainPlace = false;  // as a level of PLAC (no comma)
+    };
+    explicit ExactTextCache(const DatabaseImage& held);
+    const Text& text(NameRef ref);
+
+    const DatabaseImage& image;
+    std::vector<int32_t> slots;  // by reference (as unsigned): the index in texts, -1 for none
+    std::deque<Text> texts;
+};
+
+// The tag lines ("1 _TAG value\n") that keep what the standard lines of an individual lose: its
+// five name texts, the places of its four events and its ID. Empty when they lose
+// nothing.
+std::string exactIndividualLines(ExactTextCache& cache, const IndividualRecord& record);
+
+// The tag line of the marriage place when PLAC loses any of it.
+std::string exactMarriageLines(ExactTextCache& cache, const MarriageRecord& record);
+
+// The tag lines of a note, given its lines as the worksheet shows them, when NOTE, CONT and CONC
+// lose any of it (a control byte). Each holds a piece of the note text in hex, its lines parted
+// by byte 1.
+//
+// The import reads an exact tag in place of the standard line it stands for when the tag comes
+// first, so the text tags of a record are written before its NAME, events and REFN, and the note
+// tags before its NOTE.
+std::string exactNoteLines(const std::vector<std::string>& lines);
+
+// The texts of a text tag's value, count of them: a blank for "=" (a stored blank reads as the
+// empty text), nothing for "-". Nothing at all when the value is not count such tokens.
+std::optional<std::vector<std::string>> exactTextTokens(std::string_view value, size_t count);
+
+}  // namespace kinfolio
