@@ -1,4 +1,5 @@
-// Whole worksheets compared byte for byte with the golden files of tests/golden.
+// Whole worksheets compared byte for byte with the golden files of tests/golden, and the same
+// worksheet on the screen.
 
 #include <gtest/gtest.h>
 
@@ -34,44 +35,89 @@ FamilyDatabase smithFamilyWithNotes() {
     return database;
 }
 
+enum class Family { example, exampleWithNotes, sample };
 enum class Form { file, normalPrint, compressedPrint };
 
 struct GoldenCase {
     const char* golden;
+    Family family;
+    int32_t rin;
     Form form;
     bool notes;
     bool inMemory = false;  // the database read into memory first
 };
 
-class SmithWorksheet : public ::testing::TestWithParam<GoldenCase> {};
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << c.golden << (c.inMemory ? " in memory" : "");
+}
 
-TEST_P(SmithWorksheet, MatchesGoldenFile) {
+FamilyDatabase familyOf(Family family) {
+    switch (family) {
+        case Family::example:
+            return exampleFamily();
+        case Family::exampleWithNotes:
+            return smithFamilyWithNotes();
+        case Family::sample:
+            break;
+    }
+    return sampleFamily();
+}
+
+class GoldenWorksheet : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenWorksheet, MatchesGoldenFile) {
     const GoldenCase& c = GetParam();
-    const TestDatabase files(c.notes ? smithFamilyWithNotes() : exampleFamily());
+    const TestDatabase files(familyOf(c.family));
     const Database database =
         c.inMemory ? loadDatabase(files.databaseDir) : Database(files.databaseDir);
     PrinterControl control;
-    std::string bytes;
-    if (c.form == Form::file) {
-        bytes = worksheetFile(database, smithRin, c.notes);
-    } else {
-        bytes =
-            worksheetPrint(database, smithRin, c.notes, c.form == Form::compressedPrint, control);
-    }
+    const std::string bytes =
+        c.form == Form::file
+            ? worksheetFile(database, c.rin, c.notes)
+            : worksheetPrint(database, c.rin, c.notes, c.form == Form::compressedPrint, control);
     expectGolden(c.golden, bytes);
 }
 
+// The examples: John with his parents, marriage, children and grandchild, without and with notes.
+// The sample family: RIN 1, a man of two marriages with children, grandchildren and long notes (a
+// page break in normal print); RIN 6, a woman of three marriages; RIN 7, both parents on record,
+// a status word for a date, notes.
 INSTANTIATE_TEST_SUITE_P(
-    Golden, SmithWorksheet,
-    ::testing::Values(
-        GoldenCase{"worksheet_smith_example_file.txt", Form::file, false},
-        GoldenCase{"worksheet_smith_example_normal_print.bin", Form::normalPrint, false},
-        GoldenCase{"worksheet_smith_example_compressed_print.bin", Form::compressedPrint, false},
-        GoldenCase{"worksheet_smith_with_notes_file.txt", Form::file, true},
-        GoldenCase{"worksheet_smith_with_notes_normal_print.bin", Form::normalPrint, true},
-        GoldenCase{"worksheet_smith_with_notes_compressed_print.bin", Form::compressedPrint, true},
-        GoldenCase{"worksheet_smith_with_notes_file.txt", Form::file, true, true},
-        GoldenCase{"worksheet_smith_with_notes_normal_print.bin", Form::normalPrint, true, true}),
+    Worksheet, GoldenWorksheet,
+    ::testing::Values(GoldenCase{"worksheet_smith_example_file.txt", Family::example, smithRin,
+                                 Form::file, false},
+                      GoldenCase{"worksheet_smith_example_normal_print.bin", Family::example,
+                                 smithRin, Form::normalPrint, false},
+                      GoldenCase{"worksheet_smith_example_compressed_print.bin", Family::example,
+                                 smithRin, Form::compressedPrint, false},
+                      GoldenCase{"worksheet_smith_with_notes_file.txt", Family::exampleWithNotes,
+                                 smithRin, Form::file, true},
+                      GoldenCase{"worksheet_smith_with_notes_normal_print.bin",
+                                 Family::exampleWithNotes, smithRin, Form::normalPrint, true},
+                      GoldenCase{"worksheet_smith_with_notes_compressed_print.bin",
+                                 Family::exampleWithNotes, smithRin, Form::compressedPrint, true},
+                      GoldenCase{"worksheet_smith_with_notes_file.txt", Family::exampleWithNotes,
+                                 smithRin, Form::file, true, true},
+                      GoldenCase{"worksheet_smith_with_notes_normal_print.bin",
+                                 Family::exampleWithNotes, smithRin, Form::normalPrint, true, true},
+                      GoldenCase{"worksheet_sample_rin1_two_marriages_notes_file.txt",
+                                 Family::sample, 1, Form::file, true},
+                      GoldenCase{"worksheet_sample_rin1_two_marriages_notes_normal_print.bin",
+                                 Family::sample, 1, Form::normalPrint, true},
+                      GoldenCase{"worksheet_sample_rin1_two_marriages_notes_compressed_print.bin",
+                                 Family::sample, 1, Form::compressedPrint, true},
+                      GoldenCase{"worksheet_sample_rin6_three_marriages_notes_file.txt",
+                                 Family::sample, 6, Form::file, true},
+                      GoldenCase{"worksheet_sample_rin6_three_marriages_notes_normal_print.bin",
+                                 Family::sample, 6, Form::normalPrint, true},
+                      GoldenCase{"worksheet_sample_rin6_three_marriages_notes_compressed_print.bin",
+                                 Family::sample, 6, Form::compressedPrint, true},
+                      GoldenCase{"worksheet_sample_rin7_both_parents_notes_file.txt",
+                                 Family::sample, 7, Form::file, true},
+                      GoldenCase{"worksheet_sample_rin7_both_parents_notes_normal_print.bin",
+                                 Family::sample, 7, Form::normalPrint, true},
+                      GoldenCase{"worksheet_sample_rin7_both_parents_notes_compressed_print.bin",
+                                 Family::sample, 7, Form::compressedPrint, true}),
     [](const ::testing::TestParamInfo<GoldenCase>& param) {
         const std::string golden = param.param.golden;
         return golden.substr(0, golden.find('.')) + (param.param.inMemory ? "_in_memory" : "");
