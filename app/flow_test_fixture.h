@@ -87,6 +87,15 @@ inline void openDatabaseKeys(TestConsole& console, const std::string& location,
     console.addKeys({printMode});
 }
 
+// From the identify menu: "1.  Know RIN" and the typed entry.
+inline std::vector<int> rinEntryKeys(std::string_view entry) {
+    std::vector<int> keys = {'1'};
+    for (const int key : typed(entry)) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 // From the identify menu: "1.  Know RIN", the RIN, Y to confirm.
 inline void chooseRinKeys(TestConsole& console, int32_t rin) {
     console.addKeys({'1'});
