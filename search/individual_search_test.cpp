@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +19,24 @@ namespace {
 constexpr int no = 'N';
 constexpr int yes = 'Y';
 
+// Stores a count into the header of INDIV2.DAT the way the writer stores it.
+void storeIndividualCount(DatabaseImage& image, long count) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, " %10ld", count);
+    std::copy_n(digits, 11, image.individuals.begin());
+}
+
 struct SearchCase {
     const char* name;
     std::vector<int> keys;
     int32_t result;
     std::vector<int> offered;
+    std::optional<long> headerCount = std::nullopt;  // stored over the writer's count
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::vector<SearchCase> searchCases = {
     {"a surname offers its three bearers in RIN order; all declined gives 0",
@@ -92,21 +108,53 @@ const std::vector<SearchCase> searchCases = {
      keyScript({keyTab, "Mary", keyF2, 'n', keyF1, no, yes, no, yes}),
      0,
      {3, 4}},
+    // The scan takes the count from the header, whatever the file holds.
+    {"a count below the records stored", keyScript({"smith", keyF1, 'n', 'y'}), 0, {2}, 3},
+    {"records past the end read as empty individuals",
+     keyScript({keyF1, 'n', 'y', 'n', 'y', 'n', 'y', 'n', 'y', 'n',
+                'y',   'n', 'y', 'n', 'y', 'n', 'y', 'n', 'y', 'y'}),
+     10,
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     10},
+    {"a huge count past the end of the file",
+     keyScript({"smith", keyF1, 'n', 'y', 'n', 'y', 'n', 'y'}),
+     0,
+     {2, 4, 7},
+     2147483647L},
 };
 
-TEST(IndividualSearch, ScansInRinOrderAndConfirmsEachMatch) {
-    const TestDatabase db(searchPeople());
-    for (const SearchCase& c : searchCases) {
-        RecordingConsole console;
-        console.addKeys(c.keys);
-        IndividualRecord record;
-        EXPECT_EQ(runSearch(console, db.databaseDir, record), c.result) << c.name;
-        EXPECT_EQ(offeredRins(console), c.offered) << c.name;
-        if (c.result > 0) {
-            EXPECT_EQ(record, imageIndividual(db.image, c.result)) << c.name;
-        }
+class IndividualSearchCases : public ::testing::TestWithParam<SearchCase> {};
+
+// The result, the RINs offered in turn and the individual the search hands back.
+TEST_P(IndividualSearchCases, ScansInRinOrderAndConfirmsEachMatch) {
+    const SearchCase& c = GetParam();
+    DatabaseImage image = buildDatabaseImage(searchPeople());
+    if (c.headerCount) {
+        storeIndividualCount(image, *c.headerCount);
+    }
+    const TestDatabase db(image);
+    RecordingConsole console;
+    console.addKeys(c.keys);
+    IndividualRecord record;
+    EXPECT_EQ(runSearch(console, db.databaseDir, record), c.result);
+    EXPECT_EQ(offeredRins(console), c.offered);
+    if (c.result > 0) {
+        EXPECT_EQ(record, imageIndividual(db.image, c.result));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(IndividualSearch, IndividualSearchCases, ::testing::ValuesIn(searchCases),
+                         [](const ::testing::TestParamInfo<SearchCase>& param) {
+                             std::string name;
+                             for (const char c : std::string_view(param.param.name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) {
+                                     name += c;
+                                 } else if (!name.empty() && name.back() != '_') {
+                                     name += '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 // The prompts of a declined match: the continue question replaces the match question, and its
 // answer Y stays on the screen while the scan goes on.
