@@ -35,6 +35,16 @@ WorksheetEntry sampleEvent(EntryKind kind) {
     return eventEntry(kind, " 5 Jan 1850", "Salem, Essex, MA, USA");
 }
 
+// The entries of a worksheet from Birth to Burial, in their order.
+std::vector<WorksheetEntry> eventsAndParents() {
+    return {sampleEvent(EntryKind::birth),
+            parentEntry(EntryKind::father, "Will", false),
+            parentEntry(EntryKind::mother, {}, true),
+            sampleEvent(EntryKind::christening),
+            sampleEvent(EntryKind::death),
+            sampleEvent(EntryKind::burial)};
+}
+
 std::vector<WorksheetEntry> repeated(const WorksheetEntry& entry, int times,
                                      std::vector<WorksheetEntry> after = {}) {
     std::vector<WorksheetEntry> entries(static_cast<size_t>(times), entry);
@@ -100,22 +110,8 @@ const std::vector<PageCase> pageCases = {
     {"GrandchildrenRunBreaksAtTheNextChild", true, 55,
      repeated(sampleGrandchild(), 20, {sampleChild()}), 6, true},
     {"NormalGrandchildrenAddTwoEach", false, 30, repeated(sampleGrandchild(), 3), 36, false},
-    {"NormalEventsSetTenThenAdd",
-     false,
-     45,
-     {sampleEvent(EntryKind::birth), parentEntry(EntryKind::father, "Will", false),
-      parentEntry(EntryKind::mother, {}, true), sampleEvent(EntryKind::christening),
-      sampleEvent(EntryKind::death), sampleEvent(EntryKind::burial)},
-     20,
-     false},
-    {"CompressedEventsSetNineThenAdd",
-     true,
-     45,
-     {sampleEvent(EntryKind::birth), parentEntry(EntryKind::father, "Will", false),
-      parentEntry(EntryKind::mother, {}, true), sampleEvent(EntryKind::christening),
-      sampleEvent(EntryKind::death), sampleEvent(EntryKind::burial)},
-     16,
-     false},
+    {"NormalEventsSetTenThenAdd", false, 45, eventsAndParents(), 20, false},
+    {"CompressedEventsSetNineThenAdd", true, 45, eventsAndParents(), 16, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Printer, PageCounting, ::testing::ValuesIn(pageCases),
@@ -297,32 +293,42 @@ TEST(PrinterFaultsOther, RefusedEndOfJobIsTriedAgainAfterTheFault) {
     EXPECT_EQ(faults, std::vector<ErrorCode>{ErrorCode::deviceTimeout});
 }
 
-TEST(PrinterFaultsOther, DeviceFaultGoesToTheCallerAndNothingMoreIsWritten) {
+// A fault the target does not retry goes to the caller at once and nothing more is written: a
+// device fault, and a timeout when there is no fault handler.
+TEST(PrinterFaultsOther, FaultThatIsNotRetriedGoesToTheCaller) {
+    const struct {
+        const char* name;
+        std::vector<std::optional<ErrorCode>> failures;
+        bool handler;
+        ErrorCode code;
+        size_t writes;
+    } cases[] = {
+        {"device fault",
+         {std::nullopt, std::nullopt, std::nullopt, ErrorCode::deviceFault},
+         true,
+         ErrorCode::deviceFault,
+         4},
+        {"timeout without a handler",
+         {ErrorCode::deviceTimeout},
+         false,
+         ErrorCode::deviceTimeout,
+         1},
+    };
     const TestDatabase database(familyOfTwentyFive());
-    FaultRun run;
-    run.printer.failures = {std::nullopt, std::nullopt, std::nullopt, ErrorCode::deviceFault};
-    try {
-        printWithFaults(database.databaseDir, run, true);
-        FAIL() << "the worksheet completed";
-    } catch (const ProgramError& error) {
-        EXPECT_EQ(error.code, ErrorCode::deviceFault);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        FaultRun run;
+        run.printer.failures = test.failures;
+        try {
+            printWithFaults(database.databaseDir, run, test.handler);
+            ADD_FAILURE() << "the worksheet completed";
+        } catch (const ProgramError& error) {
+            EXPECT_EQ(error.code, test.code);
+        }
+        EXPECT_TRUE(run.faults.empty());
+        EXPECT_EQ(run.printer.writes.size(), test.writes);
+        EXPECT_EQ(run.printer.jobsEnded, 0);
     }
-    EXPECT_TRUE(run.faults.empty());
-    EXPECT_EQ(run.printer.writes.size(), 4u);
-    EXPECT_EQ(run.printer.jobsEnded, 0);
-}
-
-TEST(PrinterFaultsOther, WithoutAFaultHandlerTheTimeoutGoesToTheCaller) {
-    const TestDatabase database(familyOfTwentyFive());
-    FaultRun run;
-    run.printer.failures = {ErrorCode::deviceTimeout};
-    try {
-        printWithFaults(database.databaseDir, run, false);
-        FAIL() << "the worksheet completed";
-    } catch (const ProgramError& error) {
-        EXPECT_EQ(error.code, ErrorCode::deviceTimeout);
-    }
-    EXPECT_EQ(run.printer.writes.size(), 1u);
 }
 
 }  // namespace
