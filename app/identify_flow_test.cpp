@@ -69,49 +69,66 @@ TEST_F(IdentifyFlow, DeletedIndividualIsRefusedAfterTheConfirmation) {
               std::string::npos);
 }
 
-TEST_F(IdentifyFlow, SearchedIndividualGoesOnToTheOutputMenu) {
-    FlowRun run;
-    start(run, {'2'});
-    run.console.type("SMITH");
-    run.console.addKeys({keyF1, 'Y', '0'});
-    EXPECT_EQ(run.run(), 0);
-    EXPECT_NE(waitShowing(run.console, 23, "RIN = 1  Is this the match? (Y/N)"), nullptr);
-    EXPECT_NE(rowText(run.console.waits.back(), 10).find("What is the location of the output?"),
-              std::string::npos);
+// "2.  Do not know RIN" and the ends of the search: a match taken goes on to the output menu; a
+// deleted individual is refused once taken, no match says so, and F2 with Y gives up silently,
+// each back to the identify menu.
+struct SearchEndCase {
+    const char* name;
+    const char* typed;      // into the search form
+    std::vector<int> keys;  // then, up to the next menu
+    const char* message;    // shown at row 23 on the way; nullptr: no message
+    bool toOutputMenu;
+};
+
+void PrintTo(const SearchEndCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(IdentifyFlow, SearchWithoutAMatchSaysSo) {
+class SearchFromTheFlow : public IdentifyFlow,
+                          public ::testing::WithParamInterface<SearchEndCase> {};
+
+TEST_P(SearchFromTheFlow, EndsWhereTheSearchLeadsTo) {
+    const SearchEndCase& c = GetParam();
     FlowRun run;
     start(run, {'2'});
-    run.console.type("GRAY\rJohn");
-    run.console.addKeys({keyF1, keyEnter, '0'});
+    run.console.type(c.typed);
+    run.console.addKeys(c.keys);
+    run.console.addKeys({'0'});
     EXPECT_EQ(run.run(), 0);
-    const ScreenModel* message = waitShowing(run.console, 23, "No match found.");
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(textAt(*message, 23, 1, 28), "No match found.  Hit <Enter>");
-    EXPECT_EQ(coloursAt(*message, 23, 1), (ColourPair{14, 4}));
-    EXPECT_NE(rowText(run.console.waits.back(), 10).find("Identify Starting Individual"),
-              std::string::npos);
+    if (c.message != nullptr) {
+        const ScreenModel* message = waitShowing(run.console, 23, c.message);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(textAt(*message, 23, 1, std::string_view(c.message).size()), c.message);
+        EXPECT_EQ(coloursAt(*message, 23, 1), (ColourPair{14, 4}));
+    } else {
+        EXPECT_EQ(waitsShowing(run.console, 23, "No match found."), 0);
+        EXPECT_EQ(waitsShowing(run.console, 23, "Individual record is deleted."), 0);
+    }
+    const std::string lastMenu = rowText(run.console.waits.back(), 10);
+    if (c.toOutputMenu) {
+        EXPECT_NE(lastMenu.find("What is the location of the output?"), std::string::npos);
+    } else {
+        EXPECT_NE(lastMenu.find("Identify Starting Individual"), std::string::npos);
+        EXPECT_EQ(waitsShowing(run.console, 10, "What is the location of the output?"), 0);
+    }
 }
 
-TEST_F(IdentifyFlow, AbandonedSearchGoesBackSilently) {
-    FlowRun run;
-    start(run, {'2', keyF2, 'Y', '0'});
-    EXPECT_EQ(run.run(), 0);
-    EXPECT_EQ(waitsShowing(run.console, 23, "No match found."), 0);
-    EXPECT_NE(rowText(run.console.waits.back(), 10).find("Identify Starting Individual"),
-              std::string::npos);
-}
-
-TEST_F(IdentifyFlow, DeletedIndividualFoundBySearchIsRefused) {
-    FlowRun run;
-    start(run, {'2'});
-    run.console.type("GONE");
-    run.console.addKeys({keyF1, 'Y', keyEnter, '0'});
-    EXPECT_EQ(run.run(), 0);
-    EXPECT_NE(waitShowing(run.console, 23, "Individual record is deleted.  Hit <Enter>"), nullptr);
-    EXPECT_EQ(waitsShowing(run.console, 10, "What is the location of the output?"), 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    IdentifyFlow, SearchFromTheFlow,
+    ::testing::Values(
+        SearchEndCase{
+            "MatchTaken", "SMITH", {keyF1, 'Y'}, "RIN = 1  Is this the match? (Y/N)", true},
+        SearchEndCase{
+            "NoMatch", "GRAY\rJohn", {keyF1, keyEnter}, "No match found.  Hit <Enter>", false},
+        SearchEndCase{"GivenUp", "", {keyF2, 'Y'}, nullptr, false},
+        SearchEndCase{"DeletedMatchTaken",
+                      "GONE",
+                      {keyF1, 'Y', keyEnter},
+                      "Individual record is deleted.  Hit <Enter>",
+                      false}),
+    [](const ::testing::TestParamInfo<SearchEndCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST_F(IdentifyFlow, HelpScreenWaitsForAKeyAndGoesBack) {
     FlowRun run;
