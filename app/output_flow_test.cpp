@@ -69,42 +69,78 @@ TEST_F(OutputFlow, WorksheetOnTheScreenEndsWithHitEnter) {
               std::string::npos);
 }
 
-// The file holds exactly the worksheet; only N (or n) leaves the notes out.
-TEST_F(OutputFlow, WorksheetInAFileWithAndWithoutNotes) {
-    const struct {
-        int answer;
-        const char* golden;  // nullptr: only whether the notes are there is checked
-        bool withNotes;
-    } cases[] = {
-        {keyEnter, "flow_worksheet_notes.txt", true},
-        {'n', "flow_worksheet_without_notes.txt", false},
-        {'N', nullptr, false},
-        {'y', nullptr, true},
-        {'x', nullptr, true},
-        {keyF1, nullptr, true},
-    };
+// A whole worksheet through the flow, into a file or on the printer: only N (or n) leaves the
+// notes out, and Escape on the print-mode menu means normal print. Behind the printer's closing
+// prompt the title screen stays, with the answer to the notes question echoed when it is a
+// character.
+struct FlowWorksheetCase {
+    const char* name;
+    int outputItem;  // '2' the printer, '3' a file
+    int printMode;
+    int notesAnswer;
+    const char* golden;  // nullptr: only whether the notes are there is checked
+    bool withNotes;
+    const char* echo;  // behind the printer's closing prompt; the shade pattern when nothing is
+                       // echoed, nullptr for a file
+};
+
+void PrintTo(const FlowWorksheetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FlowWorksheet : public OutputFlow, public ::testing::WithParamInterface<FlowWorksheetCase> {};
+
+TEST_P(FlowWorksheet, WritesTheWholeWorksheet) {
+    const FlowWorksheetCase& c = GetParam();
+    const bool toFile = c.outputItem == '3';
     const CurrentDirectory inFolder(folder.path);
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.answer);
-        std::filesystem::remove(folder.file("family.txt"));
-        FlowRun run;
-        openDatabaseKeys(run.console, folder.path);
-        worksheetToFile(run, "family.txt", test.answer);
-        run.console.addKeys({'0'});
-        EXPECT_EQ(run.run(), 0);
-        const std::string written = readFileBytes(folder.file("family.txt"));
-        if (test.golden != nullptr) {
-            expectGolden(test.golden, written);
-        }
-        EXPECT_EQ(written.find(notesText) != std::string::npos, test.withNotes);
-        const ScreenModel& finish = run.console.waits[run.console.waits.size() - 2];
+    FlowRun run;
+    startWorksheet(run, c.outputItem, c.printMode);
+    if (toFile) {
+        run.console.addKeys(typed("family.txt"));
+    }
+    run.console.addKeys({c.notesAnswer, keyEnter, '0'});
+    EXPECT_EQ(run.run(), 0);
+    const std::string written =
+        toFile ? readFileBytes(folder.file("family.txt")) : run.printer.stream;
+    if (c.golden != nullptr) {
+        expectGolden(c.golden, written);
+    }
+    EXPECT_EQ(written.find(notesText) != std::string::npos, c.withNotes);
+    EXPECT_EQ(run.printer.jobsEnded, toFile ? 0 : 1);
+    ASSERT_GE(run.console.waits.size(), 3u);
+    const ScreenModel& notes = run.console.waits[run.console.waits.size() - 3];
+    EXPECT_EQ(textAt(notes, 17, 27, 23), "Print Notes? (Y/N) <Y> ");
+    const ScreenModel& finish = run.console.waits[run.console.waits.size() - 2];
+    EXPECT_EQ(textAt(finish, 24, 30, 11), "Hit <Enter>");
+    if (c.echo != nullptr) {
+        EXPECT_EQ(textAt(finish, 17, 27, 24), std::string("Print Notes? (Y/N) <Y> ") + c.echo);
+    }
+    if (toFile) {
         EXPECT_EQ(textAt(finish, 12, 20, 27), "Writing to file: FAMILY.TXT");
         EXPECT_EQ(coloursAt(finish, 12, 20), (ColourPair{14, 4}));
-        EXPECT_EQ(textAt(finish, 24, 30, 11), "Hit <Enter>");
-        const ScreenModel& notes = run.console.waits[run.console.waits.size() - 3];
-        EXPECT_EQ(textAt(notes, 17, 27, 23), "Print Notes? (Y/N) <Y> ");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputFlow, FlowWorksheet,
+    ::testing::Values(FlowWorksheetCase{"FileWithNotes", '3', '2', keyEnter,
+                                        "flow_worksheet_notes.txt", true, nullptr},
+                      FlowWorksheetCase{"FileWithoutNotes", '3', '2', 'n',
+                                        "flow_worksheet_without_notes.txt", false, nullptr},
+                      FlowWorksheetCase{"FileCapitalN", '3', '2', 'N', nullptr, false, nullptr},
+                      FlowWorksheetCase{"FileSmallY", '3', '2', 'y', nullptr, true, nullptr},
+                      FlowWorksheetCase{"FileOtherLetter", '3', '2', 'x', nullptr, true, nullptr},
+                      FlowWorksheetCase{"FileFunctionKey", '3', '2', keyF1, nullptr, true, nullptr},
+                      FlowWorksheetCase{"PrinterNormalWithNotes", '2', '2', keyEnter,
+                                        "flow_printer_normal_notes.prn", true, "\xb2"},
+                      FlowWorksheetCase{"PrinterCompressedWithoutNotes", '2', '1', 'n',
+                                        "flow_printer_compressed.prn", false, "n"},
+                      FlowWorksheetCase{"PrinterModeEscapedIsNormal", '2', keyEscape, keyEnter,
+                                        "flow_printer_normal_notes.prn", true, "\xb2"}),
+    [](const ::testing::TestParamInfo<FlowWorksheetCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST_F(OutputFlow, EmptyFileNameWritesPrintDat) {
     const CurrentDirectory inFolder(folder.path);
@@ -307,34 +343,6 @@ TEST_F(OutputFlow, FileInAMissingDirectoryEndsOnTheFatalScreen) {
     EXPECT_EQ(rowText(run.console.waits.back(), 1), "Error number  76  has occurred.");
     EXPECT_TRUE(run.console.script.empty());
     EXPECT_FALSE(std::filesystem::exists(folder.file("NOSUCH")));
-}
-
-// The printer stream of a worksheet in normal print with notes and in compressed print without;
-// Escape on the print-mode menu means normal print. The title screen stays behind the closing
-// prompt, with the answer to the notes question echoed when it is a character.
-TEST_F(OutputFlow, WorksheetOnThePrinter) {
-    const struct {
-        int printMode;
-        int notesAnswer;
-        const char* golden;
-        const char* echo;  // the shade pattern when nothing is echoed
-    } cases[] = {
-        {'2', keyEnter, "flow_printer_normal_notes.prn", "\xb2"},
-        {'1', 'n', "flow_printer_compressed.prn", "n"},
-        {keyEscape, keyEnter, "flow_printer_normal_notes.prn", "\xb2"},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.golden);
-        FlowRun run;
-        startWorksheet(run, '2', test.printMode);
-        run.console.addKeys({test.notesAnswer, keyEnter, '0'});
-        EXPECT_EQ(run.run(), 0);
-        expectGolden(test.golden, run.printer.stream);
-        EXPECT_EQ(run.printer.jobsEnded, 1);
-        const ScreenModel& finish = run.console.waits[run.console.waits.size() - 2];
-        EXPECT_EQ(textAt(finish, 24, 30, 11), "Hit <Enter>");
-        EXPECT_EQ(textAt(finish, 17, 27, 24), std::string("Print Notes? (Y/N) <Y> ") + test.echo);
-    }
 }
 
 // A printer that does not answer or has no paper: the message at row 1, a key, the title screen,
