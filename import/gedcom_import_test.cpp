@@ -294,7 +294,7 @@ ShellRun runImporter(const std::string& arguments) {
     return runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import " + arguments);
 }
 
-TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
+TEST(ImporterProgram, WritesTheSampleDatabaseAndOverAnOldOneOnlyWhenAsked) {
     const std::string program = std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import";
     if (!std::filesystem::exists(program)) {
         GTEST_SKIP() << program << " is not built";
@@ -325,50 +325,58 @@ TEST(ImporterProgram, WritesTheSampleDatabaseAndRefusesBadInput) {
     EXPECT_EQ(fileBytes(directory.path + "/db/NOTES2.DAT"), expected.notes);
     EXPECT_FALSE(std::filesystem::exists(directory.path + "/db/notes2.dat"));  // no stale twin
 
-    const std::string badText = "0 HEAD\n1X\n0 TRLR\n";
-    writeFileBytes(directory.path + "/bad.ged", badText);
-    const ShellRun bad = runImporter(directory.path + "/bad.ged " + directory.path + "/out");
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.output, directory.path +
-                              "/bad.ged: line 2: a line must begin with a level number and a "
-                              "blank\nkinfolio-import: no database written: 1 error in " +
-                              directory.path + "/bad.ged\n");
-    EXPECT_FALSE(std::filesystem::exists(directory.path + "/out"));
-
-    const ShellRun folder = runImporter(directory.path + " " + directory.path + "/out");
-    EXPECT_EQ(folder.status, 2);
-    EXPECT_EQ(folder.output, "kinfolio-import: no database written: cannot read " + directory.path +
-                                 ": Is a directory\n");
-    const ShellRun missing = runImporter(directory.path + "/none.ged " + directory.path + "/out");
-    EXPECT_EQ(missing.output, "kinfolio-import: no database written: cannot read " +
-                                  directory.path + "/none.ged: No such file or directory\n");
-    EXPECT_EQ(runImporter(sample).status, 2);
+    EXPECT_EQ(runImporter(sample).status, 2);  // no output folder
 }
 
-}  // namespace
-}  // namespace kinfolio
-
-namespace kinfolio {
-namespace {
-
-// Text of the family file that the importer repeats in a message reaches the terminal with its
-// control characters shown as numbers, never as the bytes themselves.
-TEST(ImporterProgram, ControlCharactersOfTheFileAreShownAsNumbers) {
+// What the importer says of a file it refuses or warns about, in words (DIR in a case stands for
+// the case's own folder); a refusal writes nothing. Text of the file that it repeats in a message
+// reaches the terminal with its control characters shown as numbers, never as the bytes
+// themselves.
+TEST(ImporterProgram, AnswersEachFileInWords) {
     const std::string program = std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import";
     if (!std::filesystem::exists(program)) {
         GTEST_SKIP() << program << " is not built";
     }
-    const TemporaryDirectory directory;
-    const std::string text =
-        "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Berg/\n1 SEX \x1b[2J\xc2\x9b"
-        "0m\x07X\n0 TRLR\n";
-    writeFileBytes(directory.path + "/esc.ged", text);
-    const ShellRun run = runImporter(directory.path + "/esc.ged " + directory.path + "/db");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, directory.path +
-                              "/esc.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored "
-                              "as [27]\nWrote 1 individual and 0 marriages to " +
-                              directory.path + "/db, with 1 warning\n");
+    const struct {
+        const char* what;
+        const char* text;  // written as DIR/in.ged; nullptr: no file is written
+        const char* arguments;
+        int status;
+        const char* output;
+    } cases[] = {
+        {"a line without its level", "0 HEAD\n1X\n0 TRLR\n", "DIR/in.ged DIR/db", 2,
+         "DIR/in.ged: line 2: a line must begin with a level number and a blank\n"
+         "kinfolio-import: no database written: 1 error in DIR/in.ged\n"},
+        {"a folder to read", nullptr, "DIR DIR/db", 2,
+         "kinfolio-import: no database written: cannot read DIR: Is a directory\n"},
+        {"a missing file", nullptr, "DIR/none.ged DIR/db", 2,
+         "kinfolio-import: no database written: cannot read DIR/none.ged: No such file or "
+         "directory\n"},
+        {"control characters in a warning",
+         "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Berg/\n1 SEX \x1b[2J\xc2\x9b"
+         "0m\x07X\n0 TRLR\n",
+         "DIR/in.ged DIR/db", 1,
+         "DIR/in.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored as [27]\n"
+         "Wrote 1 individual and 0 marriages to DIR/db, with 1 warning\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const TemporaryDirectory directory;
+        const auto inFolder = [&](std::string text) {
+            for (size_t at = text.find("DIR"); at != std::string::npos;
+                 at = text.find("DIR", at + directory.path.size())) {
+                text.replace(at, 3, directory.path);
+            }
+            return text;
+        };
+        if (test.text != nullptr) {
+            writeFileBytes(directory.file("in.ged"), test.text);
+        }
+        const ShellRun run = runImporter(inFolder(test.arguments));
+        EXPECT_EQ(run.status, test.status);
+        EXPECT_EQ(run.output, inFolder(test.output));
+        EXPECT_EQ(std::filesystem::exists(directory.file("db")), test.status < 2);
+    }
 }
 
 }  // namespace
