@@ -85,4 +85,11 @@ void closeOutputFile(OutputFile& file) {
     }
 }
 
+void StagedFile::write(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= bufferLimit) {
+        flush();
+    }
+}
+
 }  // namespace kinfolio

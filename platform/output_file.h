@@ -68,6 +68,11 @@ class StagedFile {
     void commit();
 
   private:
+    // The bytes gathered before they go to the file in one piece.
+    static constexpr size_t bufferLimit = size_t{1} << 20;
+
+    // The system's part (posix_output_file.cpp, windows_output_file.cpp): writes the buffer
+    // whole and empties it.
     void flush();
 
     std::string path_;

@@ -57,8 +57,6 @@ bool emptyFile(int descriptor) {
            (!S_ISREG(opened.st_mode) || ::ftruncate(descriptor, 0) == 0);
 }
 
-constexpr size_t stagedBufferLimit = size_t{1} << 20;
-
 bool isOneOf(const std::string& path, const std::vector<std::string>& protectedPaths) {
     struct stat target {};
     if (::stat(path.c_str(), &target) != 0) {
@@ -133,13 +131,6 @@ StagedFile::~StagedFile() {
     }
     if (!committed_ && !temporaryPath_.empty()) {
         ::unlink(temporaryPath_.c_str());
-    }
-}
-
-void StagedFile::write(std::string_view bytes) {
-    buffer_.append(bytes);
-    if (buffer_.size() >= stagedBufferLimit) {
-        flush();
     }
 }
 

@@ -18,8 +18,6 @@ namespace kinfolio {
 
 namespace {
 
-constexpr size_t stagedBufferLimit = size_t{1} << 20;
-
 // True when the open file is one of the named ones (wide names).
 bool isProtectedFile(HANDLE opened, const std::vector<std::wstring>& protectedNames) {
     for (const std::wstring& name : protectedNames) {
@@ -133,18 +131,11 @@ StagedFile::~StagedFile() {
     }
 }
 
-void StagedFile::write(std::string_view bytes) {
-    buffer_.append(bytes);
-    if (buffer_.size() >= stagedBufferLimit) {
-        flush();
-    }
-}
-
 void StagedFile::flush() {
     size_t done = 0;
     while (done < buffer_.size()) {
         DWORD wrote = 0;
-        const DWORD length = static_cast<DWORD>(std::min(buffer_.size() - done, stagedBufferLimit));
+        const DWORD length = static_cast<DWORD>(std::min(buffer_.size() - done, bufferLimit));
         if (WriteFile(LongToHandle(descriptor_), buffer_.data() + done, length, &wrote, nullptr) ==
                 0 ||
             wrote == 0) {
