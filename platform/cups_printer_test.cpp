@@ -12,6 +12,7 @@
 #include "report/printer_target.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/memory_printer.h"
+#include "tests/support/print_server_fixture.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/worksheet_fixtures.h"
 
@@ -42,26 +43,11 @@ std::string joined(const std::vector<std::string>& pieces) {
     return std::accumulate(pieces.begin(), pieces.end(), std::string());
 }
 
-class CupsPrinterTest : public ::testing::Test {
+class CupsPrinterTest : public PrintServerTest {
   protected:
-    void SetUp() override {
-        std::string whyNot;
-        server = CupsServer::start(whyNot);
-        if (!server) {
-            GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
-        }
+    void addQueues() override {
         ASSERT_TRUE(server->addCaptureQueue(queue, true)) << server->diagnostics();
     }
-    void TearDown() override { server.reset(); }
-
-    // Waits for the count-th job and gives the bytes of the newest one.
-    std::string newestJob(size_t count) {
-        const std::vector<std::string> jobs = server->waitForJobs(count);
-        EXPECT_EQ(jobs.size(), count) << server->diagnostics();
-        return jobs.empty() ? std::string() : jobs.back();
-    }
-
-    std::unique_ptr<CupsServer> server;
 };
 
 TEST_F(CupsPrinterTest, EachWorksheetArrivesByteForByteAsOneJob) {

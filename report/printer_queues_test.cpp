@@ -8,8 +8,8 @@
 
 #include "platform/system_printer.h"
 #include "report/printer_target.h"
-#include "tests/support/cups_server.h"
 #include "tests/support/pdf_tools.h"
+#include "tests/support/print_server_fixture.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/worksheet_fixtures.h"
@@ -39,14 +39,9 @@ class PrintFormatSetting {
     PrintFormatSetting& operator=(const PrintFormatSetting&) = delete;
 };
 
-class PrinterQueues : public ::testing::Test {
+class PrinterQueues : public PrintServerTest {
   protected:
-    void SetUp() override {
-        std::string whyNot;
-        server = CupsServer::start(whyNot);
-        if (!server) {
-            GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
-        }
+    void addQueues() override {
         ASSERT_TRUE(server->addCaptureQueue(rawQueue, true)) << server->diagnostics();
         ASSERT_TRUE(server->addCaptureQueue(pdfQueue, false, pdfPpd)) << server->diagnostics();
     }
@@ -61,12 +56,6 @@ class PrinterQueues : public ::testing::Test {
         const std::unique_ptr<Printer> printer = openSystemPrinter({});
         PrinterTarget target(*printer, control, compressedPrint, std::move(onFault));
         writeWorksheet(worksheetRequest(database.databaseDir, sampleRin, true), target);
-    }
-
-    std::string newestJob(size_t count) {
-        const std::vector<std::string> jobs = server->waitForJobs(count);
-        EXPECT_EQ(jobs.size(), count) << server->diagnostics();
-        return jobs.empty() ? std::string() : jobs.back();
     }
 
     // Checks a PDF job against the stream it was drawn from, as other programs read it.
@@ -84,7 +73,6 @@ class PrinterQueues : public ::testing::Test {
 
     TestDatabase database{sampleFamily()};
     PrinterControl control;
-    std::unique_ptr<CupsServer> server;
 };
 
 TEST_F(PrinterQueues, RawQueueGetsTheBytesAndAQueueWithADriverGetsThePages) {
