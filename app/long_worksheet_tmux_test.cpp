@@ -19,6 +19,7 @@
 #include "tests/support/cups_server.h"
 #include "tests/support/multiplying_family.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/tmux_program_keys.h"
 #include "tests/support/tmux_session.h"
 
 namespace kinfolio {
@@ -36,13 +37,7 @@ long long fileSize(const std::string& path) {
 void openStartIndividual(TmuxSession& session) {
     ASSERT_TRUE(session.waitForText(11, "Where is the PAF database located?"));
     session.typeText("12");
-    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
-    session.typeText("1");
-    ASSERT_TRUE(session.waitForText(17, "Which RIN? "));
-    session.typeText("1\r");
-    ASSERT_TRUE(session.waitForText(23, "Is this the individual? (Y/N)"));
-    session.typeText("y");
-    ASSERT_TRUE(session.waitForText(10, "What is the location of the output?"));
+    ASSERT_NO_FATAL_FAILURE(confirmRin1(session, "Many"));
 }
 
 TEST(LongWorksheetOnTerminal, EndsWithinASecondOfEachSignalWithTheTerminalRestored) {

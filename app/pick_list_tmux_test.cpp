@@ -7,6 +7,7 @@
 
 #include "tests/support/sample_database.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/tmux_program_keys.h"
 #include "tests/support/tmux_session.h"
 
 namespace kinfolio {
@@ -49,10 +50,7 @@ TEST(ProgramOnTerminal, PickListPutsTheStoredSpellingIntoTheSearchForm) {
     session.typeText("n");
     ASSERT_TRUE(session.waitForText(23, "Continue with the search? (Y/N)"));
     session.typeText("n");
-    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
-    session.typeText("0");
-    EXPECT_EQ(session.waitForExit(), 0);
-    EXPECT_TRUE(session.terminalModesRestored());
+    ASSERT_NO_FATAL_FAILURE(returnToSystem(session));
 }
 
 }  // namespace

@@ -13,28 +13,11 @@
 #include "tests/support/sample_database.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/tmux_program_keys.h"
 #include "tests/support/tmux_session.h"
 
 namespace kinfolio {
 namespace {
-
-// From the identify menu to the confirmation question of RIN 1.
-void askForRin1(TmuxSession& session) {
-    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
-    session.typeText("1");
-    ASSERT_TRUE(session.waitForText(17, "Which RIN? "));
-    session.typeText("1\r");
-    ASSERT_TRUE(session.waitForText(23, "RIN = 1  Is this the individual? (Y/N)"));
-}
-
-// RIN 1 confirmed, then the item of the output menu.
-void sendRin1To(TmuxSession& session, std::string_view outputItem) {
-    ASSERT_NO_FATAL_FAILURE(askForRin1(session));
-    EXPECT_NE(session.capture().text().find("Albrecht"), std::string::npos);
-    session.typeText("y");
-    ASSERT_TRUE(session.waitForText(10, "What is the location of the output?"));
-    session.typeText(outputItem);
-}
 
 TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
     TemporaryDirectory database;
@@ -46,28 +29,11 @@ TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
     TmuxSession session(program);
 
     // The title screen with the location menu over it; "4.  Other" and the typed location.
-    ASSERT_TRUE(session.waitForText(11, "Where is the PAF database located?"));
-    EXPECT_NE(session.capture().rowText(6).find("* Kinfolio *"), std::string::npos);
-    session.typeText("4");
-    ASSERT_TRUE(session.waitForText(18, "Location of PAF database: "));
-    session.typeText(database.path + "\r");
-    ASSERT_TRUE(session.waitForText(11, "Output to the printer will be:"));
-    session.typeText("2");
+    ASSERT_NO_FATAL_FAILURE(openTypedLocation(session, database.path));
 
-    // RIN 1, confirmed on the search form, into a file with its notes.
-    ASSERT_NO_FATAL_FAILURE(sendRin1To(session, "3"));
-    ASSERT_TRUE(session.waitForText(18, "Location and name of file: "));
-    session.typeText("albrecht.txt\r");
-    ASSERT_TRUE(session.waitForText(17, "Print Notes? (Y/N) <Y>"));
-    session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitForText(24, "Hit <Enter>"));
-    const TmuxScreen written = session.capture();
-    EXPECT_NE(written.rowText(12).find("Writing to file: ALBRECHT.TXT"), std::string::npos)
-        << written.text();
-    EXPECT_EQ(written.at(12, 20).foreground, 14);
-    EXPECT_EQ(written.at(12, 20).background, 4);
-    session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
+    // RIN 1, confirmed, into a file with its notes.
+    ASSERT_NO_FATAL_FAILURE(confirmRin1(session, "Albrecht"));
+    ASSERT_NO_FATAL_FAILURE(writeWorksheetFile(session, "albrecht.txt", "ALBRECHT.TXT"));
     expectGolden("flow_sample_rin1_notes.txt", readFileBytes(work.file("albrecht.txt")));
 
     // A search by surname: the form, F1, the match confirmed, the worksheet on the screen.
@@ -91,10 +57,7 @@ TEST(ProgramOnTerminal, WorksheetsByRinAndBySearchThenReturnToSystem) {
     session.sendKeys({"Enter"});
 
     // "0.  Return to System": status 0, the terminal as it was.
-    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
-    session.typeText("0");
-    EXPECT_EQ(session.waitForExit(), 0);
-    EXPECT_TRUE(session.terminalModesRestored());
+    ASSERT_NO_FATAL_FAILURE(returnToSystem(session));
     EXPECT_EQ(session.paneFormat("#{alternate_on}"), "0");
 }
 
@@ -150,7 +113,8 @@ TEST(ProgramOnTerminal, FolderOnCommandLineSkipsTheLocationMenu) {
     EXPECT_EQ(session.capture().text().find("Where is the PAF database located?"),
               std::string::npos);
     session.typeText("2");
-    ASSERT_NO_FATAL_FAILURE(sendRin1To(session, "1"));
+    ASSERT_NO_FATAL_FAILURE(confirmRin1(session, "Albrecht"));
+    session.typeText("1");
     ASSERT_TRUE(session.waitForText(17, "Print Notes? (Y/N) <Y>"));
     session.sendKeys({"Enter"});
 
@@ -170,9 +134,7 @@ TEST(ProgramOnTerminal, FolderOnCommandLineSkipsTheLocationMenu) {
                           "the screen as the worksheet left it"));
     EXPECT_NE(session.capture().rowText(24).find("Hit <Enter>"), std::string::npos);
     session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
-    session.typeText("0");
-    EXPECT_EQ(session.waitForExit(), 0);
+    ASSERT_NO_FATAL_FAILURE(returnToSystem(session));
 }
 
 // RIN 1 of the sample was born on a double-dated day, "12 Feb 1780/ 1781": typed as the worksheet

@@ -18,6 +18,7 @@
 #include "tests/support/golden_file.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/tmux_program_keys.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/worksheet_fixtures.h"
 
@@ -51,27 +52,8 @@ std::optional<TmuxProgram> windowsProgram(const std::string& folder) {
 
 // From the title screen to the output menu of RIN 1 of the database, as a user types it.
 void chooseRin1(TmuxSession& session, const std::string& databaseFolder) {
-    ASSERT_TRUE(session.waitForText(11, "Where is the PAF database located?", wineStart));
-    EXPECT_NE(session.capture().rowText(6).find("* Kinfolio *"), std::string::npos);
-    session.typeText("4");
-    ASSERT_TRUE(session.waitForText(18, "Location of PAF database: "));
-    session.typeText(databaseFolder + "\r");
-    ASSERT_TRUE(session.waitForText(11, "Output to the printer will be:"));
-    session.typeText("2");
-    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
-    session.typeText("1");
-    ASSERT_TRUE(session.waitForText(17, "Which RIN? "));
-    session.typeText("1\r");
-    ASSERT_TRUE(session.waitForText(23, "RIN = 1  Is this the individual? (Y/N)"));
-    session.typeText("y");
-    ASSERT_TRUE(session.waitForText(10, "What is the location of the output?"));
-}
-
-void returnToSystem(TmuxSession& session) {
-    ASSERT_TRUE(session.waitForText(10, "Identify Starting Individual"));
-    session.typeText("0");
-    EXPECT_EQ(session.waitForExit(30s), 0);
-    EXPECT_TRUE(session.terminalModesRestored());
+    ASSERT_NO_FATAL_FAILURE(openTypedLocation(session, databaseFolder, wineStart));
+    ASSERT_NO_FATAL_FAILURE(confirmRin1(session, "Albrecht"));
 }
 
 TEST(ProgramUnderWine, WorksheetFileIsByteForByteTheLinuxBuilds) {
@@ -84,19 +66,8 @@ TEST(ProgramUnderWine, WorksheetFileIsByteForByteTheLinuxBuilds) {
     }
     TmuxSession session(*program);
     ASSERT_NO_FATAL_FAILURE(chooseRin1(session, database.path));
-    session.typeText("3");
-    ASSERT_TRUE(session.waitForText(18, "Location and name of file: "));
-    session.typeText("albrecht.txt\r");
-    ASSERT_TRUE(session.waitForText(17, "Print Notes? (Y/N) <Y>"));
-    session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitForText(24, "Hit <Enter>"));
-    const TmuxScreen written = session.capture();
-    EXPECT_NE(written.rowText(12).find("Writing to file: ALBRECHT.TXT"), std::string::npos)
-        << written.text();
-    EXPECT_EQ(written.at(12, 20).foreground, 14);
-    EXPECT_EQ(written.at(12, 20).background, 4);
-    session.sendKeys({"Enter"});
-    ASSERT_NO_FATAL_FAILURE(returnToSystem(session));
+    ASSERT_NO_FATAL_FAILURE(writeWorksheetFile(session, "albrecht.txt", "ALBRECHT.TXT"));
+    ASSERT_NO_FATAL_FAILURE(returnToSystem(session, 30s));
     // The file the Linux build writes for the same keys (app/program_tmux_test.cpp).
     expectGolden("flow_sample_rin1_notes.txt", readFileBytes(work.file("albrecht.txt")));
 }
@@ -124,7 +95,7 @@ TEST(ProgramUnderWine, PrintedWorksheetArrivesAsTheLinuxBuildsJob) {
     session.sendKeys({"Enter"});
     ASSERT_TRUE(session.waitForText(24, "Hit <Enter>", 30s)) << server->diagnostics();
     session.sendKeys({"Enter"});
-    ASSERT_NO_FATAL_FAILURE(returnToSystem(session));
+    ASSERT_NO_FATAL_FAILURE(returnToSystem(session, 30s));
 
     PrinterControl control;
     const std::string linuxJob =
