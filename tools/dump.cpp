@@ -20,6 +20,7 @@
 #include "db/packed_date.h"
 #include "db/record_coding.h"
 #include "platform/dos_path.h"
+#include "tools/support/tool_command_line.h"
 
 namespace {
 
@@ -202,8 +203,12 @@ void dumpNotes(const DumpFile& notes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr ToolTexts texts{.name = "kinfolio-dump", .usage = "usage: kinfolio-dump DIR\n"};
+    if (answerHelpOrVersion(commandWords(argc, argv), texts)) {
+        return 0;
+    }
     if (argc != 2) {
-        std::cerr << "usage: kinfolio-dump DIR\n";
+        reportWrongCommandLine(texts);
         return 2;
     }
     // An empty DIR is the current directory, as the program's "A:" is.

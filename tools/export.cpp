@@ -21,6 +21,7 @@
 #include "import/database_reading.h"
 #include "import/gedcom_export.h"
 #include "platform/dos_path.h"
+#include "tools/support/tool_command_line.h"
 
 namespace {
 
@@ -118,17 +119,13 @@ bool writeOutput(const std::string& output, const std::string& text, std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string_view first = argc > 1 ? argv[1] : "";
-    if (argc == 2 && first == "--help") {
-        std::cout << usage;
-        return 0;
-    }
-    if (argc == 2 && first == "--version") {
-        std::cout << "kinfolio-export " << kinfolio::exportVersion() << "\n";
+    const kinfolio::ToolTexts texts{
+        .name = "kinfolio-export", .usage = usage, .version = kinfolio::exportVersion()};
+    if (kinfolio::answerHelpOrVersion(kinfolio::commandWords(argc, argv), texts)) {
         return 0;
     }
     if (argc != 3) {
-        std::cerr << usage;
+        kinfolio::reportWrongCommandLine(texts);
         return 2;
     }
     std::string databaseDir = argv[1];

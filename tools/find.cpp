@@ -10,6 +10,7 @@
 #include "base/code_page_437_transliteration.h"
 #include "base/program_error.h"
 #include "search/individual_finder.h"
+#include "tools/support/tool_command_line.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ constexpr std::string_view help =
     "\n"
     "Exit status: 0 when someone was found, 1 when nobody was, 2 for a wrong command line,\n"
     "3 when the database is missing or cannot be read.\n";
+
+constexpr ToolTexts texts{.name = "kinfolio-find", .usage = usage, .help = help};
 
 // A name typed on the command line as the importer stores names: letters that code page 437
 // lacks become their nearest Latin letters (Jørgensen as Jorgensen).
@@ -71,18 +74,18 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
                               words.end());
             break;
         } else if (word.starts_with("--")) {
-            std::cerr << "kinfolio-find: unknown option " << word << "\n" << usage;
+            reportWrongCommandLine(texts, "unknown option " + word);
             return std::nullopt;
         } else {
             positional.push_back(word);
         }
     }
     if (soundex && partial) {
-        std::cerr << "kinfolio-find: --soundex and --partial exclude each other\n" << usage;
+        reportWrongCommandLine(texts, "--soundex and --partial exclude each other");
         return std::nullopt;
     }
     if (positional.size() != 2 || positional[1].find_first_not_of(' ') == std::string::npos) {
-        std::cerr << usage;
+        reportWrongCommandLine(texts);
         return std::nullopt;
     }
     arguments.directory = positional[0];
@@ -95,19 +98,14 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
 
 // What a reader's error means for the user of this command.
 std::string databaseMessage(ErrorCode code) {
+    if (const std::optional<std::string> words = systemFailureWords(code)) {
+        return *words;
+    }
     switch (code) {
         case ErrorCode::fileNotFound:
             return "no database here: INDIV2.DAT or NAME2.DAT is missing";
-        case ErrorCode::pathNotFound:
-            return "no such directory";
         case ErrorCode::permissionDenied:
             return "the database files may not be read";
-        case ErrorCode::pathFileAccess:
-            return "a database file is not an ordinary file or cannot be opened";
-        case ErrorCode::tooManyFiles:
-            return "too many files are open";
-        case ErrorCode::deviceIo:
-            return "a database file cannot be read";
         default:
             return "the database is damaged (error " + std::to_string(errorNumber(code)) + ")";
     }
@@ -122,22 +120,15 @@ std::string line(const FoundIndividual& individual) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
-    for (const std::string& word : words) {
-        if (word == "--help" || word == "-h") {
-            std::cout << usage << "\n" << help;
-            return exitFound;
-        }
+    const std::vector<std::string> words = commandWords(argc, argv);
+    if (answerHelpOrVersion(words, texts)) {
+        return exitFound;
     }
     const std::optional<Arguments> arguments = parseArguments(words);
     if (!arguments) {
         return exitUsage;
     }
-    // An empty DIR is the current directory; otherwise the files lie inside DIR.
-    std::string databaseDir = arguments->directory;
-    if (!databaseDir.empty() && databaseDir.back() != '/') {
-        databaseDir += '/';
-    }
+    const std::string databaseDir = databaseFolder(arguments->directory);
     try {
         const std::vector<FoundIndividual> found = findIndividuals(databaseDir, arguments->request);
         for (const FoundIndividual& individual : found) {

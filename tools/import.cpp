@@ -20,17 +20,20 @@
 #include "import/database_writer.h"
 #include "import/gedcom_import.h"
 #include "platform/dos_path.h"
+#include "tools/support/tool_command_line.h"
 
 namespace {
 
 constexpr size_t shownPerKind = 10;
 
-const char* const usage =
+constexpr std::string_view usage =
     "usage: kinfolio-import [--replace] [--strict] [--force] INPUT.ged OUTPUT_DIR\n"
     "  --replace  write over the database that OUTPUT_DIR already holds\n"
     "  --strict   refuse characters that code page 437 lacks instead of writing the nearest "
     "letters\n"
     "  --force    import a file cut short as far as it was read\n";
+
+constexpr kinfolio::ToolTexts texts{.name = "kinfolio-import", .usage = usage};
 
 // The bytes of an ordinary file; an empty text when they were read, else why not.
 std::string readWholeFile(const std::string& path, std::string& bytes) {
@@ -120,15 +123,14 @@ int nothingWritten(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> words = kinfolio::commandWords(argc, argv);
+    if (kinfolio::answerHelpOrVersion(words, texts)) {
+        return 0;
+    }
     kinfolio::GedcomImportOptions options;
     bool replace = false;
     std::vector<std::string> names;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--help") {
-            std::cout << usage;
-            return 0;
-        }
+    for (const std::string& argument : words) {
         if (argument == "--replace") {
             replace = true;
         } else if (argument == "--strict") {
@@ -136,14 +138,14 @@ int main(int argc, char** argv) {
         } else if (argument == "--force") {
             options.force = true;
         } else if (argument.starts_with("--")) {
-            std::cerr << "kinfolio-import: unknown option " << printable(argument) << "\n" << usage;
+            kinfolio::reportWrongCommandLine(texts, "unknown option " + printable(argument));
             return 2;
         } else {
-            names.emplace_back(argument);
+            names.push_back(argument);
         }
     }
     if (names.size() != 2) {
-        std::cerr << usage;
+        kinfolio::reportWrongCommandLine(texts);
         return 2;
     }
     const std::string& input = names[0];

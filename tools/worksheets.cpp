@@ -21,6 +21,7 @@
 #include "db/database.h"
 #include "platform/output_file.h"
 #include "report/worksheet_batch.h"
+#include "tools/support/tool_command_line.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ constexpr std::string_view help =
     "A file appears under its name only when it is complete. Exit status: 0 when all was\n"
     "written, 1 for a RIN out of range or deleted, 2 for a wrong command line, 3 when the\n"
     "database is missing, unreadable or damaged, 4 when the output cannot be written.\n";
+
+constexpr ToolTexts texts{.name = "kinfolio-worksheets", .usage = usage, .help = help};
 
 struct Arguments {
     std::string directory;
@@ -135,7 +138,7 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
     std::vector<std::string> positional;
     bool listed = false;
     auto fail = [](const std::string& why) {
-        std::cerr << "kinfolio-worksheets: " << why << "\n" << usage;
+        reportWrongCommandLine(texts, why);
         return std::nullopt;
     };
     for (size_t i = 0; i < words.size(); ++i) {
@@ -189,17 +192,14 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
 
 // What a reader's error means for the user of this command.
 std::string databaseMessage(const ProgramError& error) {
+    if (const std::optional<std::string> words = systemFailureWords(error.code)) {
+        return *words;
+    }
     switch (error.code) {
         case ErrorCode::fileNotFound:
             return "no database here: " + error.path + " is missing";
-        case ErrorCode::pathNotFound:
-            return "no such directory";
         case ErrorCode::permissionDenied:
             return error.path + " may not be read";
-        case ErrorCode::pathFileAccess:
-            return "a database file is not an ordinary file or cannot be opened";
-        case ErrorCode::deviceIo:
-            return "a database file cannot be read";
         default:
             return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
                    ", " + std::string(errorMeaning(error.code)) + ")";
@@ -304,10 +304,7 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
 
 int run(const Arguments& arguments) {
     BatchSettings settings;
-    std::string folder = arguments.directory;
-    if (!folder.empty() && folder.back() != '/') {
-        folder += '/';
-    }
+    const std::string folder = databaseFolder(arguments.directory);
     settings.database = Database(folder);
     settings.includeNotes = arguments.notes;
     settings.compressedPrint = arguments.compressed;
@@ -357,12 +354,9 @@ int run(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> words(argv + 1, argv + argc);
-    for (const std::string& word : words) {
-        if (word == "--help" || word == "-h") {
-            std::cout << usage << "\n" << help;
-            return exitDone;
-        }
+    const std::vector<std::string> words = commandWords(argc, argv);
+    if (answerHelpOrVersion(words, texts)) {
+        return exitDone;
     }
     const std::optional<Arguments> arguments = parseArguments(words);
     if (!arguments) {

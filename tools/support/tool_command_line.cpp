@@ -1,0 +1,57 @@
+#include "tools/support/tool_command_line.h"
+
+#include <iostream>
+
+namespace kinfolio {
+
+std::vector<std::string> commandWords(int argc, const char* const* argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+bool answerHelpOrVersion(const std::vector<std::string>& words, const ToolTexts& texts) {
+    for (const std::string& word : words) {
+        if (word == "--help" || word == "-h") {
+            std::cout << texts.usage;
+            if (!texts.help.empty()) {
+                std::cout << "\n" << texts.help;
+            }
+            return true;
+        }
+        if (word == "--version" && !texts.version.empty()) {
+            std::cout << texts.name << " " << texts.version << "\n";
+            return true;
+        }
+    }
+    return false;
+}
+
+void reportWrongCommandLine(const ToolTexts& texts, std::string_view why) {
+    if (!why.empty()) {
+        std::cerr << texts.name << ": " << why << "\n";
+    }
+    std::cerr << texts.usage;
+}
+
+std::string databaseFolder(std::string directory) {
+    if (!directory.empty() && directory.back() != '/') {
+        directory += '/';
+    }
+    return directory;
+}
+
+std::optional<std::string> systemFailureWords(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::pathNotFound:
+            return "no such directory";
+        case ErrorCode::pathFileAccess:
+            return "a database file is not an ordinary file or cannot be opened";
+        case ErrorCode::tooManyFiles:
+            return "too many files are open";
+        case ErrorCode::deviceIo:
+            return "a database file cannot be read";
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace kinfolio

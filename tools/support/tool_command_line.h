@@ -1,0 +1,44 @@
+#pragma once
+// What every tool of the project does alike with its command line and with a database it cannot
+// read: --help and --version, the message of a wrong command line, the folder of a database.
+// The texts are each tool's own.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/program_error.h"
+
+namespace kinfolio {
+
+// Every field has a default, so designated initialisers may leave any of them out.
+struct ToolTexts {
+    std::string_view name{};     // the program, as it begins each message: "kinfolio-find"
+    std::string_view usage{};    // the usage, ending in a line end
+    std::string_view help{};     // after the usage and an empty line on --help; empty: none
+    std::string_view version{};  // after the name on --version; empty: no --version
+};
+
+// The words of the command line after the program's name.
+std::vector<std::string> commandWords(int argc, const char* const* argv);
+
+// --help or -h anywhere on the command line, or --version where the tool has a version: the
+// text goes to standard output and the answer is true (the tool then ends with status 0).
+bool answerHelpOrVersion(const std::vector<std::string>& words, const ToolTexts& texts);
+
+// A wrong command line on standard error: "NAME: WHY" (nothing of it when why is empty), then
+// the usage.
+void reportWrongCommandLine(const ToolTexts& texts, std::string_view why = {});
+
+// The folder of a database as the readers take it: the files lie inside DIR; an empty DIR is
+// the current directory.
+std::string databaseFolder(std::string directory);
+
+// The words for a failure of the system met while reading a database (no such folder, a file
+// that is not an ordinary file, too many files open, a failed read), alike for every tool that
+// reads one; nothing for the failures each tool words for what it reads (a missing file, one
+// that may not be read, a damaged database).
+std::optional<std::string> systemFailureWords(ErrorCode code);
+
+}  // namespace kinfolio
