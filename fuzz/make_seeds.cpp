@@ -20,6 +20,7 @@
 #include "import/database_writer.h"
 #include "import/gedcom_import.h"
 #include "tests/support/multiplying_family.h"
+#include "tests/support/test_people.h"
 #include "ui/key_codes.h"
 
 namespace kinfolio::fuzz {
@@ -47,11 +48,8 @@ std::string headerWith(const std::string& count, const std::string& file) {
 
 FamilyDatabase smallFamily() {
     auto person = [](std::string given, std::string surname, char sex) {
-        PersonEntry entry;
-        entry.given1 = std::move(given);
-        entry.surname = std::move(surname);
-        entry.sex = sex;
-        entry.birth.date = packDate(DateFields{1850, 3, 12, qualifierAbout});
+        PersonEntry entry = testPerson(std::move(given), std::move(surname), sex);
+        entry.birth.date = testDate(12, 3, 1850, qualifierAbout);
         entry.birth.place = {"M\x81nchen", "Bayern", "", "Deutschland"};
         entry.idText = "ID\x7f";
         return entry;

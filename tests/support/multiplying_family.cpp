@@ -1,5 +1,7 @@
 #include "tests/support/multiplying_family.h"
 
+#include "tests/support/test_people.h"
+
 namespace kinfolio {
 
 DatabaseImage multiplyingFamily(int width, const std::string& note) {
@@ -7,11 +9,8 @@ DatabaseImage multiplyingFamily(int width, const std::string& note) {
     const int32_t firstGrandchild = firstChild + width;
     FamilyDatabase database;
     auto person = [](std::string given, std::string surname, char sex) {
-        PersonEntry entry;
-        entry.given1 = std::move(given);
-        entry.surname = std::move(surname);
-        entry.sex = sex;
-        entry.birth.date = packDate(DateFields{1900, 1, 1, qualifierNone});
+        PersonEntry entry = testPerson(std::move(given), std::move(surname), sex);
+        entry.birth.date = testDate(1, 1, 1900);
         entry.birth.place = {"Springfield", "Clark", "Ohio", "USA"};
         return entry;
     };

@@ -19,6 +19,7 @@
 #include "import/database_writer.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/test_people.h"
 
 namespace kinfolio {
 
@@ -74,16 +75,4 @@ struct TestDatabase {
 };
 
 // A person with the names most tests need.
-inline PersonEntry testPerson(std::string given1, std::string surname, char sex = 'M') {
-    PersonEntry person;
-    person.given1 = std::move(given1);
-    person.surname = std::move(surname);
-    person.sex = sex;
-    return person;
-}
-
-inline PackedDate testDate(int day, int month, int year, int qualifier = qualifierNone) {
-    return packDate(DateFields{year, month, day, qualifier});
-}
-
 }  // namespace kinfolio

@@ -1,0 +1,25 @@
+#pragma once
+// The people and dates of test databases, as the database writer takes them: for the tests and
+// for the fuzz seeds alike.
+
+#include <string>
+#include <utility>
+
+#include "db/packed_date.h"
+#include "import/database_writer.h"
+
+namespace kinfolio {
+
+inline PersonEntry testPerson(std::string given1, std::string surname, char sex = 'M') {
+    PersonEntry person;
+    person.given1 = std::move(given1);
+    person.surname = std::move(surname);
+    person.sex = sex;
+    return person;
+}
+
+inline PackedDate testDate(int day, int month, int year, int qualifier = qualifierNone) {
+    return packDate(DateFields{year, month, day, qualifier});
+}
+
+}  // namespace kinfolio
