@@ -56,14 +56,24 @@ void chooseRin1(TmuxSession& session, const std::string& databaseFolder) {
     ASSERT_NO_FATAL_FAILURE(confirmRin1(session, "Albrecht"));
 }
 
-TEST(ProgramUnderWine, WorksheetFileIsByteForByteTheLinuxBuilds) {
-    TemporaryDirectory database;
-    writeDatabaseFiles(database.path, buildDatabaseImage(worksheet_fixtures::sampleFamily()));
-    TemporaryDirectory work;
-    const std::optional<TmuxProgram> program = windowsProgram(work.path);
-    if (!program) {
-        GTEST_SKIP() << "no Windows build with wine here: make test-windows runs this";
+// The sample family as a database, and kinfolio.exe under wine in a work folder of its own;
+// skipped without the Windows build.
+class ProgramUnderWine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        program = windowsProgram(work.path);
+        if (!program) {
+            GTEST_SKIP() << "no Windows build with wine here: make test-windows runs this";
+        }
+        writeDatabaseFiles(database.path, buildDatabaseImage(worksheet_fixtures::sampleFamily()));
     }
+
+    TemporaryDirectory database;
+    TemporaryDirectory work;  // the program's current directory, where the output file goes
+    std::optional<TmuxProgram> program;
+};
+
+TEST_F(ProgramUnderWine, WorksheetFileIsByteForByteTheLinuxBuilds) {
     TmuxSession session(*program);
     ASSERT_NO_FATAL_FAILURE(chooseRin1(session, database.path));
     ASSERT_NO_FATAL_FAILURE(writeWorksheetFile(session, "albrecht.txt", "ALBRECHT.TXT"));
@@ -74,14 +84,7 @@ TEST(ProgramUnderWine, WorksheetFileIsByteForByteTheLinuxBuilds) {
 
 // wine lists the queues of the print service as Windows printers: the worksheet goes through
 // the spooler as one raw job and reaches the queue as the Linux build's printer stream.
-TEST(ProgramUnderWine, PrintedWorksheetArrivesAsTheLinuxBuildsJob) {
-    TemporaryDirectory database;
-    writeDatabaseFiles(database.path, buildDatabaseImage(worksheet_fixtures::sampleFamily()));
-    TemporaryDirectory work;
-    const std::optional<TmuxProgram> program = windowsProgram(work.path);
-    if (!program) {
-        GTEST_SKIP() << "no Windows build with wine here: make test-windows runs this";
-    }
+TEST_F(ProgramUnderWine, PrintedWorksheetArrivesAsTheLinuxBuildsJob) {
     std::string whyNot;
     const std::unique_ptr<CupsServer> server = CupsServer::start(whyNot);
     if (!server) {
