@@ -30,16 +30,26 @@ void walkNotes(const Database& database, NoteRef notesRef, const NoteSink& sink)
         }
         const std::vector<uint8_t> block = file->record(recordNumber);
         link = decodeWord(block, note_block_field::next);
+        // The characters since the last line end in this block, handed over as one text.
+        size_t runStart = note_block_field::text;
+        const auto writeRun = [&](size_t end) {
+            if (end > runStart) {
+                sink.writeText(std::string_view(
+                    reinterpret_cast<const char*>(block.data()) + runStart, end - runStart));
+            }
+        };
         for (size_t i = note_block_field::text; i < block.size(); ++i) {
             const uint8_t c = block[i];
-            if (c == 1 || (c == 0 && previous != 0)) {
-                sink.endLine();
-            } else if (c != 0) {
-                const char character = static_cast<char>(c);
-                sink.writeText(std::string_view(&character, 1));
+            if (c == 1 || c == 0) {
+                writeRun(i);
+                runStart = i + 1;
+                if (c == 1 || previous != 0) {
+                    sink.endLine();
+                }
             }
             previous = c;
         }
+        writeRun(block.size());
     }
 }
 

@@ -27,7 +27,8 @@ inline constexpr size_t text = 2;
 }  // namespace note_block_field
 
 struct NoteSink {
-    std::function<void(std::string_view character)> writeText;  // one character at a time
+    // Characters of one line (never a line end), as many at a time as lie together in a block.
+    std::function<void(std::string_view text)> writeText;
     std::function<void()> endLine;
 };
 

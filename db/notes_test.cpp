@@ -12,9 +12,12 @@ namespace {
 std::string walkedText(const std::string& databaseDir, NoteRef ref) {
     std::string text;
     walkNotes(databaseDir, ref,
-              NoteSink{[&](std::string_view character) {
-                           EXPECT_EQ(character.size(), 1U);
-                           text += character;
+              NoteSink{[&](std::string_view run) {
+                           // Characters of one line: never empty, never a line end.
+                           EXPECT_FALSE(run.empty());
+                           EXPECT_EQ(run.find_first_of(std::string_view("\x00\x01", 2)),
+                                     std::string_view::npos);
+                           text += run;
                        },
                        [&] { text += '\n'; }});
     return text;

@@ -1,6 +1,7 @@
 #include "db/packed_date.h"
 
 #include <array>
+#include <charconv>
 #include <string_view>
 
 namespace kinfolio {
@@ -18,8 +19,11 @@ constexpr std::array<std::string_view, 25> codeWords = {
 constexpr std::array<std::string_view, 4> qualifierLeads = {" BEF ", " ABT ", "", " AFT "};
 
 // A number as it is written into a line: one blank, then the digits.
-std::string numberText(int value) {
-    return " " + std::to_string(value);
+void appendNumber(std::string& text, int value) {
+    std::array<char, 12> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    text += ' ';
+    text.append(digits.data(), written.ptr);
 }
 
 uint8_t byteAt(std::span<const uint8_t> bytes, size_t index) {
@@ -60,28 +64,36 @@ std::string statusWord(int code) {
 
 std::string formatDate(std::span<const uint8_t> bytes) {
     const DateFields fields = unpackDate(bytes);
-    if (fields.code > 12) {
-        const std::string word = statusWord(fields.code);
-        return word.empty() ? std::string(" ___ ____ _____") : " " + word;
-    }
-    // Built in one text: the qualifier, day, month, year and the second year of a double date.
+    // Built in one text, short enough to need no room of its own in most cases: the qualifier,
+    // day, month, year and the second year of a double date.
     std::string text;
-    text.reserve(32);
+    if (fields.code > 12) {
+        if (static_cast<size_t>(fields.code) >= codeWords.size()) {
+            return " ___ ____ _____";
+        }
+        text += ' ';
+        text += codeWords[static_cast<size_t>(fields.code)];
+        return text;
+    }
     if (fields.year != 0) {
         text = qualifierLeads[static_cast<size_t>(fields.qualifier)];
     }
     if (fields.day != 0) {
-        text += numberText(fields.day);
+        appendNumber(text, fields.day);
         text += ' ';
     } else {
         text += " ___ ";
     }
     text += fields.code != 0 ? codeWords[static_cast<size_t>(fields.code)] : "____";
-    text += fields.year != 0 ? numberText(fields.year) : " _____";
+    if (fields.year != 0) {
+        appendNumber(text, fields.year);
+    } else {
+        text += " _____";
+    }
     const int secondYearOffset = bytes.size() >= 4 ? bytes[3] : 0;
     if (secondYearOffset != 0) {
         text += '/';
-        text += numberText(fields.year + secondYearOffset);
+        appendNumber(text, fields.year + secondYearOffset);
     }
     return text;
 }

@@ -4,8 +4,11 @@
 // Reading and writing alternate; only three lists are gathered ahead of their output: the
 // individual's marriages, the children of one marriage and the children of one child's marriage.
 // The lists have no fixed size, so no one in a long chain is lost, and a chain that comes back to
-// an entry already gathered ends there.
+// an entry already gathered ends there. The children's lists keep the records read for them, so
+// each child and grandchild is read once.
 
+#include <algorithm>
+#include <array>
 #include <set>
 #include <vector>
 
@@ -19,6 +22,34 @@ namespace kinfolio {
 
 namespace {
 
+// The records a chain has passed, so that a chain that comes back ends there. Chains are short,
+// so the first few are looked up in place, without a tree of their own; a long chain goes on in
+// a tree.
+template <typename Number>
+class ChainVisits {
+  public:
+    // True the first time the number comes.
+    bool firstVisit(Number number) {
+        if (tree_.empty()) {
+            const auto end = first_.begin() + static_cast<std::ptrdiff_t>(count_);
+            if (std::find(first_.begin(), end, number) != end) {
+                return false;
+            }
+            if (count_ < first_.size()) {
+                first_[count_++] = number;
+                return true;
+            }
+            tree_.insert(first_.begin(), first_.end());
+        }
+        return tree_.insert(number).second;
+    }
+
+  private:
+    std::array<Number, 16> first_{};
+    size_t count_ = 0;
+    std::set<Number> tree_;
+};
+
 struct MarriageEntry {
     int16_t spouseRin = 0;  // 0: no spouse on record, shown as the blank name
     int32_t firstChildRin = 0;
@@ -27,9 +58,8 @@ struct MarriageEntry {
 };
 
 struct ChildEntry {
-    int32_t rin = 0;
+    IndividualRecord record;        // as read while the chain was gathered
     MarriageRecNo marriageRef = 0;  // the child's first marriage; 0 when it is past the count
-    char sexChar = 0;
 };
 
 // Whose side of a marriage is walked: a man's marriages give the wife and follow the husband's
@@ -85,8 +115,8 @@ void writeParent(FamilyWalk& walk, EntryKind kind, int32_t rin) {
 
 std::vector<MarriageEntry> gatherMarriages(FamilyWalk& walk, MarriageRecNo first, char sexChar) {
     std::vector<MarriageEntry> table;
-    std::set<MarriageRecNo> gathered;
-    for (MarriageRecNo next = first; next != 0 && gathered.insert(next).second;) {
+    ChainVisits<MarriageRecNo> gathered;
+    for (MarriageRecNo next = first; next != 0 && gathered.firstVisit(next);) {
         walk.marriage = readMarriage(walk.database, next);
         table.push_back({.spouseRin = spouseOf(walk.marriage, sexChar),
                          .firstChildRin = walk.marriage.firstChild,
@@ -100,42 +130,39 @@ std::vector<MarriageEntry> gatherMarriages(FamilyWalk& walk, MarriageRecNo first
 std::vector<ChildEntry> gatherChildren(FamilyWalk& walk, int32_t firstChild) {
     const int32_t marriageCount = walk.request.counts.marriageCount;
     std::vector<ChildEntry> table;
-    std::set<int32_t> gathered;
-    for (int32_t rin = firstChild; rin != 0 && gathered.insert(rin).second;) {
-        walk.individual = readIndividual(walk.database, rin);
-        const MarriageRecNo own = walk.individual.ownMarriage;
-        table.push_back({.rin = rin,
-                         .marriageRef = own <= marriageCount ? own : MarriageRecNo{0},
-                         .sexChar = walk.individual.sex});
-        rin = walk.individual.nextSibling;
+    ChainVisits<int32_t> gathered;
+    for (int32_t rin = firstChild; rin != 0 && gathered.firstVisit(rin);) {
+        const IndividualRecord& record =
+            table.emplace_back(ChildEntry{.record = readIndividual(walk.database, rin)}).record;
+        table.back().marriageRef =
+            record.ownMarriage <= marriageCount ? record.ownMarriage : MarriageRecNo{0};
+        rin = record.nextSibling;
     }
     return table;
 }
 
-std::vector<int32_t> gatherGrandchildren(FamilyWalk& walk, int32_t firstChild) {
-    std::vector<int32_t> table;
-    std::set<int32_t> gathered;
-    for (int32_t rin = firstChild; rin != 0 && gathered.insert(rin).second;) {
-        walk.individual = readIndividual(walk.database, rin);
-        table.push_back(rin);
-        rin = walk.individual.nextSibling;
+std::vector<IndividualRecord> gatherGrandchildren(FamilyWalk& walk, int32_t firstChild) {
+    std::vector<IndividualRecord> table;
+    ChainVisits<int32_t> gathered;
+    for (int32_t rin = firstChild; rin != 0 && gathered.firstVisit(rin);) {
+        rin = table.emplace_back(readIndividual(walk.database, rin)).nextSibling;
     }
     return table;
 }
 
 void writeChild(FamilyWalk& walk, const ChildEntry& child) {
-    walk.individual = readIndividual(walk.database, child.rin);
-    walk.target.writeEntry(descendantOf(walk, EntryKind::child, walk.individual));
+    const char sexChar = child.record.sex;
+    walk.target.writeEntry(descendantOf(walk, EntryKind::child, child.record));
     if (child.marriageRef == 0) {
         walk.target.writeEntry(plainEntry(EntryKind::childNoMarriage));
         return;
     }
-    const bool wife = child.sexChar == 'M';
-    std::set<MarriageRecNo> shown;
-    for (MarriageRecNo ref = child.marriageRef; ref != 0 && shown.insert(ref).second;) {
+    const bool wife = sexChar == 'M';
+    ChainVisits<MarriageRecNo> shown;
+    for (MarriageRecNo ref = child.marriageRef; ref != 0 && shown.firstVisit(ref);) {
         walk.marriage = readMarriage(walk.database, ref);
-        ref = nextMarriageOf(walk.marriage, child.sexChar);
-        const int16_t spouse = spouseOf(walk.marriage, child.sexChar);
+        ref = nextMarriageOf(walk.marriage, sexChar);
+        const int16_t spouse = spouseOf(walk.marriage, sexChar);
         const int32_t firstGrandchild = walk.marriage.firstChild;
         std::string date = formatDate(walk.marriage.marriageDate);
         std::string place = marriagePlaceText(walk.database, walk.marriage);
@@ -147,10 +174,10 @@ void writeChild(FamilyWalk& walk, const ChildEntry& child) {
             walk.target.writeEntry(childSpouseEntry(wife, fullName(walk.database, walk.individual),
                                                     false, std::move(date), std::move(place)));
         }
-        const std::vector<int32_t> grandchildren = gatherGrandchildren(walk, firstGrandchild);
+        const std::vector<IndividualRecord> grandchildren =
+            gatherGrandchildren(walk, firstGrandchild);
         for (auto it = grandchildren.rbegin(); it != grandchildren.rend(); ++it) {
-            walk.individual = readIndividual(walk.database, *it);
-            walk.target.writeEntry(descendantOf(walk, EntryKind::grandchild, walk.individual));
+            walk.target.writeEntry(descendantOf(walk, EntryKind::grandchild, *it));
         }
     }
 }

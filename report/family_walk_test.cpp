@@ -379,6 +379,28 @@ TEST(FamilyWalkChains, FortyFiveChildrenAllWrittenLastOfChainFirst) {
     EXPECT_EQ(lines.back(), childNoMarriage);
 }
 
+// A long sibling chain that comes back ends at the child it comes back to, wherever that child
+// stands in the chain: near its start or far down it.
+TEST(FamilyWalkChains, LongSiblingLoopEndsAtTheChildAlreadyGathered) {
+    std::vector<PersonEntry> children;
+    std::vector<std::string> expected;
+    for (int n = 1; n <= 45; ++n) {
+        children.push_back(testPerson(numbered("Kid", n), "Many", 'M'));
+    }
+    for (int n = 45; n >= 1; --n) {
+        expected.push_back(childLine('M', numbered("Kid", n) + " MANY"));
+    }
+    for (const int16_t back : std::initializer_list<int16_t>{3, 12, 18, 40, 47}) {
+        const TestDatabase database(
+            damaged(coupleWithChildren(children), [back](DatabaseImage& image) {
+                setIndividual(image, 47, [back](IndividualRecord& r) { r.nextSibling = back; });
+            })());
+        const std::vector<std::string> lines =
+            linesOf(worksheetFile(database.databaseDir, 1, false));
+        EXPECT_EQ(linesStartingWith(lines, "  Child:"), expected) << "back to RIN " << back;
+    }
+}
+
 TEST(FamilyWalkChains, TwentyFiveMarriagesAllWrittenInChainOrder) {
     std::vector<PersonEntry> people{testPerson("Man", "Head", 'M')};
     std::vector<FamilyEntry> families;

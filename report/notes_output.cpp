@@ -1,5 +1,7 @@
 #include "report/notes_output.h"
 
+#include <algorithm>
+
 namespace kinfolio {
 
 namespace {
@@ -17,11 +19,15 @@ void printNotes(WorksheetTarget& target, const Database& database, NoteRef notes
     std::string pending;  // the text of the note line not yet written
     const NoteSink sink{
         .writeText =
-            [&](std::string_view character) {
-                pending += character;
-                if (pending.size() >= noteTextLength) {
-                    target.writeText(pending);
-                    pending.clear();
+            [&](std::string_view text) {
+                while (!text.empty()) {
+                    const size_t taken = std::min(text.size(), noteTextLength - pending.size());
+                    pending.append(text.substr(0, taken));
+                    text.remove_prefix(taken);
+                    if (pending.size() >= noteTextLength) {
+                        target.writeText(pending);
+                        pending.clear();
+                    }
                 }
             },
         .endLine =
