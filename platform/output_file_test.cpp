@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,6 +167,67 @@ TEST(OutputFile, NamedPipeWithoutAReaderIsRefusedInsteadOfWaiting) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     OutputFile file;
     EXPECT_EQ(errorCodeOf([&] { openOutputFile(file, pipe); }), ErrorCode::pathFileAccess);
+}
+
+// Bytes of several of the staged file's buffers, in pieces of odd lengths, every byte value.
+std::string manyBuffersOfBytes() {
+    std::string bytes;
+    for (size_t i = 0; bytes.size() < (size_t{7} << 19); ++i) {
+        bytes += static_cast<char>((i * 131 + i / 4099) & 0xFF);
+    }
+    return bytes;
+}
+
+void writeInPieces(StagedFile& file, std::string_view bytes) {
+    for (size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 3 % 9973 + 1) {
+        file.write(bytes.substr(at, piece));
+    }
+}
+
+TEST(StagedFile, FileOfManyBuffersHasEveryByteInOrderUnderItsFinalNameOnly) {
+    TemporaryDirectory dir;
+    const std::string bytes = manyBuffersOfBytes();
+    {
+        StagedFile file(dir.file("all.txt"), {});
+        writeInPieces(file, bytes);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("all.txt")));
+        file.commit();
+    }
+    EXPECT_EQ(readFileBytes(dir.file("all.txt")), bytes);
+    {
+        StagedFile unfinished(dir.file("none.txt"), {});
+        writeInPieces(unfinished, bytes);
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"all.txt"});
+}
+
+// A write that fails behind the caller (here: past the largest file the process may write) is
+// raised by a later write or by commit, and leaves nothing under the final name.
+TEST(StagedFile, FailedWriteOfAFullBufferIsRaisedAndLeavesNoFile) {
+    TemporaryDirectory dir;
+    const std::string path = dir.file("big.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{size_t{3} << 19, size_t{3} << 19};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::optional<ErrorCode> code = errorCodeOf([&] {
+            StagedFile file(path, {});
+            writeInPieces(file, manyBuffersOfBytes());
+            file.commit();
+        });
+        ::_exit(code ? errorNumber(*code) : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), errorNumber(ErrorCode::deviceIo));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ StagedFile::StagedFile(std::string path, const std::vector<std::string>& protect
 }
 
 StagedFile::~StagedFile() {
+    behind_.reset();  // no write goes on into a file that is closed
     if (descriptor_ >= 0) {
         ::close(descriptor_);
     }
@@ -134,10 +135,10 @@ StagedFile::~StagedFile() {
     }
 }
 
-void StagedFile::flush() {
+void StagedFile::writeAll(std::string_view bytes) const {
     size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t wrote = ::write(descriptor_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
         if (wrote < 0) {
             if (errno == EINTR) {
                 continue;
@@ -146,7 +147,6 @@ void StagedFile::flush() {
         }
         done += static_cast<size_t>(wrote);
     }
-    buffer_.clear();
 }
 
 void StagedFile::commit() {

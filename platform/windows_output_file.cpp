@@ -123,6 +123,7 @@ StagedFile::StagedFile(std::string path, const std::vector<std::string>& protect
 }
 
 StagedFile::~StagedFile() {
+    behind_.reset();  // no write goes on into a file that is closed
     if (descriptor_ >= 0) {
         CloseHandle(LongToHandle(descriptor_));
     }
@@ -131,12 +132,12 @@ StagedFile::~StagedFile() {
     }
 }
 
-void StagedFile::flush() {
+void StagedFile::writeAll(std::string_view bytes) const {
     size_t done = 0;
-    while (done < buffer_.size()) {
+    while (done < bytes.size()) {
         DWORD wrote = 0;
-        const DWORD length = static_cast<DWORD>(std::min(buffer_.size() - done, bufferLimit));
-        if (WriteFile(LongToHandle(descriptor_), buffer_.data() + done, length, &wrote, nullptr) ==
+        const DWORD length = static_cast<DWORD>(std::min(bytes.size() - done, bufferLimit));
+        if (WriteFile(LongToHandle(descriptor_), bytes.data() + done, length, &wrote, nullptr) ==
                 0 ||
             wrote == 0) {
             const DWORD error = GetLastError();
@@ -147,7 +148,6 @@ void StagedFile::flush() {
         }
         done += wrote;
     }
-    buffer_.clear();
 }
 
 void StagedFile::commit() {

@@ -114,8 +114,17 @@ void sameBytesFromMemory(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-BENCHMARK(everyWorksheetAsText)->Unit(benchmark::kMillisecond);
-BENCHMARK(sameBytesFromMemory)->Unit(benchmark::kMillisecond);
+// CPU times are the whole process's, as the file is written on a thread of its own. The write
+// alone is short and varies with what else the machine does, so it gets more runs than the work.
+BENCHMARK(everyWorksheetAsText)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(sameBytesFromMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(2);
 
 }  // namespace
 }  // namespace kinfolio

@@ -48,10 +48,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
             continue;
         }
         const BenchTime time{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), run.time_unit};
-        if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-            lastRun_[run.run_name.str()] = time;
-        } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-            median_[run.run_name.str()] = time;
+        // Kept under the whole name and under the function's alone, which options such as
+        // min_time or process_time do not change.
+        for (const std::string& name : {run.run_name.str(), run.run_name.function_name}) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                lastRun_[name] = time;
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                median_[name] = time;
+            }
         }
     }
 }
