@@ -40,14 +40,7 @@ FamilyDatabase largeFamily(int children) {
 
 // The lines of the worksheet in the file, without their CR LF.
 std::vector<std::string> fileLines(const std::string& databaseDir) {
-    const std::string bytes = worksheet_fixtures::worksheetFile(databaseDir, 1, true);
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < bytes.size();) {
-        const size_t end = bytes.find("\r\n", start);
-        lines.push_back(bytes.substr(start, end - start));
-        start = end == std::string::npos ? bytes.size() : end + 2;
-    }
-    return lines;
+    return linesOf(worksheetFile(databaseDir, 1, true));
 }
 
 // Rows 1 to 23 of the screen as the worksheet's lines from the first one given.
