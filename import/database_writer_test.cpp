@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "db/database_counts.h"
 #include "db/name_store.h"
 #include "db/notes.h"
@@ -76,44 +79,48 @@ TEST(DatabaseWriter, WrittenFilesHoldTheImageAndTheCounts) {
     }
 }
 
+// The numbers of a chain of links from first on, next giving the link after each; it ends at 0,
+// or after ten links, so that a loop cannot run on.
+template <typename Number>
+std::vector<Number> chainFrom(Number first, const std::function<Number(Number)>& next) {
+    std::vector<Number> chain;
+    for (Number link = first; link != 0 && chain.size() < 10; link = next(link)) {
+        chain.push_back(link);
+    }
+    return chain;
+}
+
 TEST(DatabaseWriter, MarriageChainsFollowEachPersonsFamilies) {
     const FamilyDatabase family = twoGenerations();
     const TestDatabase database(family);
-    IndividualRecord person;
-    MarriageRecord marriage;
     for (int32_t rin = 1; rin <= 12; ++rin) {
-        person = readIndividual(database.databaseDir, rin);
-        std::vector<int16_t> chain;
-        for (int16_t number = person.ownMarriage; number != 0 && chain.size() < 10;) {
-            chain.push_back(number);
-            marriage = readMarriage(database.databaseDir, number);
-            number = person.sex == 'M' ? marriage.husbandNextMarriage : marriage.wifeNextMarriage;
-        }
+        const IndividualRecord person = readIndividual(database.databaseDir, rin);
+        const std::vector<int16_t> chain =
+            chainFrom<int16_t>(person.ownMarriage, [&](int16_t number) {
+                const MarriageRecord marriage = readMarriage(database.databaseDir, number);
+                return person.sex == 'M' ? marriage.husbandNextMarriage : marriage.wifeNextMarriage;
+            });
         EXPECT_EQ(chain, marriagesOf(family, rin)) << "RIN " << rin;
     }
-    person = readIndividual(database.databaseDir, 3);
-    EXPECT_EQ(person.ownMarriage, 2);  // Greta: 2, 3, 4
+    EXPECT_EQ(readIndividual(database.databaseDir, 3).ownMarriage, 2);  // Greta: 2, 3, 4
 }
 
 TEST(DatabaseWriter, ChildChainsAndParentsMarriage) {
     const FamilyDatabase family = twoGenerations();
     const TestDatabase database(family);
-    IndividualRecord child;
-    MarriageRecord marriage;
     for (int16_t number = 1; number <= 5; ++number) {
-        marriage = readMarriage(database.databaseDir, number);
-        std::vector<int32_t> children;
-        for (int32_t rin = marriage.firstChild; rin != 0 && children.size() < 10;) {
-            children.push_back(rin);
-            child = readIndividual(database.databaseDir, rin);
-            EXPECT_EQ(child.parentsMarriage, number) << "RIN " << rin;
-            rin = child.nextSibling;
-        }
+        const MarriageRecord marriage = readMarriage(database.databaseDir, number);
+        const std::vector<int32_t> children =
+            chainFrom<int32_t>(marriage.firstChild, [&](int32_t rin) {
+                const IndividualRecord child = readIndividual(database.databaseDir, rin);
+                EXPECT_EQ(child.parentsMarriage, number) << "RIN " << rin;
+                return int32_t{child.nextSibling};
+            });
         EXPECT_EQ(children, family.families[static_cast<size_t>(number - 1)].children);
     }
-    child = readIndividual(database.databaseDir, 1);
-    EXPECT_EQ(child.parentsMarriage, 0);
-    EXPECT_EQ(child.nextSibling, 0);
+    const IndividualRecord first = readIndividual(database.databaseDir, 1);
+    EXPECT_EQ(first.parentsMarriage, 0);
+    EXPECT_EQ(first.nextSibling, 0);
 }
 
 TEST(DatabaseWriter, NamesDatesPlacesIdAndNotesReadBack) {
