@@ -70,7 +70,8 @@ std::array<std::string, 4> Database::fileNames() const {
 std::optional<DatabaseFileReader> Database::openIfPresent(DatabaseFile file,
                                                           int recordLength) const {
     if (memory_) {
-        const std::optional<std::vector<uint8_t>>& bytes = (*memory_)[static_cast<size_t>(file)];
+        const std::optional<std::vector<uint8_t>>& bytes =
+            memory_->files[static_cast<size_t>(file)];
         if (!bytes) {
             return std::nullopt;
         }
@@ -109,7 +110,7 @@ void Database::readRecordInto(DatabaseFile file, int32_t recordNumber,
         std::copy(record.begin(), record.end(), bytes.begin());
         return;
     }
-    const std::optional<std::vector<uint8_t>>& held = (*memory_)[static_cast<size_t>(file)];
+    const std::optional<std::vector<uint8_t>>& held = memory_->files[static_cast<size_t>(file)];
     if (!held) {
         open(file, recordLength);  // raises as for a file that is not there
     }
@@ -118,7 +119,9 @@ void Database::readRecordInto(DatabaseFile file, int32_t recordNumber,
 
 Database Database::inMemory(DatabaseBytes files, std::string folder) {
     Database database(std::move(folder));
-    database.memory_ = std::make_shared<const DatabaseBytes>(std::move(files));
+    auto held = std::make_shared<HeldDatabase>();
+    held->files = std::move(files);
+    database.memory_ = std::move(held);
     return database;
 }
 

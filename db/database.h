@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,6 +29,16 @@ enum class DatabaseFile { individuals, marriages, names, notes };
 // The bytes of the four files, in the order of DatabaseFile; a file that is not there is empty
 // (std::nullopt).
 using DatabaseBytes = std::array<std::optional<std::vector<uint8_t>>, 4>;
+
+// A database held in memory: the bytes of its files, and the texts of its name store, which the
+// name store reads from them once, at the first name read of any copy of the Database, on any
+// thread (db/name_store.cpp). Neither ever changes after that, so whatever points into them is
+// good for as long as a Database holds them.
+struct HeldDatabase {
+    DatabaseBytes files;
+    mutable std::once_flag nameTextsRead;
+    mutable std::vector<std::string> nameTexts;  // by record number - 1
+};
 
 // One file of the database, open for reading fixed-length records.
 class DatabaseFileReader {
@@ -77,16 +88,15 @@ class Database {
     // record without opening anything.
     void readRecordInto(DatabaseFile file, int32_t recordNumber, std::span<uint8_t> bytes) const;
 
-    // The bytes of a database held in memory (null for one on disk). They never change, so a
-    // reader may keep what it derives from them for as long as they live.
-    const std::shared_ptr<const DatabaseBytes>& heldBytes() const { return memory_; }
+    // What a database held in memory holds (null for one on disk), shared by its copies.
+    const HeldDatabase* held() const { return memory_.get(); }
 
     // A database of the bytes given; nothing is read from disk. The folder only names the files.
     static Database inMemory(DatabaseBytes files, std::string folder = {});
 
   private:
     std::string folder_;
-    std::shared_ptr<const DatabaseBytes> memory_;  // set for a database held in memory
+    std::shared_ptr<const HeldDatabase> memory_;  // set for a database held in memory
 };
 
 // The four files of the folder read whole, once, into a database held in memory. Raises what open

@@ -1,7 +1,8 @@
 #include "db/name_store.h"
 
 #include <algorithm>
-#include <memory>
+#include <limits>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -16,39 +17,41 @@ namespace {
 constexpr std::string_view missingPlaceLevel = "____________";
 constexpr std::string_view missingFirstGiven = "________________ ";
 
-// The text of a NameRef as nameText gives it, read from the name store.
-std::string storedNameText(const Database& database, NameRef ref) {
+// The text of one record of the name store as nameText gives it, read from its bytes.
+std::string storedNameText(const Database& database, int32_t number) {
     std::array<uint8_t, nameNodeLength> bytes{};
-    database.readRecordInto(DatabaseFile::names, wordRecordNumber(ref), bytes);
+    database.readRecordInto(DatabaseFile::names, number, bytes);
     return trimTrailingBlanks(nodeText(bytes));
 }
 
-// The texts of the name store of a database held in memory, by NameRef: a program writing many
-// worksheets reads the same nodes over and over. The held bytes never change, so the texts stay
-// good while the cache is for them; a database on disk is read at every call.
-struct NameTextCache {
-    std::weak_ptr<const DatabaseBytes> heldBytes;   // whose texts these are
-    std::vector<std::optional<std::string>> texts;  // by NameRef + 32768
-};
-
-const std::string& nameTextOf(const Database& database, NameRef ref, std::string& read) {
-    const std::shared_ptr<const DatabaseBytes>& held = database.heldBytes();
-    if (!held) {
-        read = storedNameText(database, ref);
-        return read;
+// The texts of every record of the name store of a database held in memory, by record number - 1:
+// a program writing many worksheets reads the same nodes over and over. They are read at the
+// first name read of the database and kept with its bytes, so they are shared by its copies and
+// its threads and never change or move after that. None for a database on disk or one without a
+// name store: each read then goes to the file, or fails as it does.
+const std::vector<std::string>* heldNameTexts(const Database& database) {
+    const HeldDatabase* held = database.held();
+    if (held == nullptr) {
+        return nullptr;
     }
-    thread_local NameTextCache cache;  // one for each thread, as readers may run side by side
-    // The same owner, compared without touching the counts; an owner that has gone keeps its
-    // place in memory for as long as the cache points at it, so no other can be taken for it.
-    if (cache.heldBytes.owner_before(held) || held.owner_before(cache.heldBytes)) {
-        cache.texts.assign(size_t{1} << 16, std::nullopt);
-        cache.heldBytes = held;
+    const std::optional<std::vector<uint8_t>>& names =
+        held->files[static_cast<size_t>(DatabaseFile::names)];
+    if (!names) {
+        return nullptr;
     }
-    std::optional<std::string>& text = cache.texts[static_cast<size_t>(int32_t{ref} + 32768)];
-    if (!text) {
-        text = storedNameText(database, ref);
-    }
-    return *text;
+    std::call_once(held->nameTextsRead, [&] {
+        // A short last record reads as the file reads it; no NameRef reaches past record 32767.
+        const size_t records =
+            std::min<size_t>((names->size() + nameNodeLength - 1) / nameNodeLength,
+                             std::numeric_limits<int16_t>::max());
+        std::vector<std::string> texts;
+        texts.reserve(records);
+        for (size_t number = 1; number <= records; ++number) {
+            texts.push_back(storedNameText(database, static_cast<int32_t>(number)));
+        }
+        held->nameTexts = std::move(texts);
+    });
+    return &held->nameTexts;
 }
 
 std::string placeText(const Database& database, const PlaceRefs& place) {
@@ -59,8 +62,7 @@ std::string placeText(const Database& database, const PlaceRefs& place) {
         if (level > 0) {
             text += ", ";
         }
-        text += place[level] == 0 ? missingPlaceLevel
-                                  : std::string_view(nameTextOf(database, place[level], read));
+        text += place[level] == 0 ? missingPlaceLevel : nameTextView(database, place[level], read);
     }
     return text;
 }
@@ -107,20 +109,31 @@ std::string nodeText(std::span<const uint8_t, nameNodeLength> node) {
     return std::string(textStart, zero);
 }
 
+std::string_view nameTextView(const Database& database, NameRef ref, std::string& read) {
+    const int32_t number = wordRecordNumber(ref);
+    const std::vector<std::string>* texts = heldNameTexts(database);
+    if (texts != nullptr && number >= 1 && static_cast<size_t>(number) <= texts->size()) {
+        return (*texts)[static_cast<size_t>(number) - 1];
+    }
+    read = storedNameText(database, number);  // on disk, past the end of the file, or refused
+    return read;
+}
+
 std::string nameText(const Database& database, NameRef ref) {
     std::string read;
-    return nameTextOf(database, ref, read);
+    return std::string(nameTextView(database, ref, read));
 }
 
 std::string fullName(const Database& database, const IndividualRecord& record) {
     // The texts are read in the order of the stored name: surname, given 3, 2 and 1, title.
     std::string read[4];
-    const std::string surname = upperCase(nameTextOf(database, record.surname, read[0]));
-    const std::string_view given3 = nameTextOf(database, record.given3, read[1]);
-    const std::string_view given2 = nameTextOf(database, record.given2, read[2]);
+    const std::string surname =
+        upperCase(std::string(nameTextView(database, record.surname, read[0])));
+    const std::string_view given3 = nameTextView(database, record.given3, read[1]);
+    const std::string_view given2 = nameTextView(database, record.given2, read[2]);
     std::string name;
     name.reserve(64);
-    name = nameTextOf(database, record.given1, read[3]);
+    name = nameTextView(database, record.given1, read[3]);
     name += name.empty() ? missingFirstGiven : " ";
     for (const std::string_view given : {given2, given3}) {
         if (!given.empty()) {
@@ -131,7 +144,7 @@ std::string fullName(const Database& database, const IndividualRecord& record) {
     name += surname;
     if (record.title != 0) {
         name += ' ';
-        name += nameTextOf(database, record.title, read[0]);
+        name += nameTextView(database, record.title, read[0]);
     }
     return trimTrailingBlanks(std::move(name));
 }

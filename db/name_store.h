@@ -50,6 +50,12 @@ std::string nodeText(std::span<const uint8_t, nameNodeLength> node);
 // The text of a NameRef, trailing blanks removed. A record number of 0 or less raises error 63.
 std::string nameText(const Database& database, NameRef ref);
 
+// The same text without a copy. For a database held in memory the view is of the texts kept with
+// its bytes: it stays good for as long as any copy of the Database holds them, whatever is read
+// meanwhile, on any thread. For a database on disk the text is read into `read`, and the view is
+// good while that string is left as it is.
+std::string_view nameTextView(const Database& database, NameRef ref, std::string& read);
+
 // "Given1 Given2 Given3 SURNAME Title"; a missing first given name gives 16 underscores.
 std::string fullName(const Database& database, const IndividualRecord& record);
 

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "base/text.h"
+#include "db/database.h"
 #include "db/record_coding.h"
 #include "import/name_tree.h"
 #include "platform/record_file.h"
@@ -222,6 +224,58 @@ TEST(NameStore, WrittenTreeIsSortedBalancedAndFindsEveryText) {
         }
         EXPECT_EQ(tree.find("N"), 0);
     }
+}
+
+// Views of the names of a database held in memory stay good while it is held, whatever is read
+// from another database meanwhile, on the same thread or on others. A 17-letter text is kept
+// apart from its string value, so one dropped under a view shows as a read of freed memory.
+TEST(NameStore, ViewsOfADatabaseInMemoryOutlastReadsOfAnother) {
+    const auto namedWith = [](char letter) {
+        FamilyDatabase family;
+        for (std::string text : manyTexts(30)) {
+            text[0] = letter;
+            family.people.push_back(testPerson(text, text));
+        }
+        return family;
+    };
+    const TestDatabase firstFiles(namedWith('A'));
+    const TestDatabase secondFiles(namedWith('B'));
+    const Database first = loadDatabase(firstFiles.databaseDir);
+    const Database second = loadDatabase(secondFiles.databaseDir);
+    using Views = std::vector<std::pair<std::string_view, std::string>>;
+    const auto viewsOf = [](const Database& database, const TestDatabase& files) {
+        Views views;
+        std::string read;
+        for (const auto& [text, ref] : files.image.nameRefs) {
+            views.emplace_back(nameTextView(database, ref, read), text);
+        }
+        return views;
+    };
+    const auto expectUnchanged = [](const Views& views) {
+        for (const auto& [view, text] : views) {
+            ASSERT_EQ(std::string(view), text);
+        }
+    };
+
+    const Views ofFirst = viewsOf(first, firstFiles);
+    const Views ofSecond = viewsOf(second, secondFiles);
+    expectUnchanged(ofFirst);
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 4; ++reader) {
+        readers.emplace_back([&] {
+            for (int round = 0; round < 40; ++round) {
+                expectUnchanged(round % 2 == 0 ? viewsOf(first, firstFiles)
+                                               : viewsOf(second, secondFiles));
+            }
+            expectUnchanged(ofFirst);
+            expectUnchanged(ofSecond);
+        });
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    expectUnchanged(ofFirst);
+    expectUnchanged(ofSecond);
 }
 
 TEST(NameStore, RunsOfLongTextsGetRightLinksEndingInAZeroByte) {
