@@ -173,9 +173,9 @@ void TerminalConsole::keepResponsive() {
     }
 }
 
-int TerminalConsole::pollKey() {
+int TerminalConsole::nextKey() {
     if (!terminalSessionActive()) {
-        return 0;
+        throw std::logic_error("a key was awaited after the terminal was given back");
     }
     if (!typedAhead.empty()) {
         throwIfInterrupted();
@@ -183,25 +183,6 @@ int TerminalConsole::pollKey() {
         const int key = typedAhead.front();
         typedAhead.pop_front();
         return key;
-    }
-    for (;;) {
-        render();
-        const std::optional<int> key = takeKey(0);
-        if (!key) {
-            return 0;
-        }
-        if (*key != 0) {
-            return *key;
-        }
-    }
-}
-
-int TerminalConsole::nextKey() {
-    if (!terminalSessionActive()) {
-        throw std::logic_error("a key was awaited after the terminal was given back");
-    }
-    if (!typedAhead.empty()) {
-        return pollKey();
     }
     for (;;) {
         render();

@@ -2,7 +2,7 @@
 // The console on a real terminal, through ncursesw.
 //
 // The program draws into the screen model (`screen`); the terminal shows the model whenever the
-// program waits for a key (nextKey, pollKey) or calls present(). Every cell byte goes through the
+// program waits for a key (nextKey) or calls present(). Every cell byte goes through the
 // code page 437 table, so no screen or database byte ever reaches the terminal raw. DOS colour
 // numbers are mapped to the terminal's: true bright colours 8 to 15 where the terminal has 16
 // or more colours, bold where it has 8, bold and reverse video where it has none. The cursor
@@ -64,7 +64,6 @@ class TerminalConsole : public Console {
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-    int pollKey() override;
     int nextKey() override;
     void beep() override;
     void present() override;
@@ -75,8 +74,8 @@ class TerminalConsole : public Console {
 
     // Gives the terminal back as it was before the constructor: leaves the program's screen,
     // shows the cursor, ends raw mode, puts back the signal handlers. Safe to call more than
-    // once. Afterwards present() and pollKey() do nothing (pollKey gives 0) and nextKey() throws
-    // std::logic_error, since no key can come any more.
+    // once. Afterwards present() does nothing and nextKey() throws std::logic_error, since no
+    // key can come any more.
     void restoreTerminal();
 
   private:

@@ -219,28 +219,13 @@ void WindowsConsole::beep() {
     }
 }
 
-int WindowsConsole::pollKey() {
-    if (!state_->active.load()) {
-        return 0;
-    }
-    for (;;) {
-        render();
-        bool gotInput = false;
-        const int key = takeKey(0, gotInput);
-        if (!gotInput || key != 0) {
-            return key;
-        }
-    }
-}
-
 int WindowsConsole::nextKey() {
     if (!state_->active.load()) {
         throw std::logic_error("a key was awaited after the console was given back");
     }
     for (;;) {
         render();
-        bool gotInput = false;
-        const int key = takeKey(keyWaitStepMilliseconds, gotInput);
+        const int key = takeKey(keyWaitStepMilliseconds);
         if (key != 0) {
             return key;
         }
@@ -268,22 +253,23 @@ void WindowsConsole::keepResponsive() {
     }
 }
 
-// One step of the key wait: the key code, or 0 with gotInput set for input that gave no key
-// (a key release, a dropped key, a size change), or 0 with gotInput clear when no input came
-// within waitMilliseconds. Keys typed ahead come first.
-int WindowsConsole::takeKey(unsigned long waitMilliseconds, bool& gotInput) {
+// One step of the key wait: the key code, or 0 for input that gave no key (a key release, a
+// dropped key, a size change) or when no input came within waitMilliseconds. Keys typed ahead
+// come first.
+int WindowsConsole::takeKey(unsigned long waitMilliseconds) {
     State& state = *state_;
     throwIfInterrupted();
     if (!state.typedAhead.empty()) {
-        gotInput = true;
         const int key = state.typedAhead.front();
         state.typedAhead.pop_front();
         return key;
     }
+    bool gotInput = false;
     return readInput(waitMilliseconds, gotInput);
 }
 
-// One input record of the console, as takeKey gives it.
+// One input record of the console: the key code, or 0 with gotInput set for input that gave no
+// key, or 0 with gotInput clear when no input came within waitMilliseconds.
 int WindowsConsole::readInput(unsigned long waitMilliseconds, bool& gotInput) {
     State& state = *state_;
     if (WaitForSingleObject(state.input, waitMilliseconds) != WAIT_OBJECT_0) {

@@ -40,21 +40,20 @@ class WindowsConsole : public Console {
     WindowsConsole(const WindowsConsole&) = delete;
     WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-    int pollKey() override;
     int nextKey() override;
     void beep() override;
     void present() override;
     void keepResponsive() override;
 
     // Gives the console back as it was before the constructor. Safe to call more than once.
-    // Afterwards present() and pollKey() do nothing (pollKey gives 0) and nextKey() throws
-    // std::logic_error, since no key can come any more.
+    // Afterwards present() does nothing and nextKey() throws std::logic_error, since no key can
+    // come any more.
     void restoreConsole();
 
     struct State;
 
   private:
-    int takeKey(unsigned long waitMilliseconds, bool& gotInput);
+    int takeKey(unsigned long waitMilliseconds);
     int readInput(unsigned long waitMilliseconds, bool& gotInput);
     void render();
 

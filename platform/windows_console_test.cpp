@@ -157,7 +157,6 @@ TEST(WindowsConsole, KeysComeByVirtualKeyCodeAndTypedCharactersAsCodePage437) {
         return;
     }
     WindowsConsole console;
-    EXPECT_EQ(console.pollKey(), 0);
     const DWORD shift = SHIFT_PRESSED;
     const DWORD ctrl = LEFT_CTRL_PRESSED;
     const DWORD alt = LEFT_ALT_PRESSED;
@@ -203,6 +202,7 @@ TEST(WindowsConsole, KeysComeByVirtualKeyCodeAndTypedCharactersAsCodePage437) {
         keys.push_back(test.key);
     }
     keys.push_back({'Z', L'z', 0, 44, 3});  // held down: three presses in one record
+    keys.push_back({'Q', L'q', 0});
     injectKeys(keys);
     for (const auto& test : cases) {
         if (test.code != 0) {
@@ -210,10 +210,11 @@ TEST(WindowsConsole, KeysComeByVirtualKeyCodeAndTypedCharactersAsCodePage437) {
                                                     << ", character " << int(test.key.character);
         }
     }
-    EXPECT_EQ(console.nextKey(), 'z');
-    EXPECT_EQ(console.nextKey(), 'z');
-    EXPECT_EQ(console.pollKey(), 'z');
-    EXPECT_EQ(console.pollKey(), 0);
+    // The held key comes three times, and no more.
+    for (int press = 1; press <= 3; ++press) {
+        EXPECT_EQ(console.nextKey(), 'z') << "press " << press;
+    }
+    EXPECT_EQ(console.nextKey(), 'q');
 }
 
 TEST(WindowsConsole, CtrlCEndsTheKeyWaitForGood) {
@@ -230,10 +231,12 @@ TEST(WindowsConsole, CtrlCEndsTheKeyWaitForGood) {
         } catch (const ProgramInterrupted& interrupted) {
             EXPECT_EQ(interrupted.signalNumber, 2);
         }
-        EXPECT_THROW(console.pollKey(), ProgramInterrupted);  // and stays so
+        EXPECT_THROW(console.nextKey(), ProgramInterrupted);  // and stays so, '2' waiting
     }
     WindowsConsole console;
-    EXPECT_EQ(console.pollKey(), '2');  // a new console starts uninterrupted
+    injectKeys({{'3', L'3', 0}});       // so a lost '2' fails the test instead of waiting
+    EXPECT_EQ(console.nextKey(), '2');  // a new console starts uninterrupted
+    EXPECT_EQ(console.nextKey(), '3');
 }
 
 TEST(WindowsConsole, KeysTypedDuringWorkWaitInOrderAndCtrlCEndsTheWork) {

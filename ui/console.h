@@ -38,8 +38,6 @@ class Console {
     // at any other wait is nothing at all (and the terminal's own selection works there).
     virtual void reportMouse(bool on) { mouseReported = on; }
 
-    // The next waiting key code, 0 when none is waiting. Never waits.
-    virtual int pollKey() = 0;
     // Waits for the next key code. Keys typed ahead come in the order they were typed.
     virtual int nextKey() = 0;
     // A short beep (999 Hz for one timer tick on the PC; the terminal bell here).

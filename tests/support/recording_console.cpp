@@ -12,14 +12,6 @@ int RecordingConsole::nextKey() {
     return TestConsole::nextKey();
 }
 
-int RecordingConsole::pollKey() {
-    // A program that only polls would spin for ever on an empty script.
-    if (script.empty() && ++emptyPolls > 100000) {
-        throw KeyScriptExhausted();
-    }
-    return TestConsole::pollKey();
-}
-
 std::vector<std::string> rowAtEveryWait(const RecordingConsole& console, int row) {
     std::vector<std::string> rows;
     for (const ScreenModel& screen : console.waits) {

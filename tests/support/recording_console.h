@@ -16,10 +16,8 @@ class RecordingConsole : public TestConsole {
   public:
     using TestConsole::TestConsole;
     int nextKey() override;
-    int pollKey() override;
 
     std::vector<ScreenModel> waits;  // the screen at each wait for a key, in order
-    long emptyPolls = 0;
 };
 
 // The text of one row of every screen waited on, in order.

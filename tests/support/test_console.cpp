@@ -4,13 +4,6 @@
 
 namespace kinfolio {
 
-int TestConsole::pollKey() {
-    if (script.empty()) {
-        return 0;
-    }
-    return nextKey();
-}
-
 void TestConsole::keepResponsive() {
     ++workSteps;
     if (interruptAtWorkStep != 0 && workSteps >= interruptAtWorkStep) {

@@ -41,7 +41,6 @@ class TestConsole : public Console {
         mouseScript.push_back(event);
     }
 
-    int pollKey() override;
     int nextKey() override;
     void beep() override { ++beeps; }
     void present() override { ++presents; }
