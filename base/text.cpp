@@ -1,10 +1,9 @@
 #include "base/text.h"
 
-namespace kinfolio {
+#include <array>
+#include <charconv>
 
-uint8_t upperByte(uint8_t byte) {
-    return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
-}
+namespace kinfolio {
 
 std::string upperCase(std::string text) {
     for (char& c : text) {
@@ -20,10 +19,20 @@ std::string trimTrailingBlanks(std::string text) {
     return text;
 }
 
-std::string numberText(long value) {
+void appendNumberText(std::string& text, long value) {
     const unsigned long magnitude =
         value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    return (value < 0 ? "-" : " ") + std::to_string(magnitude) + " ";
+    std::array<char, 24> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    text += value < 0 ? '-' : ' ';
+    text.append(digits.data(), written.ptr);
+    text += ' ';
+}
+
+std::string numberText(long value) {
+    std::string text;
+    appendNumberText(text, value);
+    return text;
 }
 
 }  // namespace kinfolio

@@ -9,7 +9,9 @@
 namespace kinfolio {
 
 // The capital of a to z; every other byte stays.
-uint8_t upperByte(uint8_t byte);
+inline uint8_t upperByte(uint8_t byte) {
+    return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
+}
 
 // Only a to z become capitals; every other byte stays.
 std::string upperCase(std::string text);
@@ -20,5 +22,7 @@ std::string trimTrailingBlanks(std::string text);
 // A number as it is written into a line: its sign place (a blank, or the minus sign), its digits
 // and one blank after them. 57 gives " 57 ", -3 gives "-3 ".
 std::string numberText(long value);
+// The same at the end of text.
+void appendNumberText(std::string& text, long value);
 
 }  // namespace kinfolio

@@ -1,5 +1,6 @@
 #include "db/packed_date.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -17,14 +18,6 @@ constexpr std::array<std::string_view, 25> codeWords = {
 
 // What a date of a year starts with, by its qualifier (before, about, none, after).
 constexpr std::array<std::string_view, 4> qualifierLeads = {" BEF ", " ABT ", "", " AFT "};
-
-// A number as it is written into a line: one blank, then the digits.
-void appendNumber(std::string& text, int value) {
-    std::array<char, 12> digits{};
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    text += ' ';
-    text.append(digits.data(), written.ptr);
-}
 
 uint8_t byteAt(std::span<const uint8_t> bytes, size_t index) {
     return index < bytes.size() ? bytes[index] : uint8_t{0};
@@ -62,39 +55,54 @@ std::string statusWord(int code) {
     return std::string(codeWords[static_cast<size_t>(code)]);
 }
 
-std::string formatDate(std::span<const uint8_t> bytes) {
+void appendDate(std::string& text, std::span<const uint8_t> bytes) {
     const DateFields fields = unpackDate(bytes);
-    // Built in one text, short enough to need no room of its own in most cases: the qualifier,
-    // day, month, year and the second year of a double date.
-    std::string text;
     if (fields.code > 12) {
         if (static_cast<size_t>(fields.code) >= codeWords.size()) {
-            return " ___ ____ _____";
+            text += " ___ ____ _____";
+            return;
         }
         text += ' ';
         text += codeWords[static_cast<size_t>(fields.code)];
-        return text;
+        return;
     }
+    // The qualifier, day, month, year and the second year of a double date, gathered first and
+    // added to the text at once: " BEF  31 Dec 4095/ 4350" is the longest.
+    std::array<char, 32> line{};
+    char* end = line.data();
+    const auto put = [&end](std::string_view piece) {
+        end = std::copy(piece.begin(), piece.end(), end);
+    };
+    const auto putNumber = [&end, &line](int value) {
+        *end++ = ' ';
+        end = std::to_chars(end, line.data() + line.size(), value).ptr;
+    };
     if (fields.year != 0) {
-        text = qualifierLeads[static_cast<size_t>(fields.qualifier)];
+        put(qualifierLeads[static_cast<size_t>(fields.qualifier)]);
     }
     if (fields.day != 0) {
-        appendNumber(text, fields.day);
-        text += ' ';
+        putNumber(fields.day);
+        *end++ = ' ';
     } else {
-        text += " ___ ";
+        put(" ___ ");
     }
-    text += fields.code != 0 ? codeWords[static_cast<size_t>(fields.code)] : "____";
+    put(fields.code != 0 ? codeWords[static_cast<size_t>(fields.code)] : "____");
     if (fields.year != 0) {
-        appendNumber(text, fields.year);
+        putNumber(fields.year);
     } else {
-        text += " _____";
+        put(" _____");
     }
     const int secondYearOffset = bytes.size() >= 4 ? bytes[3] : 0;
     if (secondYearOffset != 0) {
-        text += '/';
-        appendNumber(text, fields.year + secondYearOffset);
+        *end++ = '/';
+        putNumber(fields.year + secondYearOffset);
     }
+    text.append(line.data(), end);
+}
+
+std::string formatDate(std::span<const uint8_t> bytes) {
+    std::string text;  // short enough to need no room of its own in most cases
+    appendDate(text, bytes);
     return text;
 }
 

@@ -39,5 +39,7 @@ std::string statusWord(int code);
 // The display text of a date: never empty, always begins with a blank. A three-byte value has no
 // second year.
 std::string formatDate(std::span<const uint8_t> bytes);
+// The same at the end of text, for a caller that builds many into one.
+void appendDate(std::string& text, std::span<const uint8_t> bytes);
 
 }  // namespace kinfolio

@@ -39,6 +39,10 @@ TEST(PackedDate, DisplayTextsOfTheDateTable) {
     for (const DateRow& row : dateRows) {
         EXPECT_EQ(formatDate(row.bytes), row.text) << "bytes " << int{row.bytes[0]} << " "
                                                    << int{row.bytes[1]} << " " << int{row.bytes[2]};
+        // Added to a line, the text goes after what the line holds.
+        std::string line = "Birth:";
+        appendDate(line, row.bytes);
+        EXPECT_EQ(line, "Birth:" + row.text);
     }
 }
 

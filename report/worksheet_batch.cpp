@@ -116,7 +116,10 @@ std::vector<int32_t> acceptedRins(const BatchSettings& settings) {
 }
 
 WorksheetBatch::WorksheetBatch(const BatchSettings& settings, PrinterControl& control, Sink sink)
-    : settings_(settings), control_(control), sink_(std::move(sink)) {
+    : settings_(settings),
+      control_(control),
+      sink_(std::move(sink)),
+      request_{settings.database, settings.counts, 0, {}, settings.includeNotes} {
     if (settings_.format == BatchFormat::pdf) {
         pdf_ = std::make_unique<PrintStreamPdf>(sink_);
     }
@@ -125,7 +128,8 @@ WorksheetBatch::WorksheetBatch(const BatchSettings& settings, PrinterControl& co
 WorksheetBatch::~WorksheetBatch() = default;
 
 void WorksheetBatch::write(int32_t rin) {
-    WorksheetRequest request{settings_.database, settings_.counts, rin, {}, settings_.includeNotes};
+    WorksheetRequest& request = request_;
+    request.startRin = rin;
     request.startIndividual = readIndividual(settings_.database, rin);
     std::string& bytes = bytes_;
     bytes.clear();

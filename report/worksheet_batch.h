@@ -21,6 +21,7 @@
 #include "db/database_counts.h"
 #include "report/print_stream_pdf.h"
 #include "report/printer_target.h"
+#include "report/worksheet.h"
 
 namespace kinfolio {
 
@@ -67,7 +68,8 @@ class WorksheetBatch {
     PrinterControl& control_;
     Sink sink_;
     std::unique_ptr<PrintStreamPdf> pdf_;
-    std::string bytes_;  // the worksheet being written, kept for the room it has grown
+    WorksheetRequest request_;  // the settings' database and counts, made once for every RIN
+    std::string bytes_;         // the worksheet being written, kept for the room it has grown
     bool started_ = false;
 };
 

@@ -23,7 +23,10 @@ void padToColumn(std::string& line, int column) {
 }
 
 std::string rinLineText(const WorksheetEntry& entry) {
-    std::string line = "RIN: " + numberText(entry.rin);
+    std::string line;
+    line.reserve(80);
+    line = "RIN: ";
+    appendNumberText(line, entry.rin);
     padToColumn(line, sexColumn);
     line += "Sex: ";
     line += entry.sexChar;
@@ -159,11 +162,15 @@ void appendEntryText(std::string& bytes, const WorksheetEntry& entry, EntryForm 
 }
 
 std::string worksheetTitle(std::string_view name) {
-    std::string title = "Worksheet for ";
-    title += name;
-    const auto length = static_cast<int>(title.size());
+    constexpr std::string_view lead = "Worksheet for ";
+    const auto length = static_cast<int>(lead.size() + name.size());
     const int blanks = length < screenColumns ? (screenColumns - length) / 2 : 0;
-    return std::string(static_cast<size_t>(blanks), ' ') + title;
+    std::string title;
+    title.reserve(static_cast<size_t>(blanks + length));
+    title.append(static_cast<size_t>(blanks), ' ');
+    title += lead;
+    title += name;
+    return title;
 }
 
 std::string joinedLine(const EntryLine& line) {
