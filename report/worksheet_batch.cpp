@@ -1,12 +1,14 @@
 #include "report/worksheet_batch.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "base/code_page_437.h"
 #include "db/individual_record.h"
 #include "platform/printer.h"
 #include "report/file_target.h"
+#include "report/ordered_blocks.h"
 #include "report/worksheet.h"
 #include "report/worksheet_writer.h"
 
@@ -76,7 +78,53 @@ std::vector<std::string> utf8Lines(const std::string& text) {
     return lines;
 }
 
+// The worksheet as a section of the HTML document.
+void appendHtmlSection(std::string& html, const std::string& text) {
+    const std::vector<std::string> lines = utf8Lines(text);
+    // The title without the blanks that centre it on the page.
+    const std::string title = lines.empty() ? std::string() : lines.front();
+    const size_t titleStart = std::min(title.find_first_not_of(' '), title.size());
+    html += "<section>\n<h2>" + htmlEscaped(title.substr(titleStart)) + "</h2>\n<pre>";
+    for (size_t i = 1; i < lines.size(); ++i) {
+        html += htmlEscaped(lines[i]);
+        html += '\n';
+    }
+    html += "</pre>\n</section>\n";
+}
+
+// The worksheet of an accepted RIN at the end of bytes, in one of the forms made from the file's
+// text (text, utf8 or an HTML section), through a request of the settings that the caller keeps.
+// It only reads the database, so worksheets of one batch can be made side by side.
+void appendWorksheet(const BatchSettings& settings, WorksheetRequest& request, int32_t rin,
+                     std::string& bytes) {
+    request.startRin = rin;
+    request.startIndividual = readIndividual(settings.database, rin);
+    if (settings.format == BatchFormat::text) {
+        FileTarget target(bytes);
+        writeWorksheet(request, target);
+        return;
+    }
+    std::string text;
+    FileTarget target(text);
+    writeWorksheet(request, target);
+    if (settings.format == BatchFormat::html) {
+        appendHtmlSection(bytes, text);
+        return;
+    }
+    for (const std::string& line : utf8Lines(text)) {
+        bytes += line;
+        bytes += '\n';
+    }
+}
+
+// Worksheets made together and handed on at once.
+constexpr size_t rinsPerBlock = 256;
+
 }  // namespace
+
+unsigned batchThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+}
 
 std::optional<BatchFormat> batchFormatNamed(std::string_view name) {
     if (name == "text") {
@@ -128,58 +176,55 @@ WorksheetBatch::WorksheetBatch(const BatchSettings& settings, PrinterControl& co
 WorksheetBatch::~WorksheetBatch() = default;
 
 void WorksheetBatch::write(int32_t rin) {
-    WorksheetRequest& request = request_;
-    request.startRin = rin;
-    request.startIndividual = readIndividual(settings_.database, rin);
     std::string& bytes = bytes_;
     bytes.clear();
     if (settings_.format == BatchFormat::pdf) {
+        WorksheetRequest& request = request_;
+        request.startRin = rin;
+        request.startIndividual = readIndividual(settings_.database, rin);
         StreamPrinter printer(bytes);
         PrinterTarget target(printer, control_, settings_.compressedPrint);
         writeWorksheet(request, target);
         pdf_->write(bytes);
         return;
     }
-    FileTarget target(bytes);
-    writeWorksheet(request, target);
-    switch (settings_.format) {
-        case BatchFormat::text:
-            sink_(bytes);
-            break;
-        case BatchFormat::utf8: {
-            std::string text;
-            for (const std::string& line : utf8Lines(bytes)) {
-                text += line;
-                text += '\n';
-            }
-            sink_(text);
-            break;
-        }
-        case BatchFormat::html:
-            writeHtml(bytes);
-            break;
-        case BatchFormat::pdf:
-            break;
-    }
+    startDocument();
+    appendWorksheet(settings_, request_, rin, bytes);
+    sink_(bytes);
 }
 
-void WorksheetBatch::writeHtml(const std::string& text) {
-    std::string html;
-    if (!started_) {
-        html = htmlStart;
+void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
+                              const std::function<void(size_t)>& done) {
+    if (settings_.format == BatchFormat::pdf) {
+        for (size_t i = 0; i < rins.size(); ++i) {
+            write(rins[i]);
+            done(i + 1);
+        }
+        return;
+    }
+    startDocument();
+    size_t written = 0;
+    makeInOrder((rins.size() + rinsPerBlock - 1) / rinsPerBlock, settings_.threads,
+                [&](size_t block, std::string& bytes) {
+                    WorksheetRequest request = request_;  // one for each block, so each thread
+                    const size_t end = std::min(rins.size(), (block + 1) * rinsPerBlock);
+                    for (size_t i = block * rinsPerBlock; i < end; ++i) {
+                        appendWorksheet(settings_, request, rins[i], bytes);
+                    }
+                },
+                [&](std::string& bytes) {
+                    sink_(bytes);
+                    written = std::min(rins.size(), written + rinsPerBlock);
+                    done(written);
+                });
+}
+
+// The start of an HTML document goes ahead of its first worksheet.
+void WorksheetBatch::startDocument() {
+    if (settings_.format == BatchFormat::html && !started_) {
+        sink_(htmlStart);
         started_ = true;
     }
-    const std::vector<std::string> lines = utf8Lines(text);
-    // The title without the blanks that centre it on the page.
-    const std::string title = lines.empty() ? std::string() : lines.front();
-    const size_t titleStart = std::min(title.find_first_not_of(' '), title.size());
-    html += "<section>\n<h2>" + htmlEscaped(title.substr(titleStart)) + "</h2>\n<pre>";
-    for (size_t i = 1; i < lines.size(); ++i) {
-        html += htmlEscaped(lines[i]);
-        html += '\n';
-    }
-    html += "</pre>\n</section>\n";
-    sink_(html);
 }
 
 void WorksheetBatch::finish() {

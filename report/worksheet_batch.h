@@ -36,7 +36,13 @@ struct BatchSettings {
     bool includeNotes = false;
     bool compressedPrint = false;
     BatchFormat format = BatchFormat::text;
+    // Threads that make worksheets side by side for writeAll (1: the caller's alone); the bytes
+    // are the same with any number. The printer stream of pdf is always made in one.
+    unsigned threads = 1;
 };
+
+// Threads for making worksheets side by side on this machine: one for each core, up to four.
+unsigned batchThreads();
 
 // Why the program would refuse a RIN: outside 1 to individualCount, or a deleted record.
 enum class RinRefusal { outOfRange, deleted };
@@ -58,11 +64,15 @@ class WorksheetBatch {
 
     // The worksheet of an accepted RIN.
     void write(int32_t rin);
+    // The worksheets of accepted RINs, in their order, made side by side on the threads of the
+    // settings. done is told, on the caller's thread, how many of them are written so far; what
+    // it raises ends the writing there.
+    void writeAll(const std::vector<int32_t>& rins, const std::function<void(size_t)>& done);
     // The end of the document.
     void finish();
 
   private:
-    void writeHtml(const std::string& text);
+    void startDocument();
 
     const BatchSettings& settings_;
     PrinterControl& control_;

@@ -278,11 +278,12 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
         WorksheetBatch batch(settings, control, [&](std::string_view bytes) {
             onOutput([&] { file->write(bytes); });
         });
-        for (int32_t rin : some) {
+        checkInterrupt();
+        batch.writeAll(some, [&](size_t count) {
+            progress.done(done + count);
             checkInterrupt();
-            batch.write(rin);
-            progress.done(++done);
-        }
+        });
+        done += some.size();
         batch.finish();
         onOutput([&] { file->commit(); });
     };
@@ -309,6 +310,7 @@ int run(const Arguments& arguments) {
     settings.includeNotes = arguments.notes;
     settings.compressedPrint = arguments.compressed;
     settings.format = arguments.format;
+    settings.threads = batchThreads();
 
     std::vector<int32_t> rins;
     try {

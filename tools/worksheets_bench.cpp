@@ -73,6 +73,7 @@ std::string writeAllWorksheets(bool keepBytes) {
     settings.database = loadDatabase(folder().databaseDir());
     settings.counts = readDatabaseCounts(settings.database);
     settings.includeNotes = true;
+    settings.threads = batchThreads();
     std::string kept;
     StagedFile file(folder().file("worksheets.txt"), folder().databaseFiles());
     PrinterControl control;
@@ -82,9 +83,7 @@ std::string writeAllWorksheets(bool keepBytes) {
             kept.append(bytes);
         }
     });
-    for (int32_t rin : acceptedRins(settings)) {
-        batch.write(rin);
-    }
+    batch.writeAll(acceptedRins(settings), [](size_t) {});
     batch.finish();
     file.commit();
     return kept;

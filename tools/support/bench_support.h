@@ -48,6 +48,8 @@ struct BenchTime {
 // repetitions when it ran more than once (--benchmark_repetitions), else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // In colour on a terminal only, so that a log of the run holds plain text.
+    RatioReporter();
     void ReportRuns(const std::vector<Run>& runs) override;
 
     // The benchmark's time, or nothing when it did not run (filtered out, or skipped).

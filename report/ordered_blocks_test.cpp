@@ -1,0 +1,82 @@
+#include "report/ordered_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/program_error.h"
+#include "tests/support/test_helpers.h"
+
+namespace kinfolio {
+namespace {
+
+// A block's text, made slowly for some blocks so that later ones are often done first.
+void makeSlowly(size_t block, std::string& bytes) {
+    std::this_thread::sleep_for(std::chrono::microseconds(block * 7 % 5 * 300));
+    bytes += std::to_string(block) + ",";
+}
+
+std::string inOrder(size_t count) {
+    std::string text;
+    for (size_t block = 0; block < count; ++block) {
+        text += std::to_string(block) + ",";
+    }
+    return text;
+}
+
+TEST(OrderedBlocks, TakenInBlockOrderWhateverOrderTheyAreMadeIn) {
+    for (const unsigned threads : {0U, 1U, 3U, 8U}) {
+        std::string taken;
+        makeInOrder(60, threads, makeSlowly, [&](std::string& bytes) { taken += bytes; });
+        EXPECT_EQ(taken, inOrder(60)) << threads << " threads";
+    }
+}
+
+// A block that fails gives what it made before the failure, then the failure; nothing after it
+// is taken, as when the blocks are made one after the other.
+TEST(OrderedBlocks, FailureComesAfterTheBytesMadeBeforeIt) {
+    for (const unsigned threads : {1U, 4U}) {
+        std::string taken;
+        const std::optional<ErrorCode> error = errorCodeOf([&] {
+            makeInOrder(
+                40, threads,
+                [](size_t block, std::string& bytes) {
+                    makeSlowly(block, bytes);
+                    if (block == 7) {
+                        raiseError(ErrorCode::badRecordNumber);
+                    }
+                },
+                [&](std::string& bytes) { taken += bytes; });
+        });
+        EXPECT_EQ(error, ErrorCode::badRecordNumber);
+        EXPECT_EQ(taken, inOrder(8)) << threads << " threads";
+    }
+}
+
+// A caller that stops taking (interrupted, or its file failed) stops the threads: they make only
+// the few blocks they may make ahead, and the failure goes on to the caller.
+TEST(OrderedBlocks, CallerThatStopsTakingStopsTheThreads) {
+    std::atomic<size_t> made = 0;
+    size_t taken = 0;
+    EXPECT_THROW(makeInOrder(
+                     1000, 3,
+                     [&](size_t block, std::string& bytes) {
+                         ++made;
+                         makeSlowly(block, bytes);
+                     },
+                     [&](std::string&) {
+                         if (++taken == 3) {
+                             throw std::runtime_error("interrupted");
+                         }
+                     }),
+                 std::runtime_error);
+    EXPECT_LE(made.load(), 3U + 3U * 2U + 3U);
+}
+
+}  // namespace
+}  // namespace kinfolio
