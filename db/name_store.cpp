@@ -54,19 +54,6 @@ const std::vector<std::string>* heldNameTexts(const Database& database) {
     return &held->nameTexts;
 }
 
-std::string placeText(const Database& database, const PlaceRefs& place) {
-    std::string text;
-    text.reserve(64);
-    std::string read;
-    for (size_t level = 0; level < place.size(); ++level) {
-        if (level > 0) {
-            text += ", ";
-        }
-        text += place[level] == 0 ? missingPlaceLevel : nameTextView(database, place[level], read);
-    }
-    return text;
-}
-
 }  // namespace
 
 NameNode decodeNameNode(std::span<const uint8_t, nameNodeLength> bytes) {
@@ -124,37 +111,65 @@ std::string nameText(const Database& database, NameRef ref) {
     return std::string(nameTextView(database, ref, read));
 }
 
-std::string fullName(const Database& database, const IndividualRecord& record) {
+void appendFullName(std::string& text, const Database& database, const IndividualRecord& record) {
     // The texts are read in the order of the stored name: surname, given 3, 2 and 1, title.
-    std::string read[4];
-    const std::string surname =
-        upperCase(std::string(nameTextView(database, record.surname, read[0])));
+    std::string read[5];
+    const std::string_view surname = nameTextView(database, record.surname, read[0]);
     const std::string_view given3 = nameTextView(database, record.given3, read[1]);
     const std::string_view given2 = nameTextView(database, record.given2, read[2]);
-    std::string name;
-    name.reserve(64);
-    name = nameTextView(database, record.given1, read[3]);
-    name += name.empty() ? missingFirstGiven : " ";
+    const std::string_view given1 = nameTextView(database, record.given1, read[3]);
+    const size_t start = text.size();
+    text += given1;
+    text += given1.empty() ? missingFirstGiven : " ";
     for (const std::string_view given : {given2, given3}) {
         if (!given.empty()) {
-            name += given;
-            name += ' ';
+            text += given;
+            text += ' ';
         }
     }
-    name += surname;
-    if (record.title != 0) {
-        name += ' ';
-        name += nameTextView(database, record.title, read[0]);
+    const size_t surnameStart = text.size();
+    text += surname;
+    for (size_t i = surnameStart; i < text.size(); ++i) {
+        text[i] = static_cast<char>(upperByte(static_cast<uint8_t>(text[i])));
     }
-    return trimTrailingBlanks(std::move(name));
+    if (record.title != 0) {
+        text += ' ';
+        text += nameTextView(database, record.title, read[4]);
+    }
+    while (text.size() > start && text.back() == ' ') {
+        text.pop_back();
+    }
+}
+
+std::string fullName(const Database& database, const IndividualRecord& record) {
+    std::string name;
+    name.reserve(64);
+    appendFullName(name, database, record);
+    return name;
+}
+
+void appendPlaceText(std::string& text, const Database& database, const PlaceRefs& place) {
+    std::string read;
+    for (size_t level = 0; level < place.size(); ++level) {
+        if (level > 0) {
+            text += ", ";
+        }
+        text += place[level] == 0 ? missingPlaceLevel : nameTextView(database, place[level], read);
+    }
 }
 
 std::string eventPlaceText(const Database& database, const IndividualRecord& record, Event event) {
-    return placeText(database, eventPlace(record, event));
+    std::string text;
+    text.reserve(64);
+    appendPlaceText(text, database, eventPlace(record, event));
+    return text;
 }
 
 std::string marriagePlaceText(const Database& database, const MarriageRecord& record) {
-    return placeText(database, record.marriagePlace);
+    std::string text;
+    text.reserve(64);
+    appendPlaceText(text, database, record.marriagePlace);
+    return text;
 }
 
 }  // namespace kinfolio

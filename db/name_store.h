@@ -63,4 +63,8 @@ std::string fullName(const Database& database, const IndividualRecord& record);
 std::string eventPlaceText(const Database& database, const IndividualRecord& record, Event event);
 std::string marriagePlaceText(const Database& database, const MarriageRecord& record);
 
+// fullName and a place's text at the end of text, for a caller that builds many into its texts.
+void appendFullName(std::string& text, const Database& database, const IndividualRecord& record);
+void appendPlaceText(std::string& text, const Database& database, const PlaceRefs& place);
+
 }  // namespace kinfolio

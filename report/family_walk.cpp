@@ -81,36 +81,70 @@ std::string idTextOf(const IndividualRecord& record) {
     return text;
 }
 
-// What the walk works with: the request, the target, and the one individual and the one marriage
-// read last (each read replaces the previous content).
+// What the walk works with: the request, the target, the one individual and the one marriage
+// read last (each read replaces the previous content), and the entry being written.
 struct FamilyWalk {
     const WorksheetRequest& request;
     const Database& database;
     WorksheetTarget& target;
     IndividualRecord individual;
     MarriageRecord marriage;
+    // One entry for the whole worksheet, filled anew for each, so that its texts keep their room.
+    WorksheetEntry entry;
 };
 
-WorksheetEntry eventOf(const FamilyWalk& walk, EntryKind kind, const IndividualRecord& record,
-                       Event event) {
-    return eventEntry(kind, formatDate(eventDate(record, event)),
-                      eventPlaceText(walk.database, record, event));
+// The walk's entry, emptied for an entry of the kind (the fields of worksheet_entry.h).
+WorksheetEntry& freshEntry(FamilyWalk& walk, EntryKind kind) {
+    WorksheetEntry& entry = walk.entry;
+    entry.kind = kind;
+    entry.name.clear();
+    entry.nameAbsent = false;
+    entry.dateText.clear();
+    entry.placeText.clear();
+    entry.sexChar = 0;
+    entry.wife = false;
+    entry.rin = 0;
+    entry.idText.clear();
+    return entry;
 }
 
-WorksheetEntry descendantOf(const FamilyWalk& walk, EntryKind kind,
-                            const IndividualRecord& record) {
-    return descendantEntry(kind, record.sex, fullName(walk.database, record),
-                           formatDate(record.birthDate),
-                           eventPlaceText(walk.database, record, Event::birth));
+// Writes the entry of a person's name, or of the blank name for nobody on record.
+void writeNamed(FamilyWalk& walk, WorksheetEntry& entry, const IndividualRecord* person) {
+    if (person == nullptr) {
+        entry.nameAbsent = true;
+    } else {
+        appendFullName(entry.name, walk.database, *person);
+    }
+    walk.target.writeEntry(entry);
+}
+
+void writeEvent(FamilyWalk& walk, EntryKind kind, const IndividualRecord& record, Event event) {
+    WorksheetEntry& entry = freshEntry(walk, kind);
+    appendDate(entry.dateText, eventDate(record, event));
+    appendPlaceText(entry.placeText, walk.database, eventPlace(record, event));
+    walk.target.writeEntry(entry);
+}
+
+void writeDescendant(FamilyWalk& walk, EntryKind kind, const IndividualRecord& record) {
+    WorksheetEntry& entry = freshEntry(walk, kind);
+    entry.sexChar = record.sex;
+    appendFullName(entry.name, walk.database, record);
+    appendDate(entry.dateText, record.birthDate);
+    appendPlaceText(entry.placeText, walk.database, eventPlace(record, Event::birth));
+    walk.target.writeEntry(entry);
+}
+
+void writePlain(FamilyWalk& walk, EntryKind kind) {
+    walk.target.writeEntry(freshEntry(walk, kind));
 }
 
 void writeParent(FamilyWalk& walk, EntryKind kind, int32_t rin) {
     if (rin == 0) {
-        walk.target.writeEntry(parentEntry(kind, {}, true));
+        writeNamed(walk, freshEntry(walk, kind), nullptr);
         return;
     }
     walk.individual = readIndividual(walk.database, rin);
-    walk.target.writeEntry(parentEntry(kind, fullName(walk.database, walk.individual), false));
+    writeNamed(walk, freshEntry(walk, kind), &walk.individual);
 }
 
 std::vector<MarriageEntry> gatherMarriages(FamilyWalk& walk, MarriageRecNo first, char sexChar) {
@@ -152,9 +186,9 @@ std::vector<IndividualRecord> gatherGrandchildren(FamilyWalk& walk, int32_t firs
 
 void writeChild(FamilyWalk& walk, const ChildEntry& child) {
     const char sexChar = child.record.sex;
-    walk.target.writeEntry(descendantOf(walk, EntryKind::child, child.record));
+    writeDescendant(walk, EntryKind::child, child.record);
     if (child.marriageRef == 0) {
-        walk.target.writeEntry(plainEntry(EntryKind::childNoMarriage));
+        writePlain(walk, EntryKind::childNoMarriage);
         return;
     }
     const bool wife = sexChar == 'M';
@@ -164,20 +198,20 @@ void writeChild(FamilyWalk& walk, const ChildEntry& child) {
         ref = nextMarriageOf(walk.marriage, sexChar);
         const int16_t spouse = spouseOf(walk.marriage, sexChar);
         const int32_t firstGrandchild = walk.marriage.firstChild;
-        std::string date = formatDate(walk.marriage.marriageDate);
-        std::string place = marriagePlaceText(walk.database, walk.marriage);
+        WorksheetEntry& entry = freshEntry(walk, EntryKind::childSpouse);
+        entry.wife = wife;
+        appendDate(entry.dateText, walk.marriage.marriageDate);
+        appendPlaceText(entry.placeText, walk.database, walk.marriage.marriagePlace);
         if (spouse == 0) {
-            walk.target.writeEntry(
-                childSpouseEntry(wife, {}, true, std::move(date), std::move(place)));
+            writeNamed(walk, entry, nullptr);
         } else {
             walk.individual = readIndividual(walk.database, spouse);
-            walk.target.writeEntry(childSpouseEntry(wife, fullName(walk.database, walk.individual),
-                                                    false, std::move(date), std::move(place)));
+            writeNamed(walk, entry, &walk.individual);
         }
         const std::vector<IndividualRecord> grandchildren =
             gatherGrandchildren(walk, firstGrandchild);
         for (auto it = grandchildren.rbegin(); it != grandchildren.rend(); ++it) {
-            walk.target.writeEntry(descendantOf(walk, EntryKind::grandchild, *it));
+            writeDescendant(walk, EntryKind::grandchild, *it);
         }
     }
 }
@@ -199,28 +233,33 @@ void walkFamily(FamilyWalk& walk) {
     }
 
     walk.target.beginWorksheet();
-    walk.target.writeEntry(titleEntry(fullName(walk.database, start)));
-    walk.target.writeEntry(rinLineEntry(walk.request.startRin, start.sex, idTextOf(start)));
-    walk.target.writeEntry(eventOf(walk, EntryKind::birth, start, Event::birth));
+    writeNamed(walk, freshEntry(walk, EntryKind::title), &start);
+    WorksheetEntry& rinLine = freshEntry(walk, EntryKind::rinLine);
+    rinLine.rin = walk.request.startRin;
+    rinLine.sexChar = start.sex;
+    rinLine.idText = idTextOf(start);
+    walk.target.writeEntry(rinLine);
+    writeEvent(walk, EntryKind::birth, start, Event::birth);
     writeParent(walk, EntryKind::father, fatherRin);
     writeParent(walk, EntryKind::mother, motherRin);
-    walk.target.writeEntry(eventOf(walk, EntryKind::christening, start, Event::christening));
-    walk.target.writeEntry(eventOf(walk, EntryKind::death, start, Event::death));
-    walk.target.writeEntry(eventOf(walk, EntryKind::burial, start, Event::burial));
+    writeEvent(walk, EntryKind::christening, start, Event::christening);
+    writeEvent(walk, EntryKind::death, start, Event::death);
+    writeEvent(walk, EntryKind::burial, start, Event::burial);
 
     if (start.ownMarriage == 0 || start.ownMarriage > counts.marriageCount) {
-        walk.target.writeEntry(plainEntry(EntryKind::noMarriage));
+        writePlain(walk, EntryKind::noMarriage);
     } else {
         for (const MarriageEntry& marriage : gatherMarriages(walk, start.ownMarriage, start.sex)) {
             // A marriage without a spouse on record is shown all the same: its children are
             // the starting individual's as much as any others.
+            WorksheetEntry& entry = freshEntry(walk, EntryKind::spouse);
+            entry.dateText = marriage.dateText;
+            entry.placeText = marriage.placeText;
             if (marriage.spouseRin == 0) {
-                walk.target.writeEntry(
-                    spouseEntry({}, marriage.dateText, marriage.placeText, true));
+                writeNamed(walk, entry, nullptr);
             } else {
                 walk.individual = readIndividual(walk.database, marriage.spouseRin);
-                walk.target.writeEntry(spouseEntry(fullName(walk.database, walk.individual),
-                                                   marriage.dateText, marriage.placeText));
+                writeNamed(walk, entry, &walk.individual);
             }
             const std::vector<ChildEntry> children = gatherChildren(walk, marriage.firstChildRin);
             for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -238,7 +277,10 @@ void walkFamily(FamilyWalk& walk) {
 }  // namespace
 
 void writeWorksheet(const WorksheetRequest& request, WorksheetTarget& target) {
-    FamilyWalk walk{request, request.database, target, {}, {}};
+    FamilyWalk walk{request, request.database, target, {}, {}, {}};
+    // Room for the longest usual name and place, so that the texts grow at most once or twice.
+    walk.entry.name.reserve(96);
+    walk.entry.placeText.reserve(128);
     walkFamily(walk);
 }
 
