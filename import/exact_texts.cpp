@@ -126,7 +126,7 @@ std::string exactMarriageLines(ExactTextCache& cache, const MarriageRecord& reco
     return placeLine(cache, rawMarriagePlaceTag, record.marriagePlace);
 }
 
-std::string exactNoteLines(const std::vector<std::string>& lines) {
+std::string exactNoteLines(std::span<const std::string> lines) {
     if (std::none_of(lines.begin(), lines.end(),
                      [](const std::string& line) { return hasControlByte(line); })) {
         return "";

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,7 @@ std::string exactMarriageLines(ExactTextCache& cache, const MarriageRecord& reco
 // The import reads an exact tag in place of the standard line it stands for when the tag comes
 // first, so the text tags of a record are written before its NAME, events and REFN, and the note
 // tags before its NOTE.
-std::string exactNoteLines(const std::vector<std::string>& lines);
+std::string exactNoteLines(std::span<const std::string> lines);
 
 // The texts of a text tag's value, count of them: a blank for "=" (a stored blank reads as the
 // empty text), nothing for "-". Nothing at all when the value is not count such tokens.

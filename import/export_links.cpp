@@ -251,6 +251,8 @@ ExportLinks gatherExportLinks(const DatabaseImage& image) {
     gathering.familyIndex.assign(static_cast<size_t>(links.marriageCount) + 1, -1);
     gathering.personMarks.assign(gathering.personIndex.size(), 0);
     gathering.familyMarks.assign(gathering.familyIndex.size(), 0);
+    links.people.reserve(static_cast<size_t>(links.individualCount));
+    links.families.reserve(static_cast<size_t>(links.marriageCount));
     gatherPeople(gathering);
     gatherFamilies(gathering);
     linkPeople(gathering);

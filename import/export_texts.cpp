@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <span>
 
 #include "base/code_page_437.h"
@@ -31,6 +30,7 @@ bool recordIn(const std::vector<uint8_t>& file, int32_t recordNumber,
 struct ValueBytes {
     std::array<char, 4> bytes{};
     size_t length = 0;
+    bool same = false;  // the byte is its own value
 };
 
 // The code page 437 table is constant data, so this can be filled before main.
@@ -45,6 +45,7 @@ std::array<ValueBytes, 256> makeValueTable() {
         }
         std::copy(utf8.begin(), utf8.end(), values[byte].bytes.begin());
         values[byte].length = utf8.size();
+        values[byte].same = utf8.size() == 1 && static_cast<uint8_t>(utf8[0]) == byte;
     }
     return values;
 }
@@ -69,78 +70,49 @@ std::string storedNameText(const DatabaseImage& image, NameRef ref, std::string&
     return trimTrailingBlanks(nodeText(node));
 }
 
-std::vector<std::string> storedNoteLines(const DatabaseImage& image, NoteRef first,
-                                         std::string& problem) {
-    std::vector<std::string> lines;
-    std::string line;
-    bool open = false;  // the current line holds text not yet ended
-    uint8_t previous = 0;
-    std::set<int32_t> visited;
-    for (NoteRef link = first; link != 0;) {
-        const int32_t recordNumber = noteRecordNumber(link);
-        std::span<const uint8_t, noteBlockLength> block(image.notes.data(), noteBlockLength);
-        if (!recordIn(image.notes, recordNumber, block)) {
-            problem = "note block " + std::to_string(link) + " is not in NOTES2.DAT";
-            break;
-        }
-        if (!visited.insert(recordNumber).second) {
-            problem = "the note comes back to block " + std::to_string(link);
-            break;
-        }
-        link = decodeWord(block, 0);
-        for (size_t i = 2; i < block.size(); ++i) {
-            const uint8_t c = block[i];
-            if (c == 1 || (c == 0 && previous != 0)) {
-                lines.push_back(std::move(line));
-                line.clear();
-                open = false;
-            } else if (c != 0) {
-                line += static_cast<char>(c);
-                open = true;
-            }
-            previous = c;
+NoteWalks noteWalks(const DatabaseImage& image) {
+    return NoteWalks{std::vector<uint32_t>(image.notes.size() / noteBlockLength + 2, 0), 0};
+}
+
+void appendGedcomValue(std::string& text, std::string_view cp437) {
+    const std::array<ValueBytes, 256>& table = valueTable;
+    // Runs of bytes that stand for themselves go in whole.
+    size_t start = 0;
+    for (size_t i = 0; i < cp437.size(); ++i) {
+        const ValueBytes& bytes = table[static_cast<uint8_t>(cp437[i])];
+        if (!bytes.same) {
+            text.append(cp437.data() + start, i - start);
+            text.append(bytes.bytes.data(), bytes.length);
+            start = i + 1;
         }
     }
-    if (open) {
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    text.append(cp437.data() + start, cp437.size() - start);
 }
 
 std::string gedcomValue(std::string_view text) {
-    const std::array<ValueBytes, 256>& table = valueTable;
     std::string value;
     value.reserve(text.size() * 2);
-    for (char byte : text) {
-        const ValueBytes& bytes = table[static_cast<uint8_t>(byte)];
-        value.append(bytes.bytes.data(), bytes.length);
-    }
+    appendGedcomValue(value, text);
     return value;
 }
 
-std::vector<std::string> gedcomPieces(std::string_view text, size_t maxBytes) {
-    std::vector<std::string> pieces;
-    while (true) {
-        size_t cut = 0;
-        for (size_t bytes = 0; cut < text.size(); ++cut) {
-            bytes += valueLength(text[cut]);
-            if (bytes > maxBytes) {
-                break;
-            }
+size_t gedcomPieceLength(std::string_view text, size_t maxBytes) {
+    size_t cut = 0;
+    for (size_t bytes = 0; cut < text.size(); ++cut) {
+        bytes += valueLength(text[cut]);
+        if (bytes > maxBytes) {
+            break;
         }
-        if (cut >= text.size()) {
-            pieces.emplace_back(text);
-            return pieces;
-        }
-        for (size_t back = cut; back > 0 && cut - back < blankSearch; --back) {
-            if (text[back - 1] != ' ' && text[back] != ' ') {
-                cut = back;
-                break;
-            }
-        }
-        pieces.emplace_back(text.substr(0, cut));
-        text.remove_prefix(cut);
     }
+    if (cut >= text.size()) {
+        return text.size();
+    }
+    for (size_t back = cut; back > 0 && cut - back < blankSearch; --back) {
+        if (text[back - 1] != ' ' && text[back] != ' ') {
+            return back;
+        }
+    }
+    return cut;
 }
 
 }  // namespace kinfolio

@@ -1,13 +1,23 @@
 #include "import/gedcom_export.h"
 
+#include <algorithm>
 #include <array>
-#include <deque>
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <span>
+#include <thread>
 
+#include "db/name_store.h"
 #include "import/exact_texts.h"
 #include "import/export_links.h"
 #include "import/export_texts.h"
 #include "import/gedcom_export_date.h"
 #include "import/raw_tags.h"
+#include "platform/processors.h"
 
 #ifndef KINFOLIO_VERSION
 #define KINFOLIO_VERSION "unknown"
@@ -20,224 +30,457 @@ namespace {
 // A GEDCOM line holds at most 255 characters; a CONT or CONC value is kept well within that.
 constexpr size_t noteValueBytes = 240;
 
-// By eventIndex, like rawEventDateTags.
-constexpr std::array<std::string_view, 4> personEventTags = {"BIRT", "CHR", "DEAT", "BURI"};
+// The first line of each event, level and tag, by eventIndex like rawEventDateTags.
+constexpr std::array<std::string_view, 4> personEventLines = {"1 BIRT\n", "1 CHR\n", "1 DEAT\n",
+                                                              "1 BURI\n"};
 
-// The writing of one file: its text and the problems met on the way.
+// The GEDCOM values of the name store's texts by reference, for every reference that addresses a
+// node (0 is the empty text): worked out once, before the pieces are made.
+std::vector<std::string> nameValues(const DatabaseImage& image) {
+    const size_t nodes = image.names.size() / static_cast<size_t>(nameNodeLength);
+    // A reference of 32767 and below 0 addresses no node (its record number wraps in 16 bits).
+    std::vector<std::string> values(std::clamp<size_t>(nodes, 1, 32767));
+    for (size_t ref = 1; ref < values.size(); ++ref) {
+        std::string problem;
+        values[ref] = gedcomValue(storedNameText(image, static_cast<NameRef>(ref), problem));
+    }
+    return values;
+}
+
+// The writing of one file: its text and the problems met on the way. Everything is appended to
+// the one text as it goes, a line in as few pieces as it has parts.
 struct Writer {
+    Writer(const DatabaseImage& database, const std::vector<std::string>& values)
+        : image(database), nameValues(values), noteWalks(kinfolio::noteWalks(database)) {}
+
     const DatabaseImage& image;
+    const std::vector<std::string>& nameValues;
     std::string text;
     std::vector<std::string> problems;
-    std::string subject;  // "RIN 12" or "marriage 3", the front of a problem line
+    // Whose record is written, for the front of a problem line: "RIN 12" or "marriage 3".
+    const char* subjectWord = "RIN";
+    int32_t subjectNumber = 0;
 
-    void line(int level, std::string_view tag, std::string_view value = {}) {
-        text += static_cast<char>('0' + level);  // levels 0 to 2
+    // A line of a head ("1 SURN ") and a value.
+    void line(std::string_view head, std::string_view value) {
+        text += head;
+        text += value;
+        text += '\n';
+    }
+    // A line of a level, a tag of raw_tags.h and a value.
+    void tagLine(char level, std::string_view tag, std::string_view value) {
+        text += level;
         text += ' ';
         text += tag;
-        if (!value.empty()) {
-            text += ' ';
-            text += value;
-        }
+        text += ' ';
+        text += value;
         text += '\n';
+    }
+    // A line of a head ("1 RIN "), a number and the end of the line; when kind is given, the
+    // number as a pointer to a record of that kind ("@I12@").
+    void numberLine(std::string_view head, int32_t number, char kind = 0,
+                    std::string_view tail = "\n") {
+        std::array<char, 16> digits{};
+        char* end = digits.data();
+        if (kind != 0) {
+            *end++ = '@';
+            *end++ = kind;
+        }
+        end = std::to_chars(end, digits.data() + digits.size() - 1, number).ptr;
+        if (kind != 0) {
+            *end++ = '@';
+        }
+        text += head;
+        text.append(digits.data(), end);
+        text += tail;
     }
     void unreadLine(std::string_view tag, const UnreadGroup& group) {
         if (group != UnreadGroup{}) {
-            line(1, tag, unreadGroupHex(group));
+            tagLine('1', tag, unreadGroupHex(group));
         }
     }
-    // The GEDCOM value of a name store text, each reference looked up once.
+    void problem(std::string_view what) {
+        problems.push_back(std::string(subjectWord) + " " + std::to_string(subjectNumber) + ": " +
+                           std::string(what));
+    }
+    // The GEDCOM value of a name store text; a reference that addresses no node is the empty
+    // text and a problem.
     const std::string& name(NameRef ref, const char* what) {
-        int32_t& slot = nameSlots[static_cast<uint16_t>(ref)];
-        if (slot < 0) {
-            slot = static_cast<int32_t>(names.size());
-            std::string problem;
-            const std::string stored = storedNameText(image, ref, problem);
-            names.push_back({gedcomValue(stored), problem});
+        if (ref >= 0 && static_cast<size_t>(ref) < nameValues.size()) {
+            return nameValues[static_cast<size_t>(ref)];
         }
-        const CachedName& cached = names[static_cast<size_t>(slot)];
-        if (!cached.problem.empty()) {
-            problems.push_back(subject + ": the " + what + " is left out, " + cached.problem);
-        }
-        return cached.value;
+        std::string left;
+        storedNameText(image, ref, left);
+        problem(std::string("the ") + what + " is left out, " + left);
+        return nameValues.front();
     }
 
-    struct CachedName {
-        std::string value;
-        std::string problem;
-    };
-    std::vector<int32_t> nameSlots;  // by reference (as unsigned): the index in names, -1 for none
-    std::deque<CachedName> names;    // a deque: what name() gave stays where it is
-    ExactTextCache exact{image};     // the texts the lines above cannot give back whole
+    ExactTextCache exact{image};  // the texts the lines above cannot give back whole
+    NoteWalks noteWalks;
+    std::vector<std::string> noteLines;  // the lines of the note being written, as many as
+    size_t noteLineCount = 0;            // noteLineCount; the others are room kept for later
+    std::string noteLine;                // room for the line of a note being read
+    std::string rawLines;  // the raw date lines of the record being written, for its end
 };
 
-std::string xref(char kind, int32_t number) {
-    return "@" + std::string(1, kind) + std::to_string(number) + "@";
-}
-
 void writeHeader(Writer& writer) {
-    writer.line(0, "HEAD");
-    writer.line(1, "SOUR", "KINFOLIO");
-    writer.line(2, "VERS", exportVersion());
-    writer.line(2, "NAME", "Kinfolio");
-    writer.line(1, "SUBM", "@U1@");
-    writer.line(1, "GEDC");
-    writer.line(2, "VERS", "5.5.1");
-    writer.line(2, "FORM", "LINEAGE-LINKED");
-    writer.line(1, "CHAR", "UTF-8");
-    writer.line(0, "@U1@ SUBM");
-    writer.line(1, "NAME", "Kinfolio");
+    writer.text +=
+        "0 HEAD\n"
+        "1 SOUR KINFOLIO\n";
+    writer.line("2 VERS ", exportVersion());
+    writer.text +=
+        "2 NAME Kinfolio\n"
+        "1 SUBM @U1@\n"
+        "1 GEDC\n"
+        "2 VERS 5.5.1\n"
+        "2 FORM LINEAGE-LINKED\n"
+        "1 CHAR UTF-8\n"
+        "0 @U1@ SUBM\n"
+        "1 NAME Kinfolio\n";
 }
 
-// "level1, level2, level3, level4" without the empty levels at the end.
-std::string placeValue(Writer& writer, const PlaceRefs& place) {
+// The values of the four levels of a place, and how many of them count: the empty levels at the
+// end do not.
+struct PlaceLevels {
     std::array<const std::string*, 4> levels{};
     size_t used = 0;
+};
+
+PlaceLevels placeLevels(Writer& writer, const PlaceRefs& place) {
+    PlaceLevels result;
     for (size_t level = 0; level < place.size(); ++level) {
-        levels[level] = &writer.name(place[level], "place level");
-        if (!levels[level]->empty()) {
-            used = level + 1;
+        result.levels[level] = &writer.name(place[level], "place level");
+        if (!result.levels[level]->empty()) {
+            result.used = level + 1;
         }
     }
-    std::string value;
-    for (size_t level = 0; level < used; ++level) {
-        if (level != 0) {
-            value += ", ";
-        }
-        value += *levels[level];
-    }
-    return value;
+    return result;
 }
 
-// One event; the packed date's bytes under the raw tag when the DATE or AGE does not carry them.
-void writeEvent(Writer& writer, std::string_view tag, std::string_view rawTag,
-                const PackedDate& date, const PlaceRefs& place, bool ofDeath,
-                std::string& rawLines) {
+// One event: "level1, level2, level3, level4" for the place, without the empty levels at the
+// end; the packed date's bytes under the raw tag when the DATE or AGE does not carry them.
+void writeEvent(Writer& writer, std::string_view eventLine, std::string_view rawTag,
+                const PackedDate& date, const PlaceRefs& place, bool ofDeath) {
+    const PlaceLevels levels = placeLevels(writer, place);
     const ExportedDate exported = exportedDate(date, ofDeath);
-    const std::string placeText = placeValue(writer, place);
-    if (!exported.date.empty() || !exported.age.empty() || !placeText.empty()) {
-        writer.line(1, tag);
+    if (!exported.date.empty() || !exported.age.empty() || levels.used != 0) {
+        std::string& text = writer.text;
+        text += eventLine;
         if (!exported.date.empty()) {
-            writer.line(2, "DATE", exported.date);
+            writer.line("2 DATE ", exported.date);
         }
         if (!exported.age.empty()) {
-            writer.line(2, "AGE", exported.age);
+            writer.line("2 AGE ", exported.age);
         }
-        if (!placeText.empty()) {
-            writer.line(2, "PLAC", placeText);
+        if (levels.used != 0) {
+            text += "2 PLAC ";
+            for (size_t level = 0; level < levels.used; ++level) {
+                if (level != 0) {
+                    text += ", ";
+                }
+                text += *levels.levels[level];
+            }
+            text += '\n';
         }
     }
     if (!exported.complete) {
-        rawLines += "1 " + std::string(rawTag) + " " + hexText(date.data(), date.size()) + "\n";
+        std::string& raw = writer.rawLines;
+        raw += "1 ";
+        raw += rawTag;
+        raw += ' ';
+        raw += hexText(date.data(), date.size());
+        raw += '\n';
     }
 }
 
 void writeName(Writer& writer, const IndividualRecord& record) {
-    std::string given;
+    std::array<const std::string*, 3> givenWords{};
+    size_t givenCount = 0;
     for (NameRef ref : {record.given1, record.given2, record.given3}) {
         const std::string& word = writer.name(ref, "given name");
         if (!word.empty()) {
-            given += (given.empty() ? "" : " ") + word;
+            givenWords[givenCount++] = &word;
         }
     }
     const std::string& surname = writer.name(record.surname, "surname");
     const std::string& title = writer.name(record.title, "title");
-    if (given.empty() && surname.empty() && title.empty()) {
+    if (givenCount == 0 && surname.empty() && title.empty()) {
         return;
     }
-    writer.line(1, "NAME", (given.empty() ? "" : given + " ") + "/" + surname + "/");
-    if (!given.empty()) {
-        writer.line(2, "GIVN", given);
+    std::string& text = writer.text;
+    const auto appendGiven = [&] {
+        for (size_t i = 0; i < givenCount; ++i) {
+            if (i != 0) {
+                text += ' ';
+            }
+            text += *givenWords[i];
+        }
+    };
+    text += "1 NAME ";
+    if (givenCount != 0) {
+        appendGiven();
+        text += ' ';
+    }
+    text += '/';
+    text += surname;
+    text += "/\n";
+    if (givenCount != 0) {
+        text += "2 GIVN ";
+        appendGiven();
+        text += '\n';
     }
     if (!surname.empty()) {
-        writer.line(2, "SURN", surname);
+        writer.line("2 SURN ", surname);
     }
     if (!title.empty()) {
-        writer.line(2, "NSFX", title);
+        writer.line("2 NSFX ", title);
     }
 }
 
+// The note's lines are gathered first: the tags that keep what NOTE, CONT and CONC lose come
+// before them.
 void writeNotes(Writer& writer, NoteRef first) {
     std::string problem;
-    const std::vector<std::string> lines = storedNoteLines(writer.image, first, problem);
+    std::vector<std::string>& lines = writer.noteLines;
+    size_t& count = writer.noteLineCount;
+    count = 0;
+    forEachNoteLine(writer.image, first, writer.noteWalks, writer.noteLine, problem,
+                    [&](std::string_view line) {
+                        if (count == lines.size()) {
+                            lines.emplace_back();
+                        }
+                        lines[count++].assign(line);
+                    });
     if (!problem.empty()) {
-        writer.problems.push_back(writer.subject + ": the notes end early, " + problem);
+        writer.problem("the notes end early, " + problem);
     }
-    writer.text += exactNoteLines(lines);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::vector<std::string> pieces = gedcomPieces(lines[i], noteValueBytes);
-        for (size_t piece = 0; piece < pieces.size(); ++piece) {
-            const char* tag = i == 0 && piece == 0 ? "NOTE" : piece == 0 ? "CONT" : "CONC";
-            writer.line(i == 0 && piece == 0 ? 1 : 2, tag, gedcomValue(pieces[piece]));
-        }
+    std::string& text = writer.text;
+    text += exactNoteLines(std::span<const std::string>(lines.data(), count));
+    for (size_t i = 0; i < count; ++i) {
+        std::string_view line = lines[i];
+        std::string_view head = i == 0 ? "1 NOTE" : "2 CONT";
+        do {
+            const size_t length = gedcomPieceLength(line, noteValueBytes);
+            text += head;
+            if (length != 0) {
+                text += ' ';
+                appendGedcomValue(text, line.substr(0, length));
+            }
+            text += '\n';
+            line.remove_prefix(length);
+            head = "2 CONC";
+        } while (!line.empty());
     }
 }
 
-std::string idValue(const IndividualRecord& record) {
-    std::string id(record.idText.begin(), record.idText.end());
+// The ID text without its trailing zero bytes.
+std::string_view idText(const IndividualRecord& record) {
+    std::string_view id(reinterpret_cast<const char*>(record.idText.data()), record.idText.size());
     while (!id.empty() && id.back() == '\0') {
-        id.pop_back();
+        id.remove_suffix(1);
     }
-    return gedcomValue(id);
+    return id;
 }
 
 void writePerson(Writer& writer, const ExportPerson& person) {
     const IndividualRecord& record = person.record;
-    writer.subject = "RIN " + std::to_string(person.rin);
-    writer.line(0, xref('I', person.rin) + " INDI");
-    writer.text += exactIndividualLines(writer.exact, record);
+    std::string& text = writer.text;
+    writer.subjectWord = "RIN";
+    writer.subjectNumber = person.rin;
+    writer.numberLine("0 ", person.rin, 'I', " INDI\n");
+    text += exactIndividualLines(writer.exact, record);
     writeName(writer, record);
     const bool plainSex = record.sex == 'M' || record.sex == 'F';
-    writer.line(1, "SEX", plainSex ? std::string(1, record.sex) : std::string("U"));
-    std::string rawLines;
+    text += "1 SEX ";
+    text += plainSex ? record.sex : 'U';
+    text += '\n';
+    writer.rawLines.clear();
     for (Event event : allEvents) {
-        writeEvent(writer, personEventTags[eventIndex(event)], rawEventDateTags[eventIndex(event)],
-                   eventDate(record, event), eventPlace(record, event), event == Event::death,
-                   rawLines);
+        writeEvent(writer, personEventLines[eventIndex(event)], rawEventDateTags[eventIndex(event)],
+                   eventDate(record, event), eventPlace(record, event), event == Event::death);
     }
-    if (const std::string id = idValue(record); !id.empty()) {
-        writer.line(1, "REFN", id);
+    if (const std::string_view id = idText(record); !id.empty()) {
+        text += "1 REFN ";
+        appendGedcomValue(text, id);
+        text += '\n';
     }
-    writer.line(1, "RIN", std::to_string(person.rin));
+    writer.numberLine("1 RIN ", person.rin);
     writeNotes(writer, record.notesRef);
     if (person.childOf != 0) {
-        writer.line(1, "FAMC", xref('F', person.childOf));
+        writer.numberLine("1 FAMC ", person.childOf, 'F');
     }
     for (int32_t family : person.spouseOf) {
-        writer.line(1, "FAMS", xref('F', family));
+        writer.numberLine("1 FAMS ", family, 'F');
     }
     writer.unreadLine(unreadGroupTags[0], {record.auxBytes1, record.auxWord1});
     writer.unreadLine(unreadGroupTags[1], {record.auxBytes2, record.auxWord2});
     writer.unreadLine(unreadGroupTags[2], {record.auxBytes3, record.auxWord3});
     if (!plainSex && record.sex != 'U') {
         const auto sex = static_cast<uint8_t>(record.sex);
-        writer.line(1, unreadSexTag, hexText(&sex, 1));
+        writer.tagLine('1', unreadSexTag, hexText(&sex, 1));
     }
-    writer.text += rawLines;
+    text += writer.rawLines;
 }
 
 void writeFamily(Writer& writer, const ExportFamily& family) {
     const MarriageRecord& record = family.record;
-    writer.subject = "marriage " + std::to_string(family.number);
-    writer.line(0, xref('F', family.number) + " FAM");
-    writer.text += exactMarriageLines(writer.exact, record);
+    std::string& text = writer.text;
+    writer.subjectWord = "marriage";
+    writer.subjectNumber = family.number;
+    writer.numberLine("0 ", family.number, 'F', " FAM\n");
+    text += exactMarriageLines(writer.exact, record);
     if (family.husband != 0) {
-        writer.line(1, "HUSB", xref('I', family.husband));
+        writer.numberLine("1 HUSB ", family.husband, 'I');
     }
     if (family.wife != 0) {
-        writer.line(1, "WIFE", xref('I', family.wife));
+        writer.numberLine("1 WIFE ", family.wife, 'I');
     }
     for (int32_t child : family.children) {
-        writer.line(1, "CHIL", xref('I', child));
+        writer.numberLine("1 CHIL ", child, 'I');
     }
-    std::string rawLines;
-    writeEvent(writer, "MARR", rawMarriageDateTag, record.marriageDate, record.marriagePlace, false,
-               rawLines);
-    writer.line(1, "RIN", std::to_string(family.number));
+    writer.rawLines.clear();
+    writeEvent(writer, "1 MARR\n", rawMarriageDateTag, record.marriageDate, record.marriagePlace,
+               false);
+    writer.numberLine("1 RIN ", family.number);
     writer.unreadLine(marriageUnreadTag, {record.auxBytes, record.auxWord});
     if (record.auxChar != 0) {
-        writer.line(1, marriageUnreadCharTag, hexText(&record.auxChar, 1));
+        writer.tagLine('1', marriageUnreadCharTag, hexText(&record.auxChar, 1));
     }
-    writer.text += rawLines;
+    text += writer.rawLines;
+}
+
+// The file is made in pieces of a few thousand records each, side by side on the processors
+// there are (up to maxThreads), and handed on in order: the same bytes and problems as one
+// piece would give.
+constexpr size_t recordsAPiece = 2048;
+constexpr size_t maxThreads = 8;
+
+struct Piece {
+    std::string text;
+    std::vector<std::string> problems;
+};
+
+// The records are the people, then the families; the header is in the first piece, the
+// trailer in the last.
+size_t pieceCount(const ExportLinks& links) {
+    const size_t records = links.people.size() + links.families.size();
+    return std::max<size_t>(1, (records + recordsAPiece - 1) / recordsAPiece);
+}
+
+Piece writePiece(Writer& writer, const ExportLinks& links, size_t index) {
+    const size_t people = links.people.size();
+    const size_t records = people + links.families.size();
+    const size_t first = index * recordsAPiece;
+    const size_t end = std::min(records, first + recordsAPiece);
+    // About 600 bytes a record; a piece that needs more grows.
+    writer.text.reserve((end - first) * 640 + 256);
+    if (index == 0) {
+        writeHeader(writer);
+    }
+    // The last records carry the counts when deleted RINs or blank marriages follow them.
+    for (size_t record = first; record < end; ++record) {
+        if (record < people) {
+            const ExportPerson& person = links.people[record];
+            writePerson(writer, person);
+            if (record + 1 == people && links.individualCount > person.rin) {
+                writer.text += "1 ";
+                writer.text += individualCountTag;
+                writer.numberLine(" ", links.individualCount);
+            }
+        } else {
+            const ExportFamily& family = links.families[record - people];
+            writeFamily(writer, family);
+            if (record + 1 == records && links.marriageCount > family.number) {
+                writer.text += "1 ";
+                writer.text += marriageCountTag;
+                writer.numberLine(" ", links.marriageCount);
+            }
+        }
+    }
+    if (end == records) {
+        writer.text += "0 TRLR\n";
+    }
+    Piece piece{std::move(writer.text), std::move(writer.problems)};
+    writer.text.clear();
+    writer.problems.clear();
+    return piece;
+}
+
+// Each piece once the one before is handed on, in the text of the one before: the room of the
+// text is made once.
+void writePiecesInTurn(const DatabaseImage& image, const std::vector<std::string>& names,
+                       const ExportLinks& links, const std::function<void(Piece&)>& takePiece) {
+    Writer writer(image, names);
+    for (size_t index = 0; index < pieceCount(links); ++index) {
+        Piece piece = writePiece(writer, links, index);
+        takePiece(piece);
+        writer.text = std::move(piece.text);
+        writer.text.clear();
+    }
+}
+
+// The pieces made by threads side by side, each thread taking the next piece not yet taken, and
+// handed on in order by the calling thread. A text handed on is kept for another piece, so the
+// room of the texts is made only once for as many pieces as are ahead of the writing.
+void writePiecesSideBySide(const DatabaseImage& image, const std::vector<std::string>& names,
+                           const ExportLinks& links, size_t threads,
+                           const std::function<void(Piece&)>& takePiece) {
+    const size_t pieces = pieceCount(links);
+    std::vector<Piece> made(pieces);
+    std::vector<bool> ready(pieces, false);
+    std::vector<std::string> spareTexts;
+    std::exception_ptr failure;
+    std::mutex mutex;
+    std::condition_variable madeOne;
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        try {
+            Writer writer(image, names);
+            for (size_t index = next++; index < pieces; index = next++) {
+                {
+                    const std::lock_guard lock(mutex);
+                    if (!spareTexts.empty()) {
+                        writer.text = std::move(spareTexts.back());
+                        spareTexts.pop_back();
+                    }
+                }
+                Piece piece = writePiece(writer, links, index);
+                const std::lock_guard lock(mutex);
+                made[index] = std::move(piece);
+                ready[index] = true;
+                madeOne.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            failure = std::current_exception();
+            madeOne.notify_all();
+        }
+    };
+    {
+        // The threads are joined before the pieces go, also when takePiece throws.
+        std::vector<std::jthread> workers;
+        for (size_t i = 0; i < threads; ++i) {
+            workers.emplace_back(work);
+        }
+        for (size_t index = 0; index < pieces; ++index) {
+            Piece piece;
+            {
+                std::unique_lock lock(mutex);
+                madeOne.wait(lock, [&] { return ready[index] || failure; });
+                if (!ready[index]) {
+                    break;
+                }
+                piece = std::move(made[index]);
+            }
+            takePiece(piece);
+            piece.text.clear();
+            const std::lock_guard lock(mutex);
+            spareTexts.push_back(std::move(piece.text));
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 }  // namespace
@@ -246,31 +489,33 @@ std::string_view exportVersion() {
     return KINFOLIO_VERSION;
 }
 
-GedcomExport exportGedcom(const DatabaseImage& image) {
+GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText) {
     const ExportLinks links = gatherExportLinks(image);
-    Writer writer{image, {}, links.problems, {}, std::vector<int32_t>(65536, -1), {}};
-    // About a kilobyte a person, and the notes, so that the text is seldom moved as it grows.
-    writer.text.reserve(links.people.size() * 1024 + image.notes.size() + 4096);
-    writeHeader(writer);
-    // The last records carry the counts when deleted RINs or blank marriages follow them.
-    for (const ExportPerson& person : links.people) {
-        writePerson(writer, person);
-        if (&person == &links.people.back() && links.individualCount > person.rin) {
-            writer.line(1, individualCountTag, std::to_string(links.individualCount));
-        }
-    }
-    for (const ExportFamily& family : links.families) {
-        writeFamily(writer, family);
-        if (&family == &links.families.back() && links.marriageCount > family.number) {
-            writer.line(1, marriageCountTag, std::to_string(links.marriageCount));
-        }
-    }
-    writer.line(0, "TRLR");
+    const std::vector<std::string> names = nameValues(image);
     GedcomExport result;
-    result.text = std::move(writer.text);
     result.individuals = static_cast<int32_t>(links.people.size());
     result.families = static_cast<int32_t>(links.families.size());
-    result.problems = std::move(writer.problems);
+    result.problems = links.problems;
+    const auto takePiece = [&](Piece& piece) {
+        takeText(piece.text);
+        result.problems.insert(result.problems.end(),
+                               std::make_move_iterator(piece.problems.begin()),
+                               std::make_move_iterator(piece.problems.end()));
+        piece.problems.clear();
+    };
+    const size_t threads = std::min<size_t>({usableProcessors(), maxThreads, pieceCount(links)});
+    if (threads <= 1) {
+        writePiecesInTurn(image, names, links, takePiece);
+    } else {
+        writePiecesSideBySide(image, names, links, threads, takePiece);
+    }
+    return result;
+}
+
+GedcomExport exportGedcom(const DatabaseImage& image) {
+    std::string text;
+    GedcomExport result = exportGedcom(image, [&](std::string_view piece) { text.append(piece); });
+    result.text = std::move(text);
     return result;
 }
 

@@ -16,6 +16,7 @@
 // left out; their RINs stay free. No line points to a record the file does not hold.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@
 namespace kinfolio {
 
 struct GedcomExport {
-    std::string text;
+    std::string text;         // empty when the text was handed on in pieces
     int32_t individuals = 0;  // INDI records written
     int32_t families = 0;     // FAM records written
     // What could not be read or linked, one line each: "RIN 12: ...", "marriage 3: ...".
@@ -33,6 +34,13 @@ struct GedcomExport {
 };
 
 GedcomExport exportGedcom(const DatabaseImage& image);
+
+// The same export, its text handed to takeText in pieces, in order, as it is made (the result's
+// text stays empty), so that a large file is written while it is made and never held whole.
+// The pieces are made side by side on the processors there are; the bytes, the problems and
+// their order are those of one piece after the other.
+using ExportTextSink = std::function<void(std::string_view)>;
+GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText);
 
 // The version of the program, as the header names it.
 std::string_view exportVersion();

@@ -1,6 +1,9 @@
 #include "import/gedcom_export_date.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <string_view>
 
 #include "base/text.h"
 #include "import/gedcom_date.h"
@@ -26,22 +29,42 @@ int daysInMonth(int month, int year, bool doubleYear) {
     return year == 0 || isLeapYear(februaryYear, doubleYear) ? 29 : 28;
 }
 
-std::string monthWord(int code) {
-    return upperCase(statusWord(code));
+// The month words in capitals ("MAR"), by month code, worked out once.
+const std::array<std::string, 13>& monthWords() {
+    static const std::array<std::string, 13> words = [] {
+        std::array<std::string, 13> made{};
+        for (int code = 1; code <= 12; ++code) {
+            made[static_cast<size_t>(code)] = upperCase(statusWord(code));
+        }
+        return made;
+    }();
+    return words;
 }
 
-// Three digits at least, as 5.5.1 writes a year.
-std::string yearText(int year) {
-    std::string digits = std::to_string(year);
-    return std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
-}
+// The text of a date, put together in place: a date is short.
+struct DateText {
+    std::array<char, 48> chars{};
+    size_t length = 0;
 
-std::string twoDigits(int number) {
-    return std::string(1, static_cast<char>('0' + number / 10 % 10)) +
-           static_cast<char>('0' + number % 10);
-}
+    void add(std::string_view part) {
+        std::copy(part.begin(), part.end(), chars.begin() + static_cast<std::ptrdiff_t>(length));
+        length += part.size();
+    }
+    void add(char c) { chars[length++] = c; }
+    // At least minimumDigits digits: a year has three, as 5.5.1 writes it.
+    void addNumber(int number, size_t minimumDigits) {
+        std::array<char, 12> digits{};
+        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+        const auto count = static_cast<size_t>(end - digits.data());
+        for (size_t pad = count; pad < minimumDigits; ++pad) {
+            add('0');
+        }
+        add(std::string_view(digits.data(), count));
+    }
+    std::string text() const { return std::string(chars.data(), length); }
+};
 
-std::string qualifierWord(int qualifier) {
+std::string_view qualifierWord(int qualifier) {
     switch (qualifier) {
         case qualifierBefore:
             return "BEF ";
@@ -62,25 +85,37 @@ ExportedDate calendarDate(const PackedDate& date) {
         carried.day = 0;
     }
     ExportedDate result;
-    std::string dayMonth;
-    if (carried.code != 0) {
-        dayMonth = monthWord(carried.code);
-        if (carried.day != 0) {
-            dayMonth = std::to_string(carried.day) + " " + dayMonth;
-        }
-    }
+    DateText text;
     if (fields.year == 0) {
         // Without a year only a day and month are worth writing: as a date phrase.
         if (carried.day != 0) {
-            result.date = "(" + dayMonth + ")";
+            text.add('(');
+            text.addNumber(carried.day, 1);
+            text.add(' ');
+            text.add(monthWords()[static_cast<size_t>(carried.code)]);
+            text.add(')');
         } else {
             carried = DateFields{0, 0, 0, qualifierNone};
         }
     } else {
         carried.qualifier = fields.qualifier;
-        result.date = qualifierWord(fields.qualifier) + (dayMonth.empty() ? "" : dayMonth + " ") +
-                      yearText(fields.year) + (doubleYear ? "/" + twoDigits(fields.year + 1) : "");
+        text.add(qualifierWord(fields.qualifier));
+        if (carried.code != 0) {
+            if (carried.day != 0) {
+                text.addNumber(carried.day, 1);
+                text.add(' ');
+            }
+            text.add(monthWords()[static_cast<size_t>(carried.code)]);
+            text.add(' ');
+        }
+        text.addNumber(fields.year, 3);
+        if (doubleYear) {
+            text.add('/');
+            text.add(static_cast<char>('0' + (fields.year + 1) / 10 % 10));
+            text.add(static_cast<char>('0' + (fields.year + 1) % 10));
+        }
     }
+    result.date = text.text();
     const PackedDate given = packDate(carried, doubleYear ? 1 : 0);
     result.complete = result.date.empty() ? date == PackedDate{} : given == date;
     return result;

@@ -71,50 +71,92 @@ bool isDatabaseFile(const std::string& output, const std::string& databaseDir) {
     return false;
 }
 
-bool writeAll(std::FILE* file, const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-}
-
-// Writes the text into a new file beside the output and puts it in the output's place only
-// when all of it is written.
-bool writeOutput(const std::string& output, const std::string& text, std::string& failure) {
-    if (output == "-") {
-        if (!writeAll(stdout, text)) {
+// The output while it is written: the standard output, or a new file beside the output that
+// takes the output's place only when all of it is written.
+class OutputText {
+  public:
+    // False, with the failure, when the new file cannot be made.
+    bool open(const std::string& output, std::string& failure) {
+        output_ = output;
+        if (output == "-") {
+            file_ = stdout;
+            return true;
+        }
+        temporary_ = output + ".XXXXXX";
+        const int descriptor = ::mkstemp(temporary_.data());
+        if (descriptor < 0) {
             failure = std::strerror(errno);
+            return false;
+        }
+        file_ = ::fdopen(descriptor, "wb");
+        if (file_ == nullptr) {
+            failure = std::strerror(errno);
+            ::close(descriptor);
+            std::remove(temporary_.c_str());
             return false;
         }
         return true;
     }
-    std::string temporary = output + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
-        failure = std::strerror(errno);
+    OutputText() = default;
+    OutputText(const OutputText&) = delete;
+    OutputText& operator=(const OutputText&) = delete;
+    ~OutputText() {
+        if (file_ != nullptr && file_ != stdout) {
+            std::fclose(file_);
+            std::remove(temporary_.c_str());
+        }
+    }
+
+    // The first failure is kept; what comes after it is not written.
+    void write(std::string_view text) {
+        if (failure_.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+            failure_ = std::strerror(errno);
+        }
+    }
+
+    // Puts the file in place when all of it was written; false, with the failure, otherwise
+    // (nothing is then left behind).
+    bool finish(std::string& failure) {
+        if (failure_.empty() && std::fflush(file_) != 0) {
+            failure_ = std::strerror(errno);
+        }
+        if (file_ == stdout) {
+            file_ = nullptr;
+            failure = failure_;
+            return failure_.empty();
+        }
+        bool written = failure_.empty() && ::fsync(::fileno(file_)) == 0;
+        if (!written && failure_.empty()) {
+            failure_ = std::strerror(errno);
+        }
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!closed && written) {
+            failure_ = std::strerror(errno);
+            written = false;
+        }
+        // A new file gets the rights any new file of the user gets (mkstemp gives the owner's
+        // only).
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (written && ::chmod(temporary_.c_str(), 0666 & ~mask) == 0 &&
+            std::rename(temporary_.c_str(), output_.c_str()) == 0) {
+            return true;
+        }
+        if (written) {
+            failure_ = std::strerror(errno);
+        }
+        std::remove(temporary_.c_str());
+        failure = failure_;
         return false;
     }
-    std::FILE* file = ::fdopen(descriptor, "wb");
-    bool written = file != nullptr && writeAll(file, text) && ::fsync(descriptor) == 0;
-    if (!written) {
-        failure = std::strerror(errno);
-    }
-    if (file != nullptr ? std::fclose(file) != 0 : ::close(descriptor) != 0) {
-        if (written) {
-            failure = std::strerror(errno);
-        }
-        written = false;
-    }
-    // A new file gets the rights any new file of the user gets (mkstemp gives the owner's only).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (written && ::chmod(temporary.c_str(), 0666 & ~mask) == 0 &&
-        std::rename(temporary.c_str(), output.c_str()) == 0) {
-        return true;
-    }
-    if (written) {
-        failure = std::strerror(errno);
-    }
-    std::remove(temporary.c_str());
-    return false;
-}
+
+  private:
+    std::string output_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    std::string failure_;
+};
 
 }  // namespace
 
@@ -142,16 +184,24 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    kinfolio::GedcomExport exported;
+    kinfolio::DatabaseImage image;
     try {
-        exported = kinfolio::exportGedcom(kinfolio::readDatabaseImage(databaseDir));
+        image = kinfolio::readDatabaseImage(databaseDir);
     } catch (const kinfolio::ProgramError& error) {
         std::cerr << "kinfolio-export: cannot read the database in " << argv[1] << ": "
                   << errorWords(error.code) << "; nothing written\n";
         return 2;
     }
     std::string failure;
-    if (!writeOutput(output, exported.text, failure)) {
+    OutputText text;
+    if (!text.open(output, failure)) {
+        std::cerr << "kinfolio-export: cannot write " << output << ": " << failure
+                  << "; nothing written\n";
+        return 2;
+    }
+    const kinfolio::GedcomExport exported =
+        kinfolio::exportGedcom(image, [&](std::string_view piece) { text.write(piece); });
+    if (!text.finish(failure)) {
         std::cerr << "kinfolio-export: cannot write " << output << ": " << failure
                   << "; nothing written\n";
         return 2;

@@ -1,12 +1,14 @@
 // The export's work: a generated database of 32,767 individuals with notes read once into memory
-// and written as a GEDCOM file, against the physical limit of the same run: one sequential read of
-// the four database files. The ratio of the two is printed at the end.
+// and written as a GEDCOM file, against the physical limits of the same run: one sequential read
+// of the four database files, and writing the same bytes from memory to the same file. Both
+// ratios are printed at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/database_files.h"
@@ -25,26 +27,64 @@ const BenchFolder& folder() {
     return bench;
 }
 
-void writeFile(const std::string& path, const std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
-        std::fclose(file) != 0) {
-        throw std::runtime_error("cannot write " + path);
+// The output file as the export writes it: a new file, the text written in the pieces it comes
+// in, closed. The file of the run before is removed first: a file emptied to be written again
+// would have its old bytes sent to the disk on closing, which is no part of the work.
+class OutputFile {
+  public:
+    OutputFile() : path_(folder().file("export.ged")) {
+        std::remove(path_.c_str());
+        file_ = std::fopen(path_.c_str(), "wb");
+        if (file_ == nullptr) {
+            throw std::runtime_error("cannot write " + path_);
+        }
     }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    void write(std::string_view text) {
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+            throw std::runtime_error("cannot write " + path_);
+        }
+    }
+    void close() {
+        std::FILE* file = file_;
+        file_ = nullptr;
+        if (std::fclose(file) != 0) {
+            throw std::runtime_error("cannot write " + path_);
+        }
+    }
+
+  private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+};
+
+// The bytes of one export, made before the write alone is timed.
+const std::string& exportedBytes() {
+    static const std::string bytes = exportGedcom(readDatabaseImage(folder().databaseDir())).text;
+    return bytes;
 }
 
-// One export as kinfolio-export makes it: the database into memory, the GEDCOM text, the file.
+// One export as kinfolio-export makes it: the database into memory, the GEDCOM text written to
+// the file as it is made.
 void exportDatabase(benchmark::State& state) {
-    size_t bytes = 0;
+    folder();  // the database is written before the timing starts
     for (auto _ : state) {
-        const GedcomExport exported = exportGedcom(readDatabaseImage(folder().databaseDir()));
+        OutputFile file;
+        const GedcomExport exported =
+            exportGedcom(readDatabaseImage(folder().databaseDir()),
+                         [&](std::string_view text) { file.write(text); });
+        file.close();
         if (!exported.problems.empty()) {
             state.SkipWithError("the generated database has problems");
         }
-        writeFile(folder().file("export.ged"), exported.text);
-        bytes = exported.text.size();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(exportedBytes().size()));
 }
 
 // The four files read from start to end, once each, in large blocks.
@@ -67,16 +107,29 @@ void readDatabaseFiles(benchmark::State& state) {
     }
 }
 
+// The same bytes from memory into the same file, in one write.
+void sameBytesFromMemory(benchmark::State& state) {
+    const std::string& bytes = exportedBytes();
+    for (auto _ : state) {
+        OutputFile file;
+        file.write(bytes);
+        file.close();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
 BENCHMARK(exportDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(readDatabaseFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(sameBytesFromMemory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kinfolio
 
 int main(int argc, char** argv) {
+    const std::string work = "export of " + std::to_string(kinfolio::individuals) + " individuals";
     return kinfolio::runBenchmarks(
         argc, argv,
-        {{{"exportDatabase", "export of " + std::to_string(kinfolio::individuals) + " individuals"},
-          {"readDatabaseFiles", "one read of the four files"},
-          30}});
+        {{{"exportDatabase", work}, {"readDatabaseFiles", "one read of the four files"}, 30},
+         {{"exportDatabase", work}, {"sameBytesFromMemory", "the same bytes from memory"}, 0}});
 }
