@@ -129,6 +129,8 @@ int32_t keptSpouse(Gathering& gathering, int32_t number, int32_t rin, const char
 
 void gatherChildren(Gathering& gathering, ExportFamily& family) {
     ++gathering.walk;
+    std::vector<int32_t>& numbers = gathering.links.numbers;
+    family.children = {static_cast<uint32_t>(numbers.size()), 0};
     for (int32_t rin = family.record.firstChild; rin != 0;) {
         if (rin < 1 || rin > gathering.links.individualCount) {
             gathering.problem(marriageProblem(family.number, "the children lead to RIN " +
@@ -153,7 +155,8 @@ void gatherChildren(Gathering& gathering, ExportFamily& family) {
                                    " is among the children, but its parents' marriage is " +
                                    std::to_string(record.parentsMarriage)));
         } else {
-            family.children.push_back(rin);
+            numbers.push_back(rin);
+            ++family.children.count;
         }
         rin = record.nextSibling;
     }
@@ -177,7 +180,7 @@ void gatherFamilies(Gathering& gathering) {
             family.wife = 0;
         }
         gatherChildren(gathering, family);
-        for (int32_t child : family.children) {
+        for (int32_t child : linkedNumbers(gathering.links, family.children)) {
             gathering.person(child)->childOf = family.number;
         }
     }
@@ -186,6 +189,8 @@ void gatherFamilies(Gathering& gathering) {
 // The person's marriage chain, by the side the person stands on in each marriage.
 void gatherSpouseFamilies(Gathering& gathering, ExportPerson& person) {
     ++gathering.walk;
+    std::vector<int32_t>& numbers = gathering.links.numbers;
+    person.spouseOf = {static_cast<uint32_t>(numbers.size()), 0};
     for (int32_t number = person.record.ownMarriage; number != 0;) {
         const ExportFamily* family = gathering.family(number);
         if (family == nullptr) {
@@ -204,10 +209,25 @@ void gatherSpouseFamilies(Gathering& gathering, ExportPerson& person) {
                                                          " of its marriages does not name it"));
             return;
         }
-        person.spouseOf.push_back(number);
+        numbers.push_back(number);
+        ++person.spouseOf.count;
         number = family->husband == person.rin ? family->record.husbandNextMarriage
                                                : family->record.wifeNextMarriage;
     }
+}
+
+// Adds a number at the end of a run: the run moves to the end of the numbers first, unless it
+// is there already.
+void addToRun(std::vector<int32_t>& numbers, NumberRun& run, int32_t number) {
+    if (run.first + run.count != numbers.size()) {
+        const auto first = static_cast<uint32_t>(numbers.size());
+        for (uint32_t i = run.first; i < run.first + run.count; ++i) {
+            numbers.push_back(numbers[i]);
+        }
+        run.first = first;
+    }
+    numbers.push_back(number);
+    ++run.count;
 }
 
 void linkPeople(Gathering& gathering) {
@@ -226,14 +246,15 @@ void linkPeople(Gathering& gathering) {
             if (rin == 0) {
                 continue;
             }
-            std::vector<int32_t>& own = gathering.person(rin)->spouseOf;
+            ExportPerson& spouse = *gathering.person(rin);
+            const std::span<const int32_t> own = linkedNumbers(gathering.links, spouse.spouseOf);
             if (std::find(own.begin(), own.end(), family.number) != own.end()) {
                 continue;
             }
             gathering.problem(marriageProblem(family.number, "RIN " + std::to_string(rin) +
                                                                  " is named, but its marriages "
                                                                  "do not lead here"));
-            own.push_back(family.number);
+            addToRun(gathering.links.numbers, spouse.spouseOf, family.number);
         }
     }
 }
@@ -252,6 +273,7 @@ ExportLinks gatherExportLinks(const DatabaseImage& image) {
     gathering.personMarks.assign(gathering.personIndex.size(), 0);
     gathering.familyMarks.assign(gathering.familyIndex.size(), 0);
     links.people.reserve(static_cast<size_t>(links.individualCount));
+    links.numbers.reserve(static_cast<size_t>(links.individualCount) * 2);
     links.families.reserve(static_cast<size_t>(links.marriageCount));
     gatherPeople(gathering);
     gatherFamilies(gathering);

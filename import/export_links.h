@@ -12,6 +12,7 @@
 // come back to a record end there.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,18 @@
 
 namespace kinfolio {
 
+// A run of numbers in ExportLinks::numbers.
+struct NumberRun {
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
 struct ExportPerson {
     int32_t rin = 0;
     IndividualRecord record;
-    int32_t childOf = 0;            // the family that lists it as a child; 0 = none
-    std::vector<int32_t> spouseOf;  // its families as husband or wife, in chain order
-    bool cutShort = false;          // the file ends inside the record
+    int32_t childOf = 0;    // the family that lists it as a child; 0 = none
+    NumberRun spouseOf;     // its families as husband or wife, in chain order
+    bool cutShort = false;  // the file ends inside the record
 };
 
 struct ExportFamily {
@@ -34,17 +41,22 @@ struct ExportFamily {
     MarriageRecord record;
     int32_t husband = 0;  // 0 when none or left out
     int32_t wife = 0;
-    std::vector<int32_t> children;  // sibling chain order
+    NumberRun children;  // RINs in sibling chain order
 };
 
 struct ExportLinks {
     std::vector<ExportPerson> people;    // in RIN order
     std::vector<ExportFamily> families;  // in marriage order
+    std::vector<int32_t> numbers;        // the runs of spouseOf and children, all in one place
     int32_t individualCount = 0;         // the header counts, as far as the files hold them
     int32_t marriageCount = 0;
     std::vector<std::string> problems;
 };
 
 ExportLinks gatherExportLinks(const DatabaseImage& image);
+
+inline std::span<const int32_t> linkedNumbers(const ExportLinks& links, NumberRun run) {
+    return std::span<const int32_t>(links.numbers).subspan(run.first, run.count);
+}
 
 }  // namespace kinfolio

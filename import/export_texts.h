@@ -3,6 +3,7 @@
 // the name store, note lines from the note chains, and code page 437 turned into GEDCOM values.
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,40 @@ struct NoteWalks {
 };
 
 NoteWalks noteWalks(const DatabaseImage& image);
+
+// The first byte from next on that is 0 or 1 (which end note lines), or end; eight bytes at a
+// time while eight are left.
+inline const char* noteTextEnd(const char* next, const char* end) {
+    constexpr uint64_t ones = 0x0101010101010101ULL;
+    for (; end - next >= 8; next += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, next, sizeof word);
+        // A byte of 0 or 1 is a byte of 0 once its lowest bit is cleared.
+        const uint64_t cleared = word & ~ones;
+        if (((cleared - ones) & ~cleared & (ones << 7)) != 0) {
+            break;
+        }
+    }
+    while (next != end && static_cast<uint8_t>(*next) > 1) {
+        ++next;
+    }
+    return next;
+}
+
+// The first byte from next on that is not 0, or end.
+inline const char* fillerEnd(const char* next, const char* end) {
+    for (; end - next >= 8; next += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, next, sizeof word);
+        if (word != 0) {
+            break;
+        }
+    }
+    while (next != end && *next == 0) {
+        ++next;
+    }
+    return next;
+}
 
 // Hands each line of a note chain to takeLine (a string_view that lasts until the next call), in
 // order, as the worksheet shows them: a last line without its line end counts. A link that
@@ -60,10 +95,7 @@ void forEachNoteLine(const DatabaseImage& image, NoteRef first, NoteWalks& walks
         const char* next = reinterpret_cast<const char*>(block.data()) + 2;
         const char* const end = reinterpret_cast<const char*>(block.data()) + block.size();
         while (next != end) {
-            const char* run = next;
-            while (run != end && static_cast<uint8_t>(*run) > 1) {
-                ++run;
-            }
+            const char* run = noteTextEnd(next, end);
             if (run != next) {
                 line.append(next, run);
                 open = true;
@@ -81,10 +113,7 @@ void forEachNoteLine(const DatabaseImage& image, NoteRef first, NoteWalks& walks
             previous = c;
             next = run + 1;
             if (c == 0) {
-                // The zero bytes after a zero fill the block.
-                while (next != end && *next == 0) {
-                    ++next;
-                }
+                next = fillerEnd(next, end);  // the zero bytes after a zero fill the block
             }
         }
     }

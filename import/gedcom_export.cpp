@@ -282,7 +282,7 @@ std::string_view idText(const IndividualRecord& record) {
     return id;
 }
 
-void writePerson(Writer& writer, const ExportPerson& person) {
+void writePerson(Writer& writer, const ExportLinks& links, const ExportPerson& person) {
     const IndividualRecord& record = person.record;
     std::string& text = writer.text;
     writer.subjectWord = "RIN";
@@ -309,7 +309,7 @@ void writePerson(Writer& writer, const ExportPerson& person) {
     if (person.childOf != 0) {
         writer.numberLine("1 FAMC ", person.childOf, 'F');
     }
-    for (int32_t family : person.spouseOf) {
+    for (int32_t family : linkedNumbers(links, person.spouseOf)) {
         writer.numberLine("1 FAMS ", family, 'F');
     }
     writer.unreadLine(unreadGroupTags[0], {record.auxBytes1, record.auxWord1});
@@ -322,7 +322,7 @@ void writePerson(Writer& writer, const ExportPerson& person) {
     text += writer.rawLines;
 }
 
-void writeFamily(Writer& writer, const ExportFamily& family) {
+void writeFamily(Writer& writer, const ExportLinks& links, const ExportFamily& family) {
     const MarriageRecord& record = family.record;
     std::string& text = writer.text;
     writer.subjectWord = "marriage";
@@ -335,7 +335,7 @@ void writeFamily(Writer& writer, const ExportFamily& family) {
     if (family.wife != 0) {
         writer.numberLine("1 WIFE ", family.wife, 'I');
     }
-    for (int32_t child : family.children) {
+    for (int32_t child : linkedNumbers(links, family.children)) {
         writer.numberLine("1 CHIL ", child, 'I');
     }
     writer.rawLines.clear();
@@ -381,7 +381,7 @@ Piece writePiece(Writer& writer, const ExportLinks& links, size_t index) {
     for (size_t record = first; record < end; ++record) {
         if (record < people) {
             const ExportPerson& person = links.people[record];
-            writePerson(writer, person);
+            writePerson(writer, links, person);
             if (record + 1 == people && links.individualCount > person.rin) {
                 writer.text += "1 ";
                 writer.text += individualCountTag;
@@ -389,7 +389,7 @@ Piece writePiece(Writer& writer, const ExportLinks& links, size_t index) {
             }
         } else {
             const ExportFamily& family = links.families[record - people];
-            writeFamily(writer, family);
+            writeFamily(writer, links, family);
             if (record + 1 == records && links.marriageCount > family.number) {
                 writer.text += "1 ";
                 writer.text += marriageCountTag;
