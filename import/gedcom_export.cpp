@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 
 #include "db/name_store.h"
@@ -460,7 +461,14 @@ void writePiecesSideBySide(const DatabaseImage& image, const std::vector<std::st
         // The threads are joined before the pieces go, also when takePiece throws.
         std::vector<std::jthread> workers;
         for (size_t i = 0; i < threads; ++i) {
-            workers.emplace_back(work);
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the system gives no more threads: those there are do the work
+            }
+        }
+        if (workers.empty()) {
+            work();
         }
         for (size_t index = 0; index < pieces; ++index) {
             Piece piece;
