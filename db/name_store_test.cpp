@@ -307,6 +307,47 @@ TEST(NameStore, RunsOfLongTextsGetRightLinksEndingInAZeroByte) {
     }
 }
 
+// An 18-byte text keeps its last byte in its right link: the right child takes that number, or
+// the record of that number is left empty. The byte numbers one node only, and never the root.
+TEST(NameStore, EighteenByteTextsKeepTheirLastByteInTheRightLink) {
+    const std::string longest = "Zzzzzzzzzzzzzzzzzz";  // the last text: no right child
+    const std::vector<std::string> texts = {"Abbott",
+                                            "Abcdefghijklmnopqr",
+                                            "Baker",
+                                            "Carter",
+                                            "Mmmmmmmmmmmmmmmmmx",
+                                            "Oslo",
+                                            "Pppppppppppppppppx",
+                                            "Salem",
+                                            "Qqqqqqqqqqqqqqqqq\x01",
+                                            longest};
+    FamilyDatabase family;
+    for (const std::string& text : texts) {
+        family.people.push_back(testPerson(text, "Smith"));
+    }
+    const TestDatabase database(family);
+    const StoredTree tree(database.databaseDir);
+    for (const std::string& text : texts) {
+        // The second "x" and the byte 1 cannot number a node: those texts lose their last byte.
+        const bool cut = text == "Pppppppppppppppppx" || text.back() == '\x01';
+        const std::string stored = cut ? text.substr(0, 17) : text;
+        const NameRef ref = tree.find(stored);
+        EXPECT_EQ(ref, database.image.nameRefs.at(text)) << text;
+        EXPECT_EQ(nameText(database.databaseDir, ref), stored);
+    }
+    EXPECT_EQ(tree.find("Smith"), database.image.nameRefs.at("Smith"));
+    EXPECT_EQ(tree.find("Zzzzzzzzzzzzzzzzzzz"), 0);
+    // Each text once, in order; the records under 18-byte texts without a right child are empty.
+    std::vector<std::string> inOrder;
+    std::set<NameRef> seen;
+    tree.walk(1, inOrder, seen);
+    std::erase(inOrder, "");
+    EXPECT_EQ(inOrder.size(), texts.size() + 1);
+    EXPECT_TRUE(std::is_sorted(inOrder.begin(), inOrder.end(), [](const auto& a, const auto& b) {
+        return compareNameTexts(a, b) < 0;
+    }));
+}
+
 TEST(NameStore, StoreHoldsEachTextOnceAndCutsLongOnes) {
     const NameStoreImage store =
         buildNameStore({"Berg", "Berg", "", "Oslo", "Christiansandsfjorden"});

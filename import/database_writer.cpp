@@ -8,6 +8,7 @@
 #include "base/program_error.h"
 #include "db/database_counts.h"
 #include "db/database_files.h"
+#include "db/name_store.h"
 #include "db/notes.h"
 #include "db/record_coding.h"
 #include "import/name_tree.h"
@@ -20,16 +21,6 @@ constexpr size_t noteTextLength = noteBlockLength - 2;
 constexpr size_t idTextLength = 10;
 constexpr int32_t highestStoredNumber = 32767;  // RINs and note blocks
 constexpr int32_t highestMarriage = 32766;      // 32767 + 1 is no record number
-
-// Record 1 of INDIV2.DAT and MARR2.DAT: a blank, the count right-aligned in ten characters, zeros.
-std::vector<uint8_t> headerRecord(size_t count, int recordLength) {
-    std::vector<uint8_t> record(static_cast<size_t>(recordLength), 0);
-    char digits[16];
-    std::snprintf(digits, sizeof digits, " %10zu", count);
-    std::copy_n(digits, 11, record.begin());
-    static_assert(databaseHeaderLength >= 11);
-    return record;
-}
 
 void checkRin(int32_t rin, size_t peopleCount, bool noneAllowed) {
     if (rin == 0 && noneAllowed) {
@@ -222,7 +213,56 @@ void chainMarriages(const FamilyDatabase& database, std::vector<IndividualRecord
     }
 }
 
+// A kept header in place of the writer's, its count written again when it gives another.
+void keepHeader(std::vector<uint8_t>& file, const std::vector<uint8_t>& kept, size_t count) {
+    if (kept.empty() || kept.size() > file.size()) {
+        return;
+    }
+    std::copy(kept.begin(), kept.end(), file.begin());
+    const std::string_view header(reinterpret_cast<const char*>(kept.data()), kept.size());
+    if (kept.size() >= static_cast<size_t>(databaseHeaderLength) &&
+        headerCountIn(header) != static_cast<int32_t>(count)) {
+        const std::vector<uint8_t> own = headerRecord(count, static_cast<int>(kept.size()));
+        std::copy_n(own.begin() + 1, 10, file.begin() + 1);
+    }
+}
+
+void keepRecords(const FamilyDatabase& database, DatabaseImage& image) {
+    const KeptRecords& kept = database.kept;
+    keepHeader(image.individuals, kept.individualHeader, database.people.size());
+    keepHeader(image.marriages, kept.marriageHeader, database.families.size());
+    if (kept.nameHeader.size() == static_cast<size_t>(nameNodeLength)) {
+        std::copy(kept.nameHeader.begin(), kept.nameHeader.end(), image.names.begin());
+    }
+    for (const auto& [rin, bytes] : kept.deletedIndividuals) {
+        if (rin >= 1 && static_cast<size_t>(rin) <= database.people.size() &&
+            database.people[static_cast<size_t>(rin) - 1].sex == 'D' &&
+            bytes.size() == static_cast<size_t>(individualRecordLength)) {
+            std::copy(bytes.begin(), bytes.end(),
+                      image.individuals.begin() +
+                          static_cast<std::ptrdiff_t>(rin) * individualRecordLength);
+        }
+    }
+}
+
 }  // namespace
+
+std::vector<uint8_t> headerRecord(size_t count, int recordLength) {
+    std::vector<uint8_t> record(static_cast<size_t>(recordLength), 0);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, " %10zu", count);
+    std::copy_n(digits, 11, record.begin());
+    static_assert(databaseHeaderLength >= 11);
+    return record;
+}
+
+std::optional<int32_t> headerCountIn(std::string_view header) {
+    try {
+        return headerCount(header);
+    } catch (const ProgramError&) {
+        return std::nullopt;  // a count past 32 bits
+    }
+}
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     checkDatabase(database);
@@ -272,6 +312,7 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     }
     image.names = std::move(store.bytes);
     image.nameRefs = std::move(store.refs);
+    keepRecords(database, image);
     return image;
 }
 

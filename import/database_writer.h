@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/individual_record.h"
@@ -30,7 +32,8 @@ struct UnreadGroup {
     friend bool operator==(const UnreadGroup&, const UnreadGroup&) = default;
 };
 
-// Name and place texts longer than 17 bytes are cut to 17 (the width of a name node).
+// Name and place texts longer than 18 bytes are cut to 17 (the width of a name node's text); an
+// 18-byte text keeps its last byte in the node's right link where it can (name_tree.h).
 struct PersonEntry {
     std::string surname, given1, given2, given3, title;  // code page 437 texts; empty = none
     char sex = 'M';
@@ -53,6 +56,17 @@ struct FamilyEntry {
     uint8_t unreadChar = 0;  // offset 27
 };
 
+// Records written as they are, over what the writer makes: record 1 (the header) of INDIV2.DAT,
+// MARR2.DAT and NAME2.DAT, and the records of deleted individuals (people whose sex is D) by RIN.
+// A header whose count text does not give the number of records gets that count written again.
+// Empty: the writer's own.
+struct KeptRecords {
+    std::vector<uint8_t> individualHeader;                       // 92 bytes
+    std::vector<uint8_t> marriageHeader;                         // 28 bytes
+    std::vector<uint8_t> nameHeader;                             // 21 bytes
+    std::map<int32_t, std::vector<uint8_t>> deletedIndividuals;  // 92 bytes each
+};
+
 // people[0] is RIN 1, families[0] is marriage 1. A person's marriages are chained in the order
 // of the person's marriages list, then of the families that name them. A family naming a RIN that
 // does not exist, or a child that stands in more than one family, raises error 5; more people,
@@ -60,6 +74,7 @@ struct FamilyEntry {
 struct FamilyDatabase {
     std::vector<PersonEntry> people;
     std::vector<FamilyEntry> families;
+    KeptRecords kept;
 };
 
 // The bytes of the four files, open to patching by tests that build damaged databases.
@@ -72,6 +87,14 @@ struct DatabaseImage {
 };
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database);
+
+// Record 1 of INDIV2.DAT or MARR2.DAT as the writer makes it: a blank, the count right-aligned in
+// ten characters, zero bytes.
+std::vector<uint8_t> headerRecord(size_t count, int recordLength);
+
+// The count the text of a header gives (see db/database_counts.h); nothing when it does not fit
+// in 32 bits.
+std::optional<int32_t> headerCountIn(std::string_view header);
 
 // Writes INDIV2.DAT, MARR2.DAT, NAME2.DAT and NOTES2.DAT into a directory of this system. A file
 // that cannot be written raises error 75 (61 when the disk is full).

@@ -45,16 +45,18 @@ std::string tagLine(std::string_view tag, const std::vector<std::string>& tokens
 // The place tag, when a level is not what PLAC gives back: a level the import would not read
 // as it is, or a reference to an empty text (PLAC leaves that level unset).
 std::string placeLine(ExactTextCache& cache, std::string_view tag, const PlaceRefs& place) {
-    std::vector<std::string> tokens;
-    bool plain = true;
-    for (NameRef ref : place) {
+    const bool plain = std::all_of(place.begin(), place.end(), [&](NameRef ref) {
         const ExactTextCache::Text& text = cache.text(ref);
-        tokens.push_back(token(text, ref));
-        if (ref != 0 && text.found && (text.stored.empty() || !text.plainPlace)) {
-            plain = false;
-        }
+        return ref == 0 || !text.found || (!text.stored.empty() && text.plainPlace);
+    });
+    if (plain) {
+        return "";
     }
-    return plain ? std::string() : tagLine(tag, tokens);
+    std::vector<std::string> tokens;
+    for (NameRef ref : place) {
+        tokens.push_back(token(cache.text(ref), ref));
+    }
+    return tagLine(tag, tokens);
 }
 
 std::string nameLine(ExactTextCache& cache, const IndividualRecord& record) {

@@ -17,6 +17,7 @@
 #include "import/export_links.h"
 #include "import/export_texts.h"
 #include "import/gedcom_export_date.h"
+#include "import/kept_records.h"
 #include "import/raw_tags.h"
 #include "platform/processors.h"
 
@@ -378,15 +379,23 @@ Piece writePiece(Writer& writer, const ExportLinks& links, size_t index) {
     if (index == 0) {
         writeHeader(writer);
     }
-    // The last records carry the counts when deleted RINs or blank marriages follow them.
+    // The last records carry the counts when deleted RINs or blank marriages follow them, and the
+    // header records; each individual the deleted records after it (the first also those before).
     for (size_t record = first; record < end; ++record) {
         if (record < people) {
             const ExportPerson& person = links.people[record];
+            const bool last = record + 1 == people;
             writePerson(writer, links, person);
-            if (record + 1 == people && links.individualCount > person.rin) {
+            writer.text +=
+                keptDeletedLines(writer.image, record == 0 ? 1 : person.rin + 1,
+                                 last ? links.individualCount : links.people[record + 1].rin - 1);
+            if (last && links.individualCount > person.rin) {
                 writer.text += "1 ";
                 writer.text += individualCountTag;
                 writer.numberLine(" ", links.individualCount);
+            }
+            if (last) {
+                writer.text += keptHeaderLines(writer.image);
             }
         } else {
             const ExportFamily& family = links.families[record - people];

@@ -15,6 +15,7 @@
 #include "import/gedcom_encoding.h"
 #include "import/gedcom_lines.h"
 #include "import/gedcom_records.h"
+#include "import/kept_records.h"
 #include "import/raw_tags.h"
 
 namespace kinfolio {
@@ -199,8 +200,9 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
         } else if (line.tag.starts_with("_")) {
             person.exactTags.insert(line.tag);
             readRawTag(state, line, [&](std::string& error) {
-                return restorePersonTag(person.entry, line.tag, trimGedcomBlanks(line.value),
-                                        error);
+                const std::string value = trimGedcomBlanks(line.value);
+                return restoreKeptRecord(state.records.kept, line.tag, value, error) ||
+                       restorePersonTag(person.entry, line.tag, value, error);
             });
         }
         if (line.tag == "REFN" && !person.exactTags.contains(std::string(idBytesTag))) {

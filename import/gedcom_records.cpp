@@ -398,6 +398,7 @@ void buildImportedDatabase(const GedcomRecords& records, ImportRun& run) {
     }
     MissingLinks missing;
     buildPeople(records, run, missing, rins.numbers);
+    run.result.database.kept = records.kept;
     buildFamilies(records, run, missing, rins.numbers, marriages.numbers);
     keepMarriageOrder(records, run, rins.numbers, marriages.numbers);
     noteRenumbering(run, rins, marriages, records.people.size(), records.families.size());

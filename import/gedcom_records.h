@@ -64,6 +64,7 @@ struct GedcomRecords {
     // records (_INDIVIDUALS, _MARRIAGES); 0 when it gives none.
     long individualCount = 0;
     long marriageCount = 0;
+    KeptRecords kept;  // the header and deleted records an exported file keeps as bytes
 };
 
 // The characters code page 437 lacked, over the whole file.

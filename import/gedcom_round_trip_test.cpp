@@ -110,6 +110,16 @@ std::vector<std::string> storeTexts(const Database& database, const MarriageReco
     return texts;
 }
 
+// Record 1 of INDIV2.DAT, MARR2.DAT and NAME2.DAT.
+std::vector<std::vector<uint8_t>> headerBytes(const DatabaseImage& image) {
+    const auto first = [](const std::vector<uint8_t>& file, int length) {
+        return std::vector<uint8_t>(
+            file.begin(), file.begin() + std::min<std::ptrdiff_t>(length, std::ssize(file)));
+    };
+    return {first(image.individuals, individualRecordLength),
+            first(image.marriages, marriageRecordLength), first(image.names, nameNodeLength)};
+}
+
 void expectSameDatabase(const TestDatabase& original, const std::string& exported) {
     const GedcomImport imported = importGedcom(exported);
     ASSERT_EQ(imported.errors, std::vector<std::string>{});
@@ -122,6 +132,7 @@ void expectSameDatabase(const TestDatabase& original, const std::string& exporte
     ASSERT_EQ(rebuiltCounts.marriageCount, counts.marriageCount);
     const DatabaseImage before = readDatabaseImage(original.databaseDir);
     const DatabaseImage after = readDatabaseImage(rebuilt.databaseDir);
+    EXPECT_EQ(headerBytes(after), headerBytes(before));
     const Database beforeTexts = loadDatabase(original.databaseDir);
     const Database afterTexts = loadDatabase(rebuilt.databaseDir);
     std::vector<int32_t> rins;
@@ -204,13 +215,20 @@ void addCouple(FamilyDatabase& database, const TextCase& row) {
     FamilyEntry family;
     family.date = testDate(1, 5, 1875);
     family.place = {"Boston", "", "Massachusetts", ""};
-    row.change(husband, wife, child, family);
     const auto first = static_cast<int32_t>(database.people.size()) + 1;
-    database.people.insert(database.people.end(), {husband, wife, child});
     family.husband = first;
     family.wife = first + 1;
     family.children = {first + 2};
+    row.change(husband, wife, child, family);
+    database.people.insert(database.people.end(), {husband, wife, child});
     database.families.push_back(family);
+}
+
+// The bytes of a name node's rightLink: an 18th byte of its text when the high byte is 0.
+void runIntoRightLink(DatabaseImage& image, const std::string& text, uint8_t byte) {
+    const NameRef ref = image.nameRefs.at(text);
+    image.names[static_cast<size_t>(ref) * nameNodeLength + name_node_field::rightLink] = byte;
+    image.names[static_cast<size_t>(ref) * nameNodeLength + name_node_field::rightLink + 1] = 0;
 }
 
 const std::vector<TextCase>& textCases() {
@@ -287,6 +305,37 @@ const std::vector<TextCase>& textCases() {
              w.given1 = "A/B";
          },
          {}},
+        {"18-byte name texts that run into the next link",
+         [](P& h, P&, P& c, F& f) {
+             h.surname = "Abcdefghijklmnopq";
+             c.birth.place[0] = "Rstuvwxyzabcdefgh";
+             f.place[1] = "Zyxwvutsrqponmlkj";
+         },
+         [](DatabaseImage& image) {
+             runIntoRightLink(image, "Abcdefghijklmnopq", 'r');
+             runIntoRightLink(image, "Rstuvwxyzabcdefgh", 'i');
+             runIntoRightLink(image, "Zyxwvutsrqponmlkj", 'k');
+         }},
+        {"header bytes and deleted records",
+         [](P&, P&, P& c, F& f) {
+             c.sex = 'D';  // out of the family: a deleted record no chain leads to
+             f.children.clear();
+             c.birth.date = testDate(9, 9, 1901);
+             c.idText = "GONE";
+             c.unread[1] = {{1, 2, 3}, 0x0405};
+         },
+         [](DatabaseImage& image) {
+             for (std::vector<uint8_t>* file : {&image.individuals, &image.marriages}) {
+                 const std::string count = std::to_string(headerCount(
+                     std::string_view(reinterpret_cast<const char*>(file->data()), 11)));
+                 const std::string digits = std::string(10 - count.size(), '0') + count;
+                 std::copy(digits.begin(), digits.end(), file->begin() + 1);
+                 (*file)[0] = 'P';
+                 (*file)[15] = 0xA5;
+                 file->at(27) = 'Z';
+             }
+             std::copy_n("\x07\x00Unknown", 9, image.names.begin());
+         }},
     };
     return cases;
 }
@@ -321,7 +370,8 @@ TEST(GedcomRoundTrip, GrampsAndGedcomPmReadTheTextCases) {
     const GrampsReading reading = readWithGramps(exported.path);
     ASSERT_EQ(reading.failure, "");
     EXPECT_TRUE(reading.noErrors) << reading.report.substr(0, 4000);
-    EXPECT_EQ(reading.people, static_cast<int>(textCases().size()) * 3);
+    EXPECT_EQ(reading.people, countOccurrences(exported.text, " INDI\n"));
+    EXPECT_EQ(reading.families, countOccurrences(exported.text, " FAM\n"));
     const GedcomPmVerdict verdict = validateWithGedcomPm(exported.path);
     ASSERT_EQ(verdict.failure, "");
     EXPECT_TRUE(verdict.valid) << verdict.report.substr(0, 4000);

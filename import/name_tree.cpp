@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <initializer_list>
+#include <set>
 
 #include "base/program_error.h"
 #include "db/name_store.h"
@@ -49,15 +50,31 @@ int buildRange(const std::vector<std::string>& texts, int lo, int hi, TreeShape&
     return root;
 }
 
+// The number an 18-byte text keeps in its right link: its last byte. 0 for any other text.
+int32_t lastByteLink(const std::string& text) {
+    return text.size() == static_cast<size_t>(nameTextLength) + 1
+               ? static_cast<uint8_t>(text.back())
+               : 0;
+}
+
 // Node numbers in breadth-first order from the root (node 1), a right child of a 17-character
-// text taking the next free multiple of 256.
+// text taking the next free multiple of 256, a right child of an 18-byte text the number of its
+// last byte.
 std::vector<int32_t> numberNodes(const std::vector<std::string>& texts, const TreeShape& shape,
                                  int root) {
     const size_t count = texts.size();
     std::vector<bool> needsMultiple(count, false);
+    std::vector<int32_t> exactNumber(count, 0);
+    std::vector<bool> claimed(256, false);
     for (size_t i = 0; i < count; ++i) {
         if (runsIntoRightLink(texts[i]) && shape.right[i] != noNode) {
             needsMultiple[static_cast<size_t>(shape.right[i])] = true;
+        }
+        if (const int32_t link = lastByteLink(texts[i]); link != 0) {
+            claimed[static_cast<size_t>(link)] = true;
+            if (shape.right[i] != noNode) {
+                exactNumber[static_cast<size_t>(shape.right[i])] = link;
+            }
         }
     }
     const auto reserved =
@@ -66,13 +83,18 @@ std::vector<int32_t> numberNodes(const std::vector<std::string>& texts, const Tr
     std::vector<int32_t> numbers(count, 0);
     int32_t nextMultiple = 256;
     int32_t nextOrdinary = 2;
-    auto isReserved = [&](int32_t number) { return number % 256 == 0 && number / 256 <= reserved; };
+    auto isReserved = [&](int32_t number) {
+        return (number % 256 == 0 && number / 256 <= reserved) ||
+               (number < 256 && claimed[static_cast<size_t>(number)]);
+    };
     std::deque<int> queue{root};
     while (!queue.empty()) {
         const auto node = static_cast<size_t>(queue.front());
         queue.pop_front();
         if (static_cast<int>(node) == root) {
             numbers[node] = 1;
+        } else if (exactNumber[node] != 0) {
+            numbers[node] = exactNumber[node];
         } else if (needsMultiple[node]) {
             numbers[node] = nextMultiple;
             nextMultiple += 256;
@@ -97,7 +119,9 @@ std::vector<int32_t> numberNodes(const std::vector<std::string>& texts, const Tr
 }  // namespace
 
 std::string storedNameText(const std::string& text) {
-    return text.substr(0, static_cast<size_t>(nameTextLength));
+    return text.size() == static_cast<size_t>(nameTextLength) + 1
+               ? text
+               : text.substr(0, static_cast<size_t>(nameTextLength));
 }
 
 NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
@@ -109,14 +133,32 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
             return compareNameTexts(a, b) < 0;
         }
     };
-    std::map<std::string, size_t, TreeOrder> nodeOf;
+    std::set<std::string, TreeOrder> given;
     std::vector<std::string> spellings;
     for (const std::string& text : texts) {
         if (text.empty()) {
             continue;
         }
         spellings.push_back(storedNameText(text));
-        nodeOf.emplace(spellings.back(), 0);
+        given.insert(spellings.back());
+    }
+    // An 18-byte text whose last byte cannot number its right child is cut to 17 bytes.
+    std::map<std::string, std::string, TreeOrder> nodeTextOf;
+    std::vector<bool> claimed(256, false);
+    for (const std::string& text : given) {
+        std::string stored = text;
+        if (const int32_t link = lastByteLink(text); link != 0) {
+            if (link < 2 || claimed[static_cast<size_t>(link)]) {
+                stored.resize(static_cast<size_t>(nameTextLength));
+            } else {
+                claimed[static_cast<size_t>(link)] = true;
+            }
+        }
+        nodeTextOf.emplace(text, stored);
+    }
+    std::map<std::string, size_t, TreeOrder> nodeOf;
+    for (const auto& [text, stored] : nodeTextOf) {
+        nodeOf.emplace(stored, 0);
     }
     if (nodeOf.size() > static_cast<size_t>(highestNameRef)) {
         raiseError(ErrorCode::overflow);
@@ -138,7 +180,10 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
     const int root = buildRange(sorted, 0, static_cast<int>(sorted.size()) - 1, shape);
     const std::vector<int32_t> numbers = numberNodes(sorted, shape, root);
 
-    const int32_t highest = *std::max_element(numbers.begin(), numbers.end());
+    int32_t highest = *std::max_element(numbers.begin(), numbers.end());
+    for (const std::string& text : sorted) {
+        highest = std::max(highest, lastByteLink(text));  // a zero record for a missing child
+    }
     image.bytes.resize(static_cast<size_t>(highest + 1) * nameNodeLength, 0);
     auto numberOf = [&](int index) {
         return index == noNode ? NameRef{0}
@@ -147,14 +192,16 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
     for (size_t i = 0; i < sorted.size(); ++i) {
         NameNode node;
         node.leftLink = numberOf(shape.left[i]);
-        node.rightLink = numberOf(shape.right[i]);
-        std::copy(sorted[i].begin(), sorted[i].end(), node.text.begin());
+        const int32_t lastByte = lastByteLink(sorted[i]);
+        node.rightLink = lastByte != 0 ? static_cast<NameRef>(lastByte) : numberOf(shape.right[i]);
+        std::copy_n(sorted[i].begin(), std::min(sorted[i].size(), node.text.size()),
+                    node.text.begin());
         const auto bytes = encodeNameNode(node);
         std::copy(bytes.begin(), bytes.end(),
                   image.bytes.begin() + static_cast<std::ptrdiff_t>(numbers[i]) * nameNodeLength);
     }
     for (const std::string& spelling : spellings) {
-        image.refs[spelling] = static_cast<NameRef>(numbers[nodeOf.at(spelling)]);
+        image.refs[spelling] = static_cast<NameRef>(numbers[nodeOf.at(nodeTextOf.at(spelling))]);
     }
     return image;
 }

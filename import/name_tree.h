@@ -8,6 +8,12 @@
 // child or a right child whose number is a multiple of 256. The builder first picks, near the
 // middle of each range, a root that is not such a text; where that fails it numbers the right
 // child 256, 512, ... (records left unused by that numbering are zero bytes, in no tree).
+//
+// A text of 18 bytes keeps its last byte c in rightLink, whose high byte is then zero: its right
+// child is numbered c, or, when it has none, record c + 1 is left as zero bytes (a node of empty
+// text, which no lookup stops at and no list shows). Node 1 is the root, and one number is one
+// node, so an 18-byte text whose last byte is below 2, or is the last byte of an 18-byte text
+// before it in the tree's order, is cut to 17 bytes.
 
 #include <cstdint>
 #include <map>
@@ -23,11 +29,12 @@ struct NameStoreImage {
     std::map<std::string, NameRef> refs;  // the node of each spelling given
 };
 
-// Texts longer than 17 bytes are cut to 17; empty texts are left out (they are NameRef 0).
+// Texts longer than 18 bytes are cut to 17; empty texts are left out (they are NameRef 0).
 // More texts than the store can number raise error 6.
 NameStoreImage buildNameStore(const std::vector<std::string>& texts);
 
-// A text as it is stored: cut to 17 bytes.
+// A text as it is given to the store: cut to 17 bytes unless it has 18 (which the store may still
+// cut, see above). refs holds each text in this form.
 std::string storedNameText(const std::string& text);
 
 }  // namespace kinfolio

@@ -13,6 +13,9 @@
 //         _NOTEBYTES          a piece of the note text, its lines parted by byte 1, when NOTE
 //                             loses any (repeated, in order)
 //         _INDIVIDUALS        on the last individual: the count of RINs, when deleted ones follow
+//         _INDIVHEAD _MARRHEAD _NAMEHEAD   on the last individual: record 1 of INDIV2.DAT,
+//                             MARR2.DAT and NAME2.DAT, when it holds more than the writer's own
+//         _DELETED            RIN and bytes of a deleted individual after this one (kept_records.h)
 //   FAM   _AUX                the unread 3 bytes and word
 //         _AUXC               the unread last byte
 //         _MARRDATE           a packed marriage date the DATE does not carry
@@ -44,6 +47,10 @@ constexpr std::array<std::string_view, 4> rawEventPlaceTags = {"_BIRTPLAC", "_CH
 constexpr std::string_view rawMarriagePlaceTag = "_MARRPLAC";
 constexpr std::string_view idBytesTag = "_IDBYTES";
 constexpr std::string_view noteBytesTag = "_NOTEBYTES";
+constexpr std::string_view individualHeaderTag = "_INDIVHEAD";
+constexpr std::string_view marriageHeaderTag = "_MARRHEAD";
+constexpr std::string_view nameHeaderTag = "_NAMEHEAD";
+constexpr std::string_view deletedRecordTag = "_DELETED";
 constexpr std::string_view individualCountTag = "_INDIVIDUALS";
 constexpr std::string_view marriageCountTag = "_MARRIAGES";
 

@@ -41,7 +41,7 @@ const std::string childNoMarriage = "    No marriage";
 
 FamilyDatabase peopleAndFamilies(std::vector<PersonEntry> people,
                                  std::vector<FamilyEntry> families) {
-    return {std::move(people), std::move(families)};
+    return {std::move(people), std::move(families), {}};
 }
 
 // A database as built, or damaged after building.
