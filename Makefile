@@ -6,9 +6,11 @@ WERROR ?= OFF
 CLANG_FORMAT ?= clang-format-16
 # make install: where the programs and manual pages go (DESTDIR, when set, is put in front).
 PREFIX ?= /usr/local
+# The build directory of the test build, configured by make build-asan and make tidy.
+ASAN_CONFIGURE = cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKINFOLIO_SANITIZE=ON -DKINFOLIO_WERROR=$(WERROR) >/dev/null
 
-.PHONY: all deps build build-asan test demo install package bench fuzz format format-check clean \
-	windows test-windows
+.PHONY: all deps build build-asan test demo install package bench fuzz format format-check tidy \
+	clean windows test-windows
 
 all: build
 
@@ -20,7 +22,7 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKINFOLIO_SANITIZE=ON -DKINFOLIO_WERROR=$(WERROR) >/dev/null
+	$(ASAN_CONFIGURE)
 	cmake --build build-asan -j $(JOBS) --target all kinfolio_tests
 
 test: build-asan
@@ -68,6 +70,12 @@ format: deps
 
 format-check: deps
 	$(CLANG_FORMAT) --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+
+# clang-tidy 16 holds the naming rule and the anonymous namespaces (.clang-tidy) over the
+# project's sources, read with the compile commands of build-asan (configured, not built).
+tidy: deps
+	$(ASAN_CONFIGURE)
+	bash scripts/tidy.sh build-asan $(JOBS)
 
 clean:
 	rm -rf build build-asan build-windows build-fuzz

@@ -14,15 +14,15 @@ using namespace flowtest;
 
 class IdentifyFlow : public ::testing::Test {
   protected:
-    void SetUp() override { writeFamilyDatabase(folder.path); }
+    void SetUp() override { writeFamilyDatabase(folder_.path); }
 
     // A run that opens the family database and then takes the keys.
     void start(FlowRun& run, const std::vector<int>& keys) {
-        openDatabaseKeys(run.console, folder.path);
+        openDatabaseKeys(run.console, folder_.path);
         run.console.addKeys(keys);
     }
 
-    TemporaryDirectory folder;
+    TemporaryDirectory folder_;
 };
 
 // Only Y and N answer the confirmation; Enter, the cursor and function keys, Escape and other

@@ -24,12 +24,12 @@ constexpr const char* notesText = "Farmer and miller.";
 
 class OutputFlow : public ::testing::Test {
   protected:
-    void SetUp() override { writeFamilyDatabase(folder.path); }
+    void SetUp() override { writeFamilyDatabase(folder_.path); }
 
     // Opens the family database (print mode '1' or '2'), confirms John (RIN 1) and chooses the
     // output item.
     void startWorksheet(FlowRun& run, int outputItem, int printMode = '2') {
-        openDatabaseKeys(run.console, folder.path, printMode);
+        openDatabaseKeys(run.console, folder_.path, printMode);
         chooseRinKeys(run.console, rinJohn);
         run.console.addKeys({outputItem});
     }
@@ -42,7 +42,7 @@ class OutputFlow : public ::testing::Test {
         run.console.addKeys({notesAnswer, keyEnter});
     }
 
-    TemporaryDirectory folder;
+    TemporaryDirectory folder_;
 };
 
 TEST_F(OutputFlow, WorksheetOnTheScreenEndsWithHitEnter) {
@@ -93,7 +93,7 @@ class FlowWorksheet : public OutputFlow, public ::testing::WithParamInterface<Fl
 TEST_P(FlowWorksheet, WritesTheWholeWorksheet) {
     const FlowWorksheetCase& c = GetParam();
     const bool toFile = c.outputItem == '3';
-    const CurrentDirectory inFolder(folder.path);
+    const CurrentDirectory inFolder(folder_.path);
     FlowRun run;
     startWorksheet(run, c.outputItem, c.printMode);
     if (toFile) {
@@ -102,7 +102,7 @@ TEST_P(FlowWorksheet, WritesTheWholeWorksheet) {
     run.console.addKeys({c.notesAnswer, keyEnter, '0'});
     EXPECT_EQ(run.run(), 0);
     const std::string written =
-        toFile ? readFileBytes(folder.file("family.txt")) : run.printer.stream;
+        toFile ? readFileBytes(folder_.file("family.txt")) : run.printer.stream;
     if (c.golden != nullptr) {
         expectGolden(c.golden, written);
     }
@@ -143,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(OutputFlow, EmptyFileNameWritesPrintDat) {
-    const CurrentDirectory inFolder(folder.path);
+    const CurrentDirectory inFolder(folder_.path);
     FlowRun run;
-    openDatabaseKeys(run.console, folder.path);
+    openDatabaseKeys(run.console, folder_.path);
     worksheetToFile(run, "", keyEnter);
     run.console.addKeys({'0'});
     EXPECT_EQ(run.run(), 0);
-    expectGolden("flow_worksheet_notes.txt", readFileBytes(folder.file("PRINT.DAT")));
+    expectGolden("flow_worksheet_notes.txt", readFileBytes(folder_.file("PRINT.DAT")));
     const ScreenModel* prompt = waitShowing(run.console, 18, "Location and name of file: ");
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(textAt(*prompt, 18, 15, 27), "Location and name of file: ");
@@ -160,16 +160,16 @@ TEST_F(OutputFlow, EmptyFileNameWritesPrintDat) {
 // Only Y overwrites; N, Enter and the cursor keys leave the file alone and go back to the
 // identify menu.
 TEST_F(OutputFlow, ExistingFileIsOverwrittenOnlyAfterY) {
-    const CurrentDirectory inFolder(folder.path);
+    const CurrentDirectory inFolder(folder_.path);
     const struct {
         int answer;
         bool overwritten;
     } cases[] = {{'Y', true}, {'y', true}, {'N', false}, {keyUp, false}, {keyEnter, false}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.answer);
-        writeFileBytes(folder.file("PRINT.DAT"), "old worksheet");
+        writeFileBytes(folder_.file("PRINT.DAT"), "old worksheet");
         FlowRun run;
-        openDatabaseKeys(run.console, folder.path);
+        openDatabaseKeys(run.console, folder_.path);
         chooseRinKeys(run.console, rinJohn);
         run.console.addKeys({'3', keyEnter, test.answer});
         if (test.overwritten) {
@@ -182,7 +182,7 @@ TEST_F(OutputFlow, ExistingFileIsOverwrittenOnlyAfterY) {
         EXPECT_EQ(textAt(*question, 18, 1, 61),
                   "              PRINT.DAT already exists.  Overwrite it? (Y/N) ");
         EXPECT_EQ(coloursAt(*question, 18, 15), (ColourPair{7, 1}));
-        const std::string content = readFileBytes(folder.file("PRINT.DAT"));
+        const std::string content = readFileBytes(folder_.file("PRINT.DAT"));
         if (test.overwritten) {
             expectGolden("flow_worksheet_notes.txt", content);
         } else {
@@ -197,10 +197,10 @@ TEST_F(OutputFlow, ExistingFileIsOverwrittenOnlyAfterY) {
 // The database is never written: an output file that is one of its files, named in any case,
 // is refused before the overwrite question, and the file keeps its bytes.
 TEST_F(OutputFlow, DatabaseFileIsNeverTheOutputFile) {
-    const CurrentDirectory inFolder(folder.path);
-    const std::string before = readFileBytes(folder.file("NAME2.DAT"));
+    const CurrentDirectory inFolder(folder_.path);
+    const std::string before = readFileBytes(folder_.file("NAME2.DAT"));
     FlowRun run;
-    openDatabaseKeys(run.console, folder.path);
+    openDatabaseKeys(run.console, folder_.path);
     chooseRinKeys(run.console, rinJohn);
     run.console.addKeys({'3'});
     run.console.addKeys(typed("name2.dat"));
@@ -212,7 +212,7 @@ TEST_F(OutputFlow, DatabaseFileIsNeverTheOutputFile) {
     EXPECT_EQ(coloursAt(*refusal, 18, 15), (ColourPair{14, 4}));
     EXPECT_EQ(waitsShowing(run.console, 18, "Overwrite it?"), 0);
     EXPECT_EQ(waitsShowing(run.console, 17, "Print Notes?"), 0);
-    EXPECT_EQ(readFileBytes(folder.file("NAME2.DAT")), before);
+    EXPECT_EQ(readFileBytes(folder_.file("NAME2.DAT")), before);
 }
 
 // Every database file as it is on disk, to show that a run left them alone.
@@ -228,7 +228,7 @@ std::vector<std::string> databaseBytes(const TemporaryDirectory& folder) {
 // before anything is opened; whatever else the name already holds, a plain dot file or a link
 // that leads nowhere, is only replaced after the overwrite question.
 TEST_F(OutputFlow, LinksAndHiddenNamesNeverReachTheDatabaseUnasked) {
-    const CurrentDirectory inFolder(folder.path);
+    const CurrentDirectory inFolder(folder_.path);
     enum class Entry { symbolicLink, hardLink, plainFile, danglingLink };
     enum class Outcome { refused, askedAndKept, askedAndReplaced };
     const struct {
@@ -254,23 +254,23 @@ TEST_F(OutputFlow, LinksAndHiddenNamesNeverReachTheDatabaseUnasked) {
             continue;  // symbolic links need a right that Windows gives administrators only
         }
 #endif
-        std::filesystem::remove(folder.file(test.name));
-        const std::string target = folder.file(std::string(test.target));
+        std::filesystem::remove(folder_.file(test.name));
+        const std::string target = folder_.file(std::string(test.target));
         switch (test.entry) {
             case Entry::symbolicLink:
             case Entry::danglingLink:
-                std::filesystem::create_symlink(target, folder.file(test.name));
+                std::filesystem::create_symlink(target, folder_.file(test.name));
                 break;
             case Entry::hardLink:
-                std::filesystem::create_hard_link(target, folder.file(test.name));
+                std::filesystem::create_hard_link(target, folder_.file(test.name));
                 break;
             case Entry::plainFile:
-                writeFileBytes(folder.file(test.name), "old worksheet");
+                writeFileBytes(folder_.file(test.name), "old worksheet");
                 break;
         }
-        const std::vector<std::string> before = databaseBytes(folder);
+        const std::vector<std::string> before = databaseBytes(folder_);
         FlowRun run;
-        openDatabaseKeys(run.console, folder.path);
+        openDatabaseKeys(run.console, folder_.path);
         chooseRinKeys(run.console, rinJohn);
         run.console.addKeys({'3'});
         run.console.addKeys(typed(test.name));
@@ -282,7 +282,7 @@ TEST_F(OutputFlow, LinksAndHiddenNamesNeverReachTheDatabaseUnasked) {
         EXPECT_FALSE(run.runUntilKeysRunOut()) << "the run asked other questions";
         EXPECT_EQ(run.status, 0);
 
-        EXPECT_EQ(databaseBytes(folder), before);
+        EXPECT_EQ(databaseBytes(folder_), before);
         const int refusals = waitsShowing(run.console, 18, "is a file of the database.");
         const int questions = waitsShowing(run.console, 18, "already exists.  Overwrite it?");
         EXPECT_EQ(refusals, test.outcome == Outcome::refused ? 1 : 0);
@@ -293,16 +293,16 @@ TEST_F(OutputFlow, LinksAndHiddenNamesNeverReachTheDatabaseUnasked) {
                 break;
             case Outcome::askedAndKept:
                 if (test.entry == Entry::plainFile) {
-                    EXPECT_EQ(readFileBytes(folder.file(test.name)), "old worksheet");
+                    EXPECT_EQ(readFileBytes(folder_.file(test.name)), "old worksheet");
                 } else {
                     EXPECT_FALSE(std::filesystem::exists(target));
                 }
                 break;
             case Outcome::askedAndReplaced:
-                expectGolden("flow_worksheet_notes.txt", readFileBytes(folder.file(test.name)));
+                expectGolden("flow_worksheet_notes.txt", readFileBytes(folder_.file(test.name)));
                 break;
         }
-        std::filesystem::remove(folder.file(test.name));
+        std::filesystem::remove(folder_.file(test.name));
     }
 }
 
@@ -310,11 +310,11 @@ TEST_F(OutputFlow, LinksAndHiddenNamesNeverReachTheDatabaseUnasked) {
 // words; a text that does not fit into the rest of its row starts on the next row by itself, so a
 // long name moves only the part that no longer fits.
 TEST_F(OutputFlow, LongFileNameWrapsTextByText) {
-    const CurrentDirectory inFolder(folder.path);
+    const CurrentDirectory inFolder(folder_.path);
     const std::string name = std::string(46, 'w') + ".txt";  // 50 characters
-    writeFileBytes(folder.file(name), "old worksheet");
+    writeFileBytes(folder_.file(name), "old worksheet");
     FlowRun run;
-    openDatabaseKeys(run.console, folder.path);
+    openDatabaseKeys(run.console, folder_.path);
     worksheetToFile(run, name, 'Y');
     run.console.addKeys({keyEnter, '0'});
     EXPECT_EQ(run.run(), 0);
@@ -331,18 +331,18 @@ TEST_F(OutputFlow, LongFileNameWrapsTextByText) {
     EXPECT_EQ(textAt(writing, 12, 20, 18), "Writing to file: \xb2");
     EXPECT_EQ(textAt(writing, 13, 1, 51), std::string(46, 'W') + ".TXT\xb2");
     EXPECT_EQ(coloursAt(writing, 13, 1), (ColourPair{14, 4}));
-    expectGolden("flow_worksheet_notes.txt", readFileBytes(folder.file(name)));
+    expectGolden("flow_worksheet_notes.txt", readFileBytes(folder_.file(name)));
 }
 
 TEST_F(OutputFlow, FileInAMissingDirectoryEndsOnTheFatalScreen) {
     FlowRun run;
     startWorksheet(run, '3');
-    run.console.addKeys(typed(folder.path + "/NOSUCH/OUT.TXT"));
+    run.console.addKeys(typed(folder_.path + "/NOSUCH/OUT.TXT"));
     run.console.addKeys({keyEnter, 'x'});
     EXPECT_EQ(run.run(), 1);
     EXPECT_EQ(rowText(run.console.waits.back(), 1), "Error number  76  has occurred.");
     EXPECT_TRUE(run.console.script.empty());
-    EXPECT_FALSE(std::filesystem::exists(folder.file("NOSUCH")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.file("NOSUCH")));
 }
 
 // A printer that does not answer or has no paper: the message at row 1, a key, the title screen,
@@ -448,7 +448,7 @@ TEST_F(OutputFlow, EscapeAtAPrinterMessageCancelsThePrinting) {
 
 // Printer, file and printer again in one run: each worksheet is complete and the same.
 TEST_F(OutputFlow, SeveralWorksheetsInOneRun) {
-    const CurrentDirectory inFolder(folder.path);
+    const CurrentDirectory inFolder(folder_.path);
     FlowRun run;
     startWorksheet(run, '2');
     run.console.addKeys({keyEnter, keyEnter});
@@ -456,7 +456,7 @@ TEST_F(OutputFlow, SeveralWorksheetsInOneRun) {
     chooseRinKeys(run.console, rinJohn);
     run.console.addKeys({'2', keyEnter, keyEnter, '0'});
     EXPECT_EQ(run.run(), 0);
-    expectGolden("flow_worksheet_notes.txt", readFileBytes(folder.file("family.txt")));
+    expectGolden("flow_worksheet_notes.txt", readFileBytes(folder_.file("family.txt")));
     const std::string golden = readFileBytes(goldenPath("flow_printer_normal_notes.prn"));
     EXPECT_EQ(run.printer.stream, golden + golden);
     EXPECT_EQ(run.printer.jobsEnded, 2);

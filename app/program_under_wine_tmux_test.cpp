@@ -61,25 +61,25 @@ void chooseRin1(TmuxSession& session, const std::string& databaseFolder) {
 class ProgramUnderWine : public ::testing::Test {
   protected:
     void SetUp() override {
-        program = windowsProgram(work.path);
-        if (!program) {
+        program_ = windowsProgram(work_.path);
+        if (!program_) {
             GTEST_SKIP() << "no Windows build with wine here: make test-windows runs this";
         }
-        writeDatabaseFiles(database.path, buildDatabaseImage(worksheet_fixtures::sampleFamily()));
+        writeDatabaseFiles(database_.path, buildDatabaseImage(worksheet_fixtures::sampleFamily()));
     }
 
-    TemporaryDirectory database;
-    TemporaryDirectory work;  // the program's current directory, where the output file goes
-    std::optional<TmuxProgram> program;
+    TemporaryDirectory database_;
+    TemporaryDirectory work_;  // the program's current directory, where the output file goes
+    std::optional<TmuxProgram> program_;
 };
 
 TEST_F(ProgramUnderWine, WorksheetFileIsByteForByteTheLinuxBuilds) {
-    TmuxSession session(*program);
-    ASSERT_NO_FATAL_FAILURE(chooseRin1(session, database.path));
+    TmuxSession session(*program_);
+    ASSERT_NO_FATAL_FAILURE(chooseRin1(session, database_.path));
     ASSERT_NO_FATAL_FAILURE(writeWorksheetFile(session, "albrecht.txt", "ALBRECHT.TXT"));
     ASSERT_NO_FATAL_FAILURE(returnToSystem(session, 30s));
     // The file the Linux build writes for the same keys (app/program_tmux_test.cpp).
-    expectGolden("flow_sample_rin1_notes.txt", readFileBytes(work.file("albrecht.txt")));
+    expectGolden("flow_sample_rin1_notes.txt", readFileBytes(work_.file("albrecht.txt")));
 }
 
 // wine lists the queues of the print service as Windows printers: the worksheet goes through
@@ -91,8 +91,8 @@ TEST_F(ProgramUnderWine, PrintedWorksheetArrivesAsTheLinuxBuildsJob) {
         GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
     }
     ASSERT_TRUE(server->addCaptureQueue("kinfolio", true)) << server->diagnostics();
-    TmuxSession session(*program);
-    ASSERT_NO_FATAL_FAILURE(chooseRin1(session, database.path));
+    TmuxSession session(*program_);
+    ASSERT_NO_FATAL_FAILURE(chooseRin1(session, database_.path));
     session.typeText("2");
     ASSERT_TRUE(session.waitForText(17, "Print Notes? (Y/N) <Y>"));
     session.sendKeys({"Enter"});
@@ -102,7 +102,7 @@ TEST_F(ProgramUnderWine, PrintedWorksheetArrivesAsTheLinuxBuildsJob) {
 
     PrinterControl control;
     const std::string linuxJob =
-        worksheet_fixtures::worksheetPrint(database.path + "/", 1, true, false, control);
+        worksheet_fixtures::worksheetPrint(database_.path + "/", 1, true, false, control);
     const std::vector<std::string> jobs = server->waitForJobs(1, 30s);
     ASSERT_EQ(jobs.size(), 1u) << server->diagnostics();
     EXPECT_EQ(jobs.front(), linuxJob);

@@ -34,10 +34,10 @@ TEST(Cp437Transliteration, OnlyWhatTheCodePageLacksIsReplaced) {
         }
         EXPECT_EQ(replaced, row.replaced) << row.utf8;
     }
-    const Cp437Text rønne = transliterateToCp437("Rønne, Løkken");
-    ASSERT_EQ(rønne.replacements.size(), 2U);
-    EXPECT_EQ(rønne.replacements[0].original, "ø");
-    EXPECT_EQ(rønne.replacements[0].replacement, "o");
+    const Cp437Text danish = transliterateToCp437("Rønne, Løkken");
+    ASSERT_EQ(danish.replacements.size(), 2U);
+    EXPECT_EQ(danish.replacements[0].original, "ø");
+    EXPECT_EQ(danish.replacements[0].replacement, "o");
 }
 
 }  // namespace

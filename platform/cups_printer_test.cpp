@@ -46,7 +46,7 @@ std::string joined(const std::vector<std::string>& pieces) {
 class CupsPrinterTest : public PrintServerTest {
   protected:
     void addQueues() override {
-        ASSERT_TRUE(server->addCaptureQueue(queue, true)) << server->diagnostics();
+        ASSERT_TRUE(server_->addCaptureQueue(queue, true)) << server_->diagnostics();
     }
 };
 
@@ -60,8 +60,8 @@ TEST_F(CupsPrinterTest, EachWorksheetArrivesByteForByteAsOneJob) {
         }
         printer.endJob();
     }
-    const std::vector<std::string> jobs = server->waitForJobs(2);
-    ASSERT_EQ(jobs.size(), 2u) << server->diagnostics();
+    const std::vector<std::string> jobs = server_->waitForJobs(2);
+    ASSERT_EQ(jobs.size(), 2u) << server_->diagnostics();
     EXPECT_EQ(jobs[0], joined(first));
     EXPECT_EQ(jobs[1], joined(second));
 }
@@ -110,12 +110,12 @@ TEST_F(CupsPrinterTest, WorksheetPrintsAsItsPrinterStreamAlsoAfterTheQueueWasSto
 
         CupsPrinter cups;
         const size_t stopBefore = compressedPrint ? memory.writes.size() / 2 : 0;
-        QueueStoppingPrinter printer(cups, *server, stopBefore);
+        QueueStoppingPrinter printer(cups, *server_, stopBefore);
         PrinterControl control;
         std::vector<ErrorCode> faults;
         PrinterTarget target(printer, control, compressedPrint, [&](ErrorCode code) {
             faults.push_back(code);
-            EXPECT_TRUE(server->runTool({"cupsenable", queue})) << server->diagnostics();
+            EXPECT_TRUE(server_->runTool({"cupsenable", queue})) << server_->diagnostics();
         });
         writeWorksheet(request, target);
 
@@ -146,7 +146,7 @@ TEST_F(CupsPrinterTest, CancelledWorksheetNeverPrints) {
     }
     cupsFreeJobs(count, jobs);
     EXPECT_EQ(std::count(states.begin(), states.end(), IPP_JSTATE_CANCELED), 1)
-        << server->diagnostics();
+        << server_->diagnostics();
 }
 
 TEST_F(CupsPrinterTest, EndingAJobWithNothingWrittenPrintsNothing) {
@@ -205,13 +205,13 @@ TEST_F(CupsPrinterTest, FaultIsReportedAndTheRetriedWriteCompletesTheWorksheet) 
             for (size_t i = 0; i < at; ++i) {
                 printer.write(pieces[i]);
             }
-            ASSERT_TRUE(fault.apply(*server)) << server->diagnostics();
+            ASSERT_TRUE(fault.apply(*server_)) << server_->diagnostics();
             std::this_thread::sleep_for(queueCheckInterval);
             const std::function<void()> failing = [&] {
                 at < pieces.size() ? printer.write(pieces[at]) : printer.endJob();
             };
             EXPECT_EQ(errorCodeOf(failing), fault.code);
-            ASSERT_TRUE(fault.mend(*server)) << server->diagnostics();
+            ASSERT_TRUE(fault.mend(*server_)) << server_->diagnostics();
             if (fault.code) {
                 failing();
             }
@@ -231,24 +231,24 @@ TEST_F(CupsPrinterTest, ConnectionLostInTheMiddleSendsTheWorksheetAgainInANewJob
     CupsPrinter printer;
     printer.write(pieces[0]);
     printer.write(pieces[1]);
-    ASSERT_TRUE(server->restart()) << server->diagnostics();
+    ASSERT_TRUE(server_->restart()) << server_->diagnostics();
     for (size_t i = 2; i < pieces.size(); ++i) {
         printer.write(pieces[i]);
     }
     printer.endJob();
-    const std::vector<std::string> jobs = server->waitForJobs(1);
-    ASSERT_FALSE(jobs.empty()) << server->diagnostics();
+    const std::vector<std::string> jobs = server_->waitForJobs(1);
+    ASSERT_FALSE(jobs.empty()) << server_->diagnostics();
     EXPECT_EQ(jobs.back(), joined(pieces));
     EXPECT_EQ(jobs.size(), 1u) << "the broken job printed too";
 }
 
 TEST_F(CupsPrinterTest, NoDefaultQueueIsAPrinterNotOn) {
-    ASSERT_TRUE(server->runTool({"lpadmin", "-x", queue})) << server->diagnostics();
+    ASSERT_TRUE(server_->runTool({"lpadmin", "-x", queue})) << server_->diagnostics();
     EXPECT_FALSE(hasDefaultCupsQueue());
     CupsPrinter printer;
     EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), ErrorCode::deviceTimeout);
 
-    ASSERT_TRUE(server->addCaptureQueue(queue, true)) << server->diagnostics();
+    ASSERT_TRUE(server_->addCaptureQueue(queue, true)) << server_->diagnostics();
     EXPECT_TRUE(hasDefaultCupsQueue());
     printer.write("line\r\n");
     printer.endJob();

@@ -21,12 +21,12 @@ namespace fs = std::filesystem;
 
 class DevicePrinterTest : public ::testing::Test {
   protected:
-    TemporaryDirectory directory;
-    const fs::path folder{directory.path};
+    TemporaryDirectory directory_;
+    const fs::path folder_{directory_.path};
 };
 
 TEST_F(DevicePrinterTest, BytesReachTheDeviceUnchangedJobAfterJob) {
-    const fs::path device = folder / "lp0";
+    const fs::path device = folder_ / "lp0";
     writeFileBytes(device, "");
     DevicePrinter printer(device.string());
     const std::string first = std::string("\r\n\r\n\x0f\x1bN\x04") + "Birth: M\x81nchen\r\n\x12\n";
@@ -41,7 +41,7 @@ TEST_F(DevicePrinterTest, BytesReachTheDeviceUnchangedJobAfterJob) {
 }
 
 TEST_F(DevicePrinterTest, DeviceFailuresCarryThePrinterCodes) {
-    const fs::path noReader = folder / "fifo";
+    const fs::path noReader = folder_ / "fifo";
     ASSERT_EQ(::mkfifo(noReader.c_str(), 0600), 0);
     struct Row {
         const char* name;
@@ -49,10 +49,10 @@ TEST_F(DevicePrinterTest, DeviceFailuresCarryThePrinterCodes) {
         ErrorCode code;
     };
     const std::vector<Row> rows = {
-        {"device missing", folder / "usb-lp0", ErrorCode::deviceTimeout},
+        {"device missing", folder_ / "usb-lp0", ErrorCode::deviceTimeout},
         {"nobody takes the bytes", noReader, ErrorCode::deviceTimeout},
         {"device full (paper out)", "/dev/full", ErrorCode::outOfPaper},
-        {"not a device at all", folder, ErrorCode::deviceFault},
+        {"not a device at all", folder_, ErrorCode::deviceFault},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -64,7 +64,7 @@ TEST_F(DevicePrinterTest, DeviceFailuresCarryThePrinterCodes) {
 }
 
 TEST_F(DevicePrinterTest, MissingDeviceIsNotOnUntilItAppears) {
-    const fs::path device = folder / "lp0";
+    const fs::path device = folder_ / "lp0";
     DevicePrinter printer(device.string());
     EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), ErrorCode::deviceTimeout);
     writeFileBytes(device, "");  // the printer is switched on
@@ -76,7 +76,7 @@ TEST_F(DevicePrinterTest, MissingDeviceIsNotOnUntilItAppears) {
 // A device that stops taking bytes fails the write after the stall limit, instead of holding the
 // program; once it takes bytes again the retried write goes through whole.
 TEST_F(DevicePrinterTest, StalledDeviceIsNotOnAndTheRetryGoesThrough) {
-    const fs::path device = folder / "fifo";
+    const fs::path device = folder_ / "fifo";
     ASSERT_EQ(::mkfifo(device.c_str(), 0600), 0);
     const int reader = ::open(device.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);

@@ -24,31 +24,31 @@ void printWorksheet(Printer& printer, const std::string& bytes) {
 class SystemPrinterTest : public ::testing::Test {
   protected:
     std::unique_ptr<Printer> open() {
-        return openSystemPrinter({usbDevice.string(), parallelDevice.string()});
+        return openSystemPrinter({usbDevice_.string(), parallelDevice_.string()});
     }
     // No print service answers: the client is pointed at a socket nobody listens on.
     std::unique_ptr<CupsClientTarget> withoutService() {
-        return std::make_unique<CupsClientTarget>((folder / "no-cups.sock").string(),
-                                                  folder.string());
+        return std::make_unique<CupsClientTarget>((folder_ / "no-cups.sock").string(),
+                                                  folder_.string());
     }
 
-    TemporaryDirectory directory;
-    const fs::path folder{directory.path};
-    const fs::path usbDevice = folder / "usb-lp0";
-    const fs::path parallelDevice = folder / "lp0";
+    TemporaryDirectory directory_;
+    const fs::path folder_{directory_.path};
+    const fs::path usbDevice_ = folder_ / "usb-lp0";
+    const fs::path parallelDevice_ = folder_ / "lp0";
 };
 
 TEST_F(SystemPrinterTest, WithoutServiceEachWorksheetGoesToTheFirstPresentDevice) {
     const auto target = withoutService();
-    writeFileBytes(parallelDevice, "");
+    writeFileBytes(parallelDevice_, "");
     const auto printer = open();
     printWorksheet(*printer, "first\r\n\x12\x0c\r\n");
-    EXPECT_EQ(readFileBytes(parallelDevice), "first\r\n\x12\x0c\r\n");
+    EXPECT_EQ(readFileBytes(parallelDevice_), "first\r\n\x12\x0c\r\n");
 
-    writeFileBytes(usbDevice, "");  // a USB printer is plugged in between two worksheets
+    writeFileBytes(usbDevice_, "");  // a USB printer is plugged in between two worksheets
     printWorksheet(*printer, "second\r\n");
-    EXPECT_EQ(readFileBytes(usbDevice), "second\r\n");
-    EXPECT_EQ(readFileBytes(parallelDevice), "first\r\n\x12\x0c\r\n");
+    EXPECT_EQ(readFileBytes(usbDevice_), "second\r\n");
+    EXPECT_EQ(readFileBytes(parallelDevice_), "first\r\n\x12\x0c\r\n");
 }
 
 TEST_F(SystemPrinterTest, WithNeitherServiceNorDeviceThePrinterIsNotOnUntilOneAppears) {
@@ -56,11 +56,11 @@ TEST_F(SystemPrinterTest, WithNeitherServiceNorDeviceThePrinterIsNotOnUntilOneAp
     const auto printer = open();
     EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), ErrorCode::deviceTimeout);
     EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), ErrorCode::deviceTimeout);
-    writeFileBytes(parallelDevice, "");  // the user switches the printer on
+    writeFileBytes(parallelDevice_, "");  // the user switches the printer on
     printer->write("line\r\n");
     printer->write("more\r\n");
     printer->endJob();
-    EXPECT_EQ(readFileBytes(parallelDevice), "line\r\nmore\r\n");
+    EXPECT_EQ(readFileBytes(parallelDevice_), "line\r\nmore\r\n");
 }
 
 TEST_F(SystemPrinterTest, DefaultQueueComesBeforeADevice) {
@@ -70,17 +70,17 @@ TEST_F(SystemPrinterTest, DefaultQueueComesBeforeADevice) {
         GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
     }
     ASSERT_TRUE(server->addCaptureQueue("kinfolio", true)) << server->diagnostics();
-    writeFileBytes(parallelDevice, "");
+    writeFileBytes(parallelDevice_, "");
     const auto printer = open();
     printWorksheet(*printer, "queued\r\n");
     const std::vector<std::string> jobs = server->waitForJobs(1);
     ASSERT_EQ(jobs.size(), 1u) << server->diagnostics();
     EXPECT_EQ(jobs[0], "queued\r\n");
-    EXPECT_EQ(readFileBytes(parallelDevice), "");
+    EXPECT_EQ(readFileBytes(parallelDevice_), "");
 
     ASSERT_TRUE(server->runTool({"lpadmin", "-x", "kinfolio"})) << server->diagnostics();
     printWorksheet(*printer, "direct\r\n");  // no default queue any more
-    EXPECT_EQ(readFileBytes(parallelDevice), "direct\r\n");
+    EXPECT_EQ(readFileBytes(parallelDevice_), "direct\r\n");
 }
 
 }  // namespace

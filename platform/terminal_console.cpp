@@ -103,7 +103,7 @@ std::vector<std::string> wrapWords(const std::string& text, size_t width) {
 
 TerminalConsole::TerminalConsole() {
     startTerminalSession();
-    colourMode = startColours();
+    colourMode_ = startColours();
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -165,10 +165,10 @@ void TerminalConsole::keepResponsive() {
             break;
         }
         if (*key != 0) {
-            typedAhead.push_back(*key);
+            typedAhead_.push_back(*key);
         }
     }
-    if (std::chrono::steady_clock::now() - renderedAt >= workRenderInterval) {
+    if (std::chrono::steady_clock::now() - renderedAt_ >= workRenderInterval) {
         render();
     }
 }
@@ -177,11 +177,11 @@ int TerminalConsole::nextKey() {
     if (!terminalSessionActive()) {
         throw std::logic_error("a key was awaited after the terminal was given back");
     }
-    if (!typedAhead.empty()) {
+    if (!typedAhead_.empty()) {
         throwIfInterrupted();
         render();
-        const int key = typedAhead.front();
-        typedAhead.pop_front();
+        const int key = typedAhead_.front();
+        typedAhead_.pop_front();
         return key;
     }
     for (;;) {
@@ -206,8 +206,8 @@ std::optional<int> TerminalConsole::takeKey(int waitMilliseconds) {
     int key = 0;
     if (kind == KEY_CODE_YES) {
         if (input == KEY_RESIZE) {
-            shownIsCurrent = false;
-            sizeMessageShown = false;
+            shownIsCurrent_ = false;
+            sizeMessageShown_ = false;
             return 0;
         }
         if (input == KEY_MOUSE) {
@@ -228,36 +228,36 @@ void TerminalConsole::render() {
     if (!terminalSessionActive()) {
         return;
     }
-    renderedAt = std::chrono::steady_clock::now();
+    renderedAt_ = std::chrono::steady_clock::now();
     if (terminalTooSmall()) {
-        if (!sizeMessageShown) {
+        if (!sizeMessageShown_) {
             renderSizeMessage(getmaxx(stdscr), getmaxy(stdscr));
-            sizeMessageShown = true;
-            shownIsCurrent = false;
+            sizeMessageShown_ = true;
+            shownIsCurrent_ = false;
         }
         return;
     }
-    if (shownIsCurrent && sameScreen(shown, screen)) {
+    if (shownIsCurrent_ && sameScreen(shown_, screen)) {
         return;
     }
-    if (!shownIsCurrent) {
+    if (!shownIsCurrent_) {
         // The whole terminal is painted anew, also beyond 80 x 25, in black.
-        wattr_set(stdscr, A_NORMAL, cellStyle(colourMode, 7, 0).pair, nullptr);
-        wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(cellStyle(colourMode, 7, 0).pair)));
+        wattr_set(stdscr, A_NORMAL, cellStyle(colourMode_, 7, 0).pair, nullptr);
+        wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(cellStyle(colourMode_, 7, 0).pair)));
         wclear(stdscr);
     }
     for (int row = 1; row <= screenRows; ++row) {
         for (int column = 1; column <= screenColumns; ++column) {
             const ScreenCell& cell = cellAt(screen, row, column);
-            if (!shownIsCurrent || cell != cellAt(shown, row, column)) {
-                drawCell(colourMode, row, column, cell);
+            if (!shownIsCurrent_ || cell != cellAt(shown_, row, column)) {
+                drawCell(colourMode_, row, column, cell);
             }
         }
     }
     wmove(stdscr, screen.cursorRow - 1, screen.cursorColumn - 1);
-    if (screen.cursorVisible && screen.cursorShape != shapeSent) {
+    if (screen.cursorVisible && screen.cursorShape != shapeSent_) {
         setTerminalCursorStyle(screen.cursorShape == CursorShape::block);
-        shapeSent = screen.cursorShape;
+        shapeSent_ = screen.cursorShape;
     }
     wrefresh(stdscr);
     if (!screen.cursorVisible) {
@@ -265,9 +265,9 @@ void TerminalConsole::render() {
     } else {
         curs_set(screen.cursorShape == CursorShape::block ? 2 : 1);
     }
-    shown = screen;
-    shownIsCurrent = true;
-    sizeMessageShown = false;
+    shown_ = screen;
+    shownIsCurrent_ = true;
+    sizeMessageShown_ = false;
 }
 
 void TerminalConsole::renderSizeMessage(int width, int height) {
@@ -281,7 +281,7 @@ void TerminalConsole::renderSizeMessage(int width, int height) {
     for (std::string& line : wrapWords(have, lineWidth)) {
         lines.push_back(std::move(line));
     }
-    const CellStyle style = cellStyle(colourMode, 7, 0);
+    const CellStyle style = cellStyle(colourMode_, 7, 0);
     wattr_set(stdscr, style.bold ? A_BOLD : A_NORMAL, style.pair, nullptr);
     wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(style.pair)));
     wclear(stdscr);

@@ -87,13 +87,13 @@ class TerminalConsole : public Console {
     void render();
     void renderSizeMessage(int width, int height);
 
-    ColourMode colourMode = ColourMode::none;
-    ScreenModel shown;            // what the terminal shows now, when shownIsCurrent
-    bool shownIsCurrent = false;  // false: repaint every cell at the next render
-    bool sizeMessageShown = false;
-    std::optional<CursorShape> shapeSent;  // the cursor shape the terminal was last given
-    std::deque<int> typedAhead;            // keys read by keepResponsive, for the next key waits
-    std::chrono::steady_clock::time_point renderedAt{};  // the last render
+    ColourMode colourMode_ = ColourMode::none;
+    ScreenModel shown_;            // what the terminal shows now, when shownIsCurrent_
+    bool shownIsCurrent_ = false;  // false: repaint every cell at the next render
+    bool sizeMessageShown_ = false;
+    std::optional<CursorShape> shapeSent_;  // the cursor shape the terminal was last given
+    std::deque<int> typedAhead_;            // keys read by keepResponsive, for the next key waits
+    std::chrono::steady_clock::time_point renderedAt_{};  // the last render
 };
 
 }  // namespace kinfolio

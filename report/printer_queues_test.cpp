@@ -42,20 +42,20 @@ class PrintFormatSetting {
 class PrinterQueues : public PrintServerTest {
   protected:
     void addQueues() override {
-        ASSERT_TRUE(server->addCaptureQueue(rawQueue, true)) << server->diagnostics();
-        ASSERT_TRUE(server->addCaptureQueue(pdfQueue, false, pdfPpd)) << server->diagnostics();
+        ASSERT_TRUE(server_->addCaptureQueue(rawQueue, true)) << server_->diagnostics();
+        ASSERT_TRUE(server_->addCaptureQueue(pdfQueue, false, pdfPpd)) << server_->diagnostics();
     }
 
     void makeDefault(const std::string& queue) {
-        ASSERT_TRUE(server->runTool({"lpadmin", "-d", queue})) << server->diagnostics();
+        ASSERT_TRUE(server_->runTool({"lpadmin", "-d", queue})) << server_->diagnostics();
     }
 
     // The worksheet printed as the program prints it, with the printer of the system (the
     // default queue, no device); the fault handler, when given, is told each fault.
     void print(bool compressedPrint, PrinterFaultHandler onFault = {}) {
         const std::unique_ptr<Printer> printer = openSystemPrinter({});
-        PrinterTarget target(*printer, control, compressedPrint, std::move(onFault));
-        writeWorksheet(worksheetRequest(database.databaseDir, sampleRin, true), target);
+        PrinterTarget target(*printer, control_, compressedPrint, std::move(onFault));
+        writeWorksheet(worksheetRequest(database_.databaseDir, sampleRin, true), target);
     }
 
     // Checks a PDF job against the stream it was drawn from, as other programs read it.
@@ -64,15 +64,15 @@ class PrinterQueues : public PrintServerTest {
         const size_t start = job.find("%PDF-");
         const size_t end = job.rfind("%%EOF");
         ASSERT_TRUE(start != std::string::npos && end != std::string::npos && start < end)
-            << job.substr(0, 200) << server->diagnostics();
+            << job.substr(0, 200) << server_->diagnostics();
         const TemporaryDirectory directory;
         const std::string path = directory.file("job.pdf");
         writeFileBytes(path, job.substr(start, end + 5 - start));
         expectPrintedPages(path, stream, compressedPrint);
     }
 
-    TestDatabase database{sampleFamily()};
-    PrinterControl control;
+    TestDatabase database_{sampleFamily()};
+    PrinterControl control_;
 };
 
 TEST_F(PrinterQueues, RawQueueGetsTheBytesAndAQueueWithADriverGetsThePages) {
@@ -80,9 +80,9 @@ TEST_F(PrinterQueues, RawQueueGetsTheBytesAndAQueueWithADriverGetsThePages) {
         SCOPED_TRACE(compressedPrint ? "compressed print" : "normal print");
         PrinterControl memoryControl;
         const std::string stream =
-            worksheetPrint(database.databaseDir, sampleRin, true, compressedPrint, memoryControl);
+            worksheetPrint(database_.databaseDir, sampleRin, true, compressedPrint, memoryControl);
         ASSERT_GE(printedSheets(stream).size(), compressedPrint ? 1u : 2u);
-        const size_t printed = server->waitForJobs(0).size();
+        const size_t printed = server_->waitForJobs(0).size();
 
         makeDefault(rawQueue);
         print(compressedPrint);
@@ -97,7 +97,7 @@ TEST_F(PrinterQueues, RawQueueGetsTheBytesAndAQueueWithADriverGetsThePages) {
 TEST_F(PrinterQueues, TheUsersChoiceOverridesTheQueue) {
     PrinterControl memoryControl;
     const std::string stream =
-        worksheetPrint(database.databaseDir, sampleRin, true, false, memoryControl);
+        worksheetPrint(database_.databaseDir, sampleRin, true, false, memoryControl);
     {
         const PrintFormatSetting setting("pdf");
         print(false);  // to the raw queue
@@ -113,18 +113,18 @@ TEST_F(PrinterQueues, TheUsersChoiceOverridesTheQueue) {
 // whole document is sent again as one job.
 TEST_F(PrinterQueues, StoppedQueueWithADriverGetsTheWholeDocumentAfterTheFault) {
     makeDefault(pdfQueue);
-    ASSERT_TRUE(server->runTool({"cupsdisable", pdfQueue})) << server->diagnostics();
+    ASSERT_TRUE(server_->runTool({"cupsdisable", pdfQueue})) << server_->diagnostics();
     std::vector<ErrorCode> faults;
     print(false, [&](ErrorCode code) {
         faults.push_back(code);
-        ASSERT_TRUE(server->runTool({"cupsenable", pdfQueue})) << server->diagnostics();
+        ASSERT_TRUE(server_->runTool({"cupsenable", pdfQueue})) << server_->diagnostics();
     });
     EXPECT_EQ(faults, std::vector<ErrorCode>{ErrorCode::deviceTimeout});
     PrinterControl memoryControl;
     expectPagesOf(newestJob(1),
-                  worksheetPrint(database.databaseDir, sampleRin, true, false, memoryControl),
+                  worksheetPrint(database_.databaseDir, sampleRin, true, false, memoryControl),
                   false);
-    EXPECT_EQ(server->waitForJobs(2, std::chrono::milliseconds(300)).size(), 1u);
+    EXPECT_EQ(server_->waitForJobs(2, std::chrono::milliseconds(300)).size(), 1u);
 }
 
 }  // namespace

@@ -25,29 +25,29 @@ class ImporterOnFiles : public ::testing::Test {
   protected:
     // Writes the file, runs the importer on it with the options, into DIR/db.
     ImportRun import(const std::string& text, const std::string& options = "") {
-        writeFileBytes(directory.file("in.ged"), text);
+        writeFileBytes(directory_.file("in.ged"), text);
         ImportRun result;
         result.run =
             runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import " + options + " " +
-                            directory.file("in.ged") + " " + directory.file("db"));
+                            directory_.file("in.ged") + " " + directory_.file("db"));
         result.output = result.run.output;
-        for (size_t at = 0; (at = result.output.find(directory.path, at)) != std::string::npos;) {
-            result.output.replace(at, directory.path.size(), "DIR");
+        for (size_t at = 0; (at = result.output.find(directory_.path, at)) != std::string::npos;) {
+            result.output.replace(at, directory_.path.size(), "DIR");
         }
         return result;
     }
-    bool written() const { return fs::exists(directory.file("db/INDIV2.DAT")); }
+    bool written() const { return fs::exists(directory_.file("db/INDIV2.DAT")); }
     // Nothing but the input and the database folder: no temporary folder is left behind.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(directory.path)) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory_.path)) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    TemporaryDirectory directory;
+    TemporaryDirectory directory_;
 };
 
 const std::string head = "0 HEAD\n1 CHAR UTF-8\n";
@@ -66,7 +66,7 @@ TEST_F(ImporterOnFiles, CharactersCodePage437LacksAreToldOnceOrRefusedWhenStrict
               "Wrote 2 individuals and 1 marriage to DIR/db, with 1 warning\n");
     EXPECT_TRUE(written());
 
-    fs::remove_all(directory.file("db"));
+    fs::remove_all(directory_.file("db"));
     const ImportRun strict = import(head + twoPeople + "0 TRLR\n", "--strict");
     EXPECT_EQ(strict.run.status, 2);
     EXPECT_EQ(strict.output,
@@ -127,14 +127,14 @@ TEST_F(ImporterOnFiles, EachKindOfWarningIsPrintedTenTimesAtMost) {
 }
 
 TEST_F(ImporterOnFiles, AFailedWriteIsToldInWordsAndLeavesNothingBehind) {
-    writeFileBytes(directory.file("db"), "a file, not a folder");
+    writeFileBytes(directory_.file("db"), "a file, not a folder");
     const ImportRun run = import(head + "0 @I1@ INDI\n1 SEX M\n0 TRLR\n");
     EXPECT_EQ(run.run.status, 2);
     EXPECT_EQ(run.output,
               "kinfolio-import: no database written: cannot write into DIR/db: it is not a "
               "folder\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"db", "in.ged"}));
-    EXPECT_EQ(readFileBytes(directory.file("db")), "a file, not a folder");
+    EXPECT_EQ(readFileBytes(directory_.file("db")), "a file, not a folder");
 }
 
 TEST_F(ImporterOnFiles, MoreNamesThanTheNameStoreAddressesAreRefusedInWords) {

@@ -61,7 +61,7 @@ class WorksheetsProgram : public ::testing::Test {
 
     static FamilyDatabase* family;
     static TestDatabase* database;
-    TemporaryDirectory output;
+    TemporaryDirectory output_;
 };
 
 FamilyDatabase* WorksheetsProgram::family = nullptr;
@@ -74,26 +74,27 @@ TEST_F(WorksheetsProgram, TextIsTheProgramsFileOutputForEveryRinInOneFileOrOneEa
     for (int32_t rin : rins) {
         all += worksheetFile(database->databaseDir, rin, true);
     }
-    const ShellRun run = runWorksheets({dir(), "--all", "--notes", "-o", output.file("all.txt")});
+    const ShellRun run = runWorksheets({dir(), "--all", "--notes", "-o", output_.file("all.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "");
-    EXPECT_TRUE(readFileBytes(output.file("all.txt")) == all);
+    EXPECT_TRUE(readFileBytes(output_.file("all.txt")) == all);
 
-    const ShellRun split = runWorksheets({dir(), "--rin", "3,1-2", "--split", output.file("each")});
+    const ShellRun split =
+        runWorksheets({dir(), "--rin", "3,1-2", "--split", output_.file("each")});
     ASSERT_EQ(split.status, 0) << split.output;
     for (int32_t rin : {1, 2, 3}) {
-        EXPECT_EQ(readFileBytes(output.file("each/" + std::to_string(rin) + ".txt")),
+        EXPECT_EQ(readFileBytes(output_.file("each/" + std::to_string(rin) + ".txt")),
                   worksheetFile(database->databaseDir, rin, false))
             << rin;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(output.file("each")), {}), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(output_.file("each")), {}), 3);
 }
 
 TEST_F(WorksheetsProgram, Utf8IsTheSameLinesForReadingOnLinux) {
     const ShellRun run = runWorksheets(
-        {dir(), "--rin", "1", "--notes", "--format", "utf8", "-o", output.file("one.txt")});
+        {dir(), "--rin", "1", "--notes", "--format", "utf8", "-o", output_.file("one.txt")});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string text = readFileBytes(output.file("one.txt"));
+    const std::string text = readFileBytes(output_.file("one.txt"));
     std::string expected;
     for (const std::string& line : linesOf(worksheetFile(database->databaseDir, 1, true))) {
         expected += cp437ToUtf8(line) + "\n";
@@ -113,13 +114,13 @@ TEST_F(WorksheetsProgram, PdfIsThePrintedPagesOfEachWorksheet) {
             stream += worksheetPrint(database->databaseDir, rin, true, compressed, control);
         }
         std::vector<std::string> arguments = {dir(),      "--rin", "1,6,7", "--notes",
-                                              "--format", "pdf",   "-o",    output.file("w.pdf")};
+                                              "--format", "pdf",   "-o",    output_.file("w.pdf")};
         if (compressed) {
             arguments.push_back("--compressed");
         }
         const ShellRun run = runWorksheets(arguments);
         ASSERT_EQ(run.status, 0) << run.output;
-        expectPrintedPages(output.file("w.pdf"), stream, compressed);
+        expectPrintedPages(output_.file("w.pdf"), stream, compressed);
     }
 }
 
@@ -130,9 +131,9 @@ TEST_F(WorksheetsProgram, HtmlPassesTheNuCheckerWithASectionForEachWorksheet) {
     const TestDatabase oddDatabase(odd);
     const ShellRun run =
         runWorksheets({oddDatabase.directory.path, "--rin", "1," + std::to_string(smithRin),
-                       "--notes", "--format", "html", "-o", output.file("w.html")});
+                       "--notes", "--format", "html", "-o", output_.file("w.html")});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string html = readFileBytes(output.file("w.html"));
+    const std::string html = readFileBytes(output_.file("w.html"));
     EXPECT_NE(html.find("<h2>Worksheet for John &lt;b&gt;&amp;amp; Henry SMITH</h2>"),
               std::string::npos)
         << html;
@@ -144,7 +145,7 @@ TEST_F(WorksheetsProgram, HtmlPassesTheNuCheckerWithASectionForEachWorksheet) {
               2);
 
     const ShellRun check = runShellCommand("java -jar " + shellQuoted(nuChecker()) +
-                                           " --errors-only " + shellQuoted(output.file("w.html")));
+                                           " --errors-only " + shellQuoted(output_.file("w.html")));
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output, "");
 }
@@ -167,16 +168,16 @@ class WorksheetsRefusal : public WorksheetsProgram,
 // beside it.
 TEST_P(WorksheetsRefusal, SaysWhyAndWritesNothing) {
     const Refusal& refusal = GetParam();
-    writeFileBytes(output.file("out.txt"), "before");
+    writeFileBytes(output_.file("out.txt"), "before");
     std::vector<std::string> arguments = {dir()};
     for (const std::string& argument : refusal.arguments) {
-        arguments.push_back(argument == "OUT" ? output.file("out.txt") : argument);
+        arguments.push_back(argument == "OUT" ? output_.file("out.txt") : argument);
     }
     const ShellRun run = runWorksheets(arguments);
     EXPECT_EQ(run.status, refusal.status) << run.output;
     EXPECT_NE(run.output.find(refusal.message), std::string::npos) << run.output;
-    EXPECT_EQ(readFileBytes(output.file("out.txt")), "before");
-    EXPECT_EQ(std::distance(fs::directory_iterator(output.path), {}), 1);
+    EXPECT_EQ(readFileBytes(output_.file("out.txt")), "before");
+    EXPECT_EQ(std::distance(fs::directory_iterator(output_.path), {}), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,25 +17,25 @@ class PrintServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string whyNot;
-        server = CupsServer::start(whyNot);
-        if (!server) {
+        server_ = CupsServer::start(whyNot);
+        if (!server_) {
             GTEST_SKIP() << "CUPS cannot run on this machine: " << whyNot;
         }
         addQueues();
     }
-    void TearDown() override { server.reset(); }
+    void TearDown() override { server_.reset(); }
 
     // The queues of the test, once the server runs (ASSERT_* may be used).
     virtual void addQueues() = 0;
 
     // Waits for the count-th job and gives the bytes of the newest one.
     std::string newestJob(size_t count) {
-        const std::vector<std::string> jobs = server->waitForJobs(count);
-        EXPECT_EQ(jobs.size(), count) << server->diagnostics();
+        const std::vector<std::string> jobs = server_->waitForJobs(count);
+        EXPECT_EQ(jobs.size(), count) << server_->diagnostics();
         return jobs.empty() ? std::string() : jobs.back();
     }
 
-    std::unique_ptr<CupsServer> server;
+    std::unique_ptr<CupsServer> server_;
 };
 
 }  // namespace kinfolio

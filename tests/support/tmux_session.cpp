@@ -163,11 +163,12 @@ TmuxSession::TmuxSession(TmuxProgram program) {
         throw std::runtime_error(program.command[0] +
                                  " does not exist or cannot be run: is it built?");
     }
-    stateDirectory = makeTemporaryDirectory((std::filesystem::temp_directory_path() / "").string());
-    if (stateDirectory.empty()) {
+    stateDirectory_ =
+        makeTemporaryDirectory((std::filesystem::temp_directory_path() / "").string());
+    if (stateDirectory_.empty()) {
         throw std::runtime_error("cannot make a temporary directory for tmux");
     }
-    socketPath = stateDirectory + "/socket";
+    socketPath_ = stateDirectory_ + "/socket";
 
     std::vector<std::string> start = {"start-server",
                                       ";",
@@ -195,11 +196,11 @@ TmuxSession::TmuxSession(TmuxProgram program) {
     for (const auto& [name, value] : program.environment) {
         start.insert(start.end(), {"-e", name + "=" + value});
     }
-    start.insert(start.end(), {"/bin/sh", "-c", wrapperScript, "sh", stateDirectory});
+    start.insert(start.end(), {"/bin/sh", "-c", wrapperScript, "sh", stateDirectory_});
     start.insert(start.end(), program.command.begin(), program.command.end());
     start.insert(start.end(), {";", "pipe-pane", "-O", "-t", sessionName,
-                               "cat > '" + stateDirectory + "/output'"});
-    serverStarted = true;
+                               "cat > '" + stateDirectory_ + "/output'"});
+    serverStarted_ = true;
     try {
         tmux(start);
     } catch (const std::runtime_error&) {
@@ -215,29 +216,29 @@ TmuxSession::~TmuxSession() {
 void TmuxSession::tearDown() {
     // A program still running is asked to end as on a closed terminal, then killed: the tmux
     // server closes its terminals only a second or more after it was told to end.
-    const auto pidText = readFileIfPresent(stateDirectory + "/pid");
+    const auto pidText = readFileIfPresent(stateDirectory_ + "/pid");
     const int pid = pidText ? std::atoi(pidText->c_str()) : 0;
-    if (pid > 0 && !readFileIfPresent(stateDirectory + "/status") && kill(pid, SIGHUP) == 0) {
-        for (int i = 0; i < 25 && !readFileIfPresent(stateDirectory + "/status"); ++i) {
+    if (pid > 0 && !readFileIfPresent(stateDirectory_ + "/status") && kill(pid, SIGHUP) == 0) {
+        for (int i = 0; i < 25 && !readFileIfPresent(stateDirectory_ + "/status"); ++i) {
             std::this_thread::sleep_for(pollInterval);
         }
-        if (!readFileIfPresent(stateDirectory + "/status")) {
+        if (!readFileIfPresent(stateDirectory_ + "/status")) {
             kill(pid, SIGKILL);
         }
     }
-    if (serverStarted) {
-        serverStarted = false;
+    if (serverStarted_) {
+        serverStarted_ = false;
         try {
             tmux({"kill-server"});
         } catch (const std::runtime_error&) {
             // The server is gone already or does not answer: nothing is left to end.
         }
     }
-    removeTemporaryDirectory(stateDirectory);
+    removeTemporaryDirectory(stateDirectory_);
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {"tmux", "-S", socketPath, "-f", "/dev/null"});
+    arguments.insert(arguments.begin(), {"tmux", "-S", socketPath_, "-f", "/dev/null"});
     const CommandResult result = runCommand(arguments, tmuxEnvironment());
     if (result.status != 0) {
         std::string command;
@@ -333,7 +334,7 @@ void TmuxSession::resize(int columns, int rows) {
 int TmuxSession::programPid(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        if (const auto text = readFileIfPresent(stateDirectory + "/pid")) {
+        if (const auto text = readFileIfPresent(stateDirectory_ + "/pid")) {
             return std::atoi(text->c_str());
         }
         if (Clock::now() >= deadline) {
@@ -354,7 +355,7 @@ void TmuxSession::sendSignal(int signalNumber) {
 std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        if (const auto text = readFileIfPresent(stateDirectory + "/status")) {
+        if (const auto text = readFileIfPresent(stateDirectory_ + "/status")) {
             return std::atoi(text->c_str());
         }
         if (Clock::now() >= deadline) {
@@ -365,8 +366,8 @@ std::optional<int> TmuxSession::waitForExit(std::chrono::milliseconds timeout) {
 }
 
 testing::AssertionResult TmuxSession::terminalModesRestored() const {
-    const auto before = readFileIfPresent(stateDirectory + "/modes-before");
-    const auto after = readFileIfPresent(stateDirectory + "/modes-after");
+    const auto before = readFileIfPresent(stateDirectory_ + "/modes-before");
+    const auto after = readFileIfPresent(stateDirectory_ + "/modes-after");
     if (!before || !after) {
         return testing::AssertionFailure() << "the terminal modes were not recorded (has the "
                                               "program ended?)";
@@ -379,7 +380,7 @@ testing::AssertionResult TmuxSession::terminalModesRestored() const {
 }
 
 std::string TmuxSession::terminalOutput() const {
-    return readFileIfPresent(stateDirectory + "/output").value_or("");
+    return readFileIfPresent(stateDirectory_ + "/output").value_or("");
 }
 
 testing::AssertionResult TmuxSession::waitForOutput(std::string_view bytes,

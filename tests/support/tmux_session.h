@@ -109,9 +109,9 @@ class TmuxSession {
     void tearDown();
     std::string tmux(std::vector<std::string> arguments) const;
 
-    std::string stateDirectory;
-    std::string socketPath;
-    bool serverStarted = false;
+    std::string stateDirectory_;
+    std::string socketPath_;
+    bool serverStarted_ = false;
 };
 
 }  // namespace kinfolio
