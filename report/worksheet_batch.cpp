@@ -1,12 +1,12 @@
 #include "report/worksheet_batch.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include "base/code_page_437.h"
 #include "db/individual_record.h"
 #include "platform/printer.h"
+#include "platform/processors.h"
 #include "report/file_target.h"
 #include "report/ordered_blocks.h"
 #include "report/worksheet.h"
@@ -123,7 +123,7 @@ constexpr size_t rinsPerBlock = 256;
 }  // namespace
 
 unsigned batchThreads() {
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+    return std::min(usableProcessors(), 4U);
 }
 
 std::optional<BatchFormat> batchFormatNamed(std::string_view name) {

@@ -41,7 +41,8 @@ struct BatchSettings {
     unsigned threads = 1;
 };
 
-// Threads for making worksheets side by side on this machine: one for each core, up to four.
+// Threads for making worksheets side by side: one for each processor this program may use, up to
+// four.
 unsigned batchThreads();
 
 // Why the program would refuse a RIN: outside 1 to individualCount, or a deleted record.
