@@ -6,6 +6,7 @@
 #include "db/name_store.h"
 #include "import/export_texts.h"
 #include "import/raw_tags.h"
+#include "platform/ordered_blocks.h"
 
 namespace kinfolio {
 
@@ -24,7 +25,7 @@ bool plainValue(std::string_view text) {
            (text.empty() || text.front() != ' ');
 }
 
-std::string token(const ExactTextCache::Text& text, NameRef ref) {
+std::string token(const ExportNameTexts::Text& text, NameRef ref) {
     if (ref == 0 || !text.found) {
         return "-";
     }
@@ -44,9 +45,9 @@ std::string tagLine(std::string_view tag, const std::vector<std::string>& tokens
 
 // The place tag, when a level is not what PLAC gives back: a level the import would not read
 // as it is, or a reference to an empty text (PLAC leaves that level unset).
-std::string placeLine(ExactTextCache& cache, std::string_view tag, const PlaceRefs& place) {
+std::string placeLine(const ExportNameTexts& names, std::string_view tag, const PlaceRefs& place) {
     const bool plain = std::all_of(place.begin(), place.end(), [&](NameRef ref) {
-        const ExactTextCache::Text& text = cache.text(ref);
+        const ExportNameTexts::Text& text = names.text(ref);
         return ref == 0 || !text.found || (!text.stored.empty() && text.plainPlace);
     });
     if (plain) {
@@ -54,17 +55,17 @@ std::string placeLine(ExactTextCache& cache, std::string_view tag, const PlaceRe
     }
     std::vector<std::string> tokens;
     for (NameRef ref : place) {
-        tokens.push_back(token(cache.text(ref), ref));
+        tokens.push_back(token(names.text(ref), ref));
     }
     return tagLine(tag, tokens);
 }
 
-std::string nameLine(ExactTextCache& cache, const IndividualRecord& record) {
+std::string nameLine(const ExportNameTexts& names, const IndividualRecord& record) {
     const std::array<NameRef, 5> refs = {record.surname, record.given1, record.given2,
                                          record.given3, record.title};
-    std::array<const ExactTextCache::Text*, 5> texts{};
+    std::array<const ExportNameTexts::Text*, 5> texts{};
     for (size_t i = 0; i < refs.size(); ++i) {
-        texts[i] = &cache.text(refs[i]);
+        texts[i] = &names.text(refs[i]);
     }
     const auto empty = [&](size_t i) { return texts[i]->stored.empty(); };
     // NAME gives the given names back in order, so an empty one before a later one is lost.
@@ -98,34 +99,41 @@ std::string idLine(const IndividualRecord& record) {
 
 }  // namespace
 
-ExactTextCache::ExactTextCache(const DatabaseImage& held) : image(held), slots(65536, -1) {}
-
-const ExactTextCache::Text& ExactTextCache::text(NameRef ref) {
-    int32_t& slot = slots[static_cast<uint16_t>(ref)];
-    if (slot < 0) {
-        slot = static_cast<int32_t>(texts.size());
-        Text& text = texts.emplace_back();
-        std::string problem;
-        text.stored = storedNameText(image, ref, problem);
-        text.found = ref != 0 && problem.empty();
-        text.plainWord = plainValue(text.stored);
-        const std::string_view stored = text.stored;
-        text.plainGiven = text.plainWord && stored.find_first_of(" /") == std::string_view::npos;
-        text.plainPlace = text.plainWord && stored.find(',') == std::string_view::npos;
-    }
-    return texts[static_cast<size_t>(slot)];
+ExportNameTexts exportNameTexts(const DatabaseImage& image, unsigned threads) {
+    // A reference of 32767 and below 0 addresses no node (its record number wraps in 16 bits).
+    const size_t nodes = image.names.size() / static_cast<size_t>(nameNodeLength);
+    ExportNameTexts names;
+    names.texts.resize(std::clamp<size_t>(nodes, 1, 32767));
+    constexpr size_t textsABlock = 4096;
+    workSideBySide(
+        (names.texts.size() + textsABlock - 1) / textsABlock, threads, [&](unsigned, size_t block) {
+            const size_t end = std::min(names.texts.size(), (block + 1) * textsABlock);
+            for (size_t ref = std::max<size_t>(block * textsABlock, 1); ref < end; ++ref) {
+                ExportNameTexts::Text& text = names.texts[ref];
+                std::string problem;
+                text.stored = storedNameText(image, static_cast<NameRef>(ref), problem);
+                text.found = problem.empty();
+                text.value = gedcomValue(text.stored);
+                text.plainWord = plainValue(text.stored);
+                const std::string_view stored = text.stored;
+                text.plainGiven =
+                    text.plainWord && stored.find_first_of(" /") == std::string_view::npos;
+                text.plainPlace = text.plainWord && stored.find(',') == std::string_view::npos;
+            }
+        });
+    return names;
 }
 
-std::string exactIndividualLines(ExactTextCache& cache, const IndividualRecord& record) {
-    std::string lines = nameLine(cache, record);
+std::string exactIndividualLines(const ExportNameTexts& names, const IndividualRecord& record) {
+    std::string lines = nameLine(names, record);
     for (const Event event : allEvents) {
-        lines += placeLine(cache, rawEventPlaceTags[eventIndex(event)], eventPlace(record, event));
+        lines += placeLine(names, rawEventPlaceTags[eventIndex(event)], eventPlace(record, event));
     }
     return lines + idLine(record);
 }
 
-std::string exactMarriageLines(ExactTextCache& cache, const MarriageRecord& record) {
-    return placeLine(cache, rawMarriagePlaceTag, record.marriagePlace);
+std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecord& record) {
+    return placeLine(names, rawMarriagePlaceTag, record.marriagePlace);
 }
 
 std::string exactNoteLines(std::span<const std::string> lines) {

@@ -14,7 +14,6 @@
 // (reference 0) and "=" for a reference whose text is empty.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,31 +25,37 @@
 
 namespace kinfolio {
 
-// The name store texts of an exported database, each reference read once, with what the standard
-// lines can carry of it.
-struct ExactTextCache {
+// The name store texts of an exported database, every reference that addresses a node read once
+// before the records are written, with its GEDCOM value and what the standard lines can carry of
+// it. The threads that write the records share it.
+struct ExportNameTexts {
     struct Text {
-        std::string stored;       // trailing blanks removed
-        bool found = false;       // the reference leads to a node
-        bool plainWord = false;   // NAME, SURN, NSFX and PLAC give it back (no given name blank)
-        bool plainGiven = false;  // as a given name of NAME (no blank, no "/")
-        bool plainPlace = false;  // as a level of PLAC (no comma)
+        std::string value;       // the GEDCOM value (UTF-8, "@" doubled)
+        std::string stored;      // trailing blanks removed
+        bool found = false;      // the reference leads to a node
+        bool plainWord = true;   // NAME, SURN, NSFX and PLAC give it back (no given name blank)
+        bool plainGiven = true;  // as a given name of NAME (no blank, no "/")
+        bool plainPlace = true;  // as a level of PLAC (no comma)
     };
-    explicit ExactTextCache(const DatabaseImage& held);
-    const Text& text(NameRef ref);
+    std::vector<Text> texts;  // by reference, 0 (the empty text) to the last that leads to a node
+    Text none;                // the other references: no text
 
-    const DatabaseImage& image;
-    std::vector<int32_t> slots;  // by reference (as unsigned): the index in texts, -1 for none
-    std::deque<Text> texts;
+    const Text& text(NameRef ref) const {
+        return ref >= 0 && static_cast<size_t>(ref) < texts.size() ? texts[static_cast<size_t>(ref)]
+                                                                   : none;
+    }
 };
+
+// The texts read side by side on up to `threads` threads.
+ExportNameTexts exportNameTexts(const DatabaseImage& image, unsigned threads);
 
 // The tag lines ("1 _TAG value\n") that keep what the standard lines of an individual lose: its
 // five name texts, the places of its four events and its ID. Empty when they lose
 // nothing.
-std::string exactIndividualLines(ExactTextCache& cache, const IndividualRecord& record);
+std::string exactIndividualLines(const ExportNameTexts& names, const IndividualRecord& record);
 
 // The tag line of the marriage place when PLAC loses any of it.
-std::string exactMarriageLines(ExactTextCache& cache, const MarriageRecord& record);
+std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecord& record);
 
 // The tag lines of a note, given its lines as the worksheet shows them, when NOTE, CONT and CONC
 // lose any of it (a control byte). Each holds a piece of the note text in hex, its lines parted

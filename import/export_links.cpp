@@ -1,11 +1,13 @@
 #include "import/export_links.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "base/program_error.h"
 #include "db/database_counts.h"
 #include "db/database_files.h"
+#include "db/record_coding.h"
 
 namespace kinfolio {
 
@@ -64,9 +66,32 @@ bool isBlank(const MarriageRecord& record) {
     return record == MarriageRecord{};
 }
 
+// The fields of an individual that link it to others, as the decoded record holds them.
+struct PersonFields {
+    char sex = 0;  // 'D' for a deleted record
+    int16_t nextSibling = 0;
+    int16_t ownMarriage = 0;
+    int16_t parentsMarriage = 0;
+};
+
+// The fields of RIN rin; past the end of the file the bytes read as zero.
+PersonFields personFields(const std::vector<uint8_t>& file, int32_t rin) {
+    std::array<uint8_t, individualRecordLength> bytes{};
+    const size_t offset = static_cast<size_t>(rin) * individualRecordLength;
+    if (offset < file.size()) {
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                    std::min(bytes.size(), file.size() - offset), bytes.begin());
+    }
+    return {static_cast<char>(bytes[individual_field::sex]),
+            decodeWord(bytes, individual_field::nextSibling),
+            decodeWord(bytes, individual_field::ownMarriage),
+            decodeWord(bytes, individual_field::parentsMarriage)};
+}
+
 struct Gathering {
     const DatabaseImage& image;
     ExportLinks links;
+    std::vector<PersonFields> fields;  // by RIN
     std::vector<int32_t> personIndex;  // by RIN: the index in links.people, -1 for none
     std::vector<int32_t> familyIndex;  // by marriage number: the index in links.families
 
@@ -98,15 +123,15 @@ struct Gathering {
 };
 
 void gatherPeople(Gathering& gathering) {
-    const size_t length = individualRecordLength;
+    const std::vector<uint8_t>& file = gathering.image.individuals;
     for (int32_t rin = 1; rin <= gathering.links.individualCount; ++rin) {
-        const IndividualRecord record = imageIndividual(gathering.image, rin);
-        if (record.sex == 'D') {
+        const PersonFields fields = personFields(file, rin);
+        gathering.fields[static_cast<size_t>(rin)] = fields;
+        if (fields.sex == 'D') {
             continue;
         }
-        ExportPerson person{rin, record, 0, {}, false};
-        person.cutShort =
-            gathering.image.individuals.size() < (static_cast<size_t>(rin) + 1) * length;
+        ExportPerson person{rin, 0, {}, false};
+        person.cutShort = file.size() < (static_cast<size_t>(rin) + 1) * individualRecordLength;
         if (person.cutShort) {
             gathering.problem(
                 rinProblem(rin, "the file ends inside the record; the rest reads as zero bytes"));
@@ -144,8 +169,7 @@ void gatherChildren(Gathering& gathering, ExportFamily& family) {
             return;
         }
         const ExportPerson* child = gathering.person(rin);
-        const IndividualRecord record =
-            child != nullptr ? child->record : imageIndividual(gathering.image, rin);
+        const PersonFields& record = gathering.fields[static_cast<size_t>(rin)];
         if (child == nullptr) {
             gathering.problem(marriageProblem(
                 family.number, "the child RIN " + std::to_string(rin) + " is deleted"));
@@ -191,7 +215,8 @@ void gatherSpouseFamilies(Gathering& gathering, ExportPerson& person) {
     ++gathering.walk;
     std::vector<int32_t>& numbers = gathering.links.numbers;
     person.spouseOf = {static_cast<uint32_t>(numbers.size()), 0};
-    for (int32_t number = person.record.ownMarriage; number != 0;) {
+    for (int32_t number = gathering.fields[static_cast<size_t>(person.rin)].ownMarriage;
+         number != 0;) {
         const ExportFamily* family = gathering.family(number);
         if (family == nullptr) {
             gathering.problem(rinProblem(person.rin, "the marriages lead to marriage " +
@@ -233,7 +258,7 @@ void addToRun(std::vector<int32_t>& numbers, NumberRun& run, int32_t number) {
 void linkPeople(Gathering& gathering) {
     for (ExportPerson& person : gathering.links.people) {
         gatherSpouseFamilies(gathering, person);
-        const int32_t parents = person.record.parentsMarriage;
+        const int32_t parents = gathering.fields[static_cast<size_t>(person.rin)].parentsMarriage;
         if (parents != 0 && person.childOf == 0) {
             gathering.problem(rinProblem(person.rin, "its parents' marriage " +
                                                          std::to_string(parents) +
@@ -262,12 +287,13 @@ void linkPeople(Gathering& gathering) {
 }  // namespace
 
 ExportLinks gatherExportLinks(const DatabaseImage& image) {
-    Gathering gathering{image, {}, {}, {}, {}, {}, 0};
+    Gathering gathering{image, {}, {}, {}, {}, {}, {}, 0};
     ExportLinks& links = gathering.links;
     links.individualCount = usableCount(image.individuals, individualRecordLength, highestRin,
                                         individualFileName, "individual", links.problems);
     links.marriageCount = usableCount(image.marriages, marriageRecordLength, highestMarriage,
                                       marriageFileName, "marriage", links.problems);
+    gathering.fields.resize(static_cast<size_t>(links.individualCount) + 1);
     gathering.personIndex.assign(static_cast<size_t>(links.individualCount) + 1, -1);
     gathering.familyIndex.assign(static_cast<size_t>(links.marriageCount) + 1, -1);
     gathering.personMarks.assign(gathering.personIndex.size(), 0);

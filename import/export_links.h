@@ -28,9 +28,9 @@ struct NumberRun {
     uint32_t count = 0;
 };
 
+// The record itself is decoded where it is written.
 struct ExportPerson {
     int32_t rin = 0;
-    IndividualRecord record;
     int32_t childOf = 0;    // the family that lists it as a child; 0 = none
     NumberRun spouseOf;     // its families as husband or wife, in chain order
     bool cutShort = false;  // the file ends inside the record

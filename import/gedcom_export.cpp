@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
-#include <condition_variable>
-#include <exception>
 #include <iterator>
-#include <mutex>
+#include <memory>
 #include <span>
-#include <system_error>
-#include <thread>
+#include <utility>
 
 #include "db/name_store.h"
 #include "import/exact_texts.h"
@@ -19,6 +15,7 @@
 #include "import/gedcom_export_date.h"
 #include "import/kept_records.h"
 #include "import/raw_tags.h"
+#include "platform/ordered_blocks.h"
 #include "platform/processors.h"
 
 #ifndef KINFOLIO_VERSION
@@ -36,27 +33,19 @@ constexpr size_t noteValueBytes = 240;
 constexpr std::array<std::string_view, 4> personEventLines = {"1 BIRT\n", "1 CHR\n", "1 DEAT\n",
                                                               "1 BURI\n"};
 
-// The GEDCOM values of the name store's texts by reference, for every reference that addresses a
-// node (0 is the empty text): worked out once, before the pieces are made.
-std::vector<std::string> nameValues(const DatabaseImage& image) {
-    const size_t nodes = image.names.size() / static_cast<size_t>(nameNodeLength);
-    // A reference of 32767 and below 0 addresses no node (its record number wraps in 16 bits).
-    std::vector<std::string> values(std::clamp<size_t>(nodes, 1, 32767));
-    for (size_t ref = 1; ref < values.size(); ++ref) {
-        std::string problem;
-        values[ref] = gedcomValue(storedNameText(image, static_cast<NameRef>(ref), problem));
-    }
-    return values;
-}
-
-// The writing of one file: its text and the problems met on the way. Everything is appended to
-// the one text as it goes, a line in as few pieces as it has parts.
+// The writing of the pieces of one file on one thread: the text of the piece being written and
+// the problems met on the way. Everything is appended to the one text as it goes, a line in as
+// few pieces as it has parts.
 struct Writer {
-    Writer(const DatabaseImage& database, const std::vector<std::string>& values)
-        : image(database), nameValues(values), noteWalks(kinfolio::noteWalks(database)) {}
+    Writer(const DatabaseImage& database, const ExportNameTexts& texts, const ExportLinks& gathered)
+        : image(database),
+          names(texts),
+          links(gathered),
+          noteWalks(kinfolio::noteWalks(database)) {}
 
     const DatabaseImage& image;
-    const std::vector<std::string>& nameValues;
+    const ExportNameTexts& names;  // with what the standard lines cannot give back of each
+    const ExportLinks& links;
     std::string text;
     std::vector<std::string> problems;
     // Whose record is written, for the front of a problem line: "RIN 12" or "marriage 3".
@@ -108,16 +97,15 @@ struct Writer {
     // The GEDCOM value of a name store text; a reference that addresses no node is the empty
     // text and a problem.
     const std::string& name(NameRef ref, const char* what) {
-        if (ref >= 0 && static_cast<size_t>(ref) < nameValues.size()) {
-            return nameValues[static_cast<size_t>(ref)];
+        if (ref >= 0 && static_cast<size_t>(ref) < names.texts.size()) {
+            return names.texts[static_cast<size_t>(ref)].value;
         }
         std::string left;
         storedNameText(image, ref, left);
         problem(std::string("the ") + what + " is left out, " + left);
-        return nameValues.front();
+        return names.none.value;
     }
 
-    ExactTextCache exact{image};  // the texts the lines above cannot give back whole
     NoteWalks noteWalks;
     std::vector<std::string> noteLines;  // the lines of the note being written, as many as
     size_t noteLineCount = 0;            // noteLineCount; the others are room kept for later
@@ -285,12 +273,12 @@ std::string_view idText(const IndividualRecord& record) {
 }
 
 void writePerson(Writer& writer, const ExportLinks& links, const ExportPerson& person) {
-    const IndividualRecord& record = person.record;
+    const IndividualRecord record = imageIndividual(writer.image, person.rin);
     std::string& text = writer.text;
     writer.subjectWord = "RIN";
     writer.subjectNumber = person.rin;
     writer.numberLine("0 ", person.rin, 'I', " INDI\n");
-    text += exactIndividualLines(writer.exact, record);
+    text += exactIndividualLines(writer.names, record);
     writeName(writer, record);
     const bool plainSex = record.sex == 'M' || record.sex == 'F';
     text += "1 SEX ";
@@ -330,7 +318,7 @@ void writeFamily(Writer& writer, const ExportLinks& links, const ExportFamily& f
     writer.subjectWord = "marriage";
     writer.subjectNumber = family.number;
     writer.numberLine("0 ", family.number, 'F', " FAM\n");
-    text += exactMarriageLines(writer.exact, record);
+    text += exactMarriageLines(writer.names, record);
     if (family.husband != 0) {
         writer.numberLine("1 HUSB ", family.husband, 'I');
     }
@@ -351,16 +339,9 @@ void writeFamily(Writer& writer, const ExportLinks& links, const ExportFamily& f
     text += writer.rawLines;
 }
 
-// The file is made in pieces of a few thousand records each, side by side on the processors
-// there are (up to maxThreads), and handed on in order: the same bytes and problems as one
-// piece would give.
-constexpr size_t recordsAPiece = 2048;
-constexpr size_t maxThreads = 8;
-
-struct Piece {
-    std::string text;
-    std::vector<std::string> problems;
-};
+// The file is made in pieces of a few hundred records each, side by side on the processors there
+// are, and handed on in order: the same bytes and problems as one piece would give.
+constexpr size_t recordsAPiece = 512;
 
 // The records are the people, then the families; the header is in the first piece, the
 // trailer in the last.
@@ -369,7 +350,8 @@ size_t pieceCount(const ExportLinks& links) {
     return std::max<size_t>(1, (records + recordsAPiece - 1) / recordsAPiece);
 }
 
-Piece writePiece(Writer& writer, const ExportLinks& links, size_t index) {
+void writePiece(Writer& writer, size_t index) {
+    const ExportLinks& links = writer.links;
     const size_t people = links.people.size();
     const size_t records = people + links.families.size();
     const size_t first = index * recordsAPiece;
@@ -410,94 +392,6 @@ Piece writePiece(Writer& writer, const ExportLinks& links, size_t index) {
     if (end == records) {
         writer.text += "0 TRLR\n";
     }
-    Piece piece{std::move(writer.text), std::move(writer.problems)};
-    writer.text.clear();
-    writer.problems.clear();
-    return piece;
-}
-
-// Each piece once the one before is handed on, in the text of the one before: the room of the
-// text is made once.
-void writePiecesInTurn(const DatabaseImage& image, const std::vector<std::string>& names,
-                       const ExportLinks& links, const std::function<void(Piece&)>& takePiece) {
-    Writer writer(image, names);
-    for (size_t index = 0; index < pieceCount(links); ++index) {
-        Piece piece = writePiece(writer, links, index);
-        takePiece(piece);
-        writer.text = std::move(piece.text);
-        writer.text.clear();
-    }
-}
-
-// The pieces made by threads side by side, each thread taking the next piece not yet taken, and
-// handed on in order by the calling thread. A text handed on is kept for another piece, so the
-// room of the texts is made only once for as many pieces as are ahead of the writing.
-void writePiecesSideBySide(const DatabaseImage& image, const std::vector<std::string>& names,
-                           const ExportLinks& links, size_t threads,
-                           const std::function<void(Piece&)>& takePiece) {
-    const size_t pieces = pieceCount(links);
-    std::vector<Piece> made(pieces);
-    std::vector<bool> ready(pieces, false);
-    std::vector<std::string> spareTexts;
-    std::exception_ptr failure;
-    std::mutex mutex;
-    std::condition_variable madeOne;
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        try {
-            Writer writer(image, names);
-            for (size_t index = next++; index < pieces; index = next++) {
-                {
-                    const std::lock_guard lock(mutex);
-                    if (!spareTexts.empty()) {
-                        writer.text = std::move(spareTexts.back());
-                        spareTexts.pop_back();
-                    }
-                }
-                Piece piece = writePiece(writer, links, index);
-                const std::lock_guard lock(mutex);
-                made[index] = std::move(piece);
-                ready[index] = true;
-                madeOne.notify_all();
-            }
-        } catch (...) {
-            const std::lock_guard lock(mutex);
-            failure = std::current_exception();
-            madeOne.notify_all();
-        }
-    };
-    {
-        // The threads are joined before the pieces go, also when takePiece throws.
-        std::vector<std::jthread> workers;
-        for (size_t i = 0; i < threads; ++i) {
-            try {
-                workers.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;  // the system gives no more threads: those there are do the work
-            }
-        }
-        if (workers.empty()) {
-            work();
-        }
-        for (size_t index = 0; index < pieces; ++index) {
-            Piece piece;
-            {
-                std::unique_lock lock(mutex);
-                madeOne.wait(lock, [&] { return ready[index] || failure; });
-                if (!ready[index]) {
-                    break;
-                }
-                piece = std::move(made[index]);
-            }
-            takePiece(piece);
-            piece.text.clear();
-            const std::lock_guard lock(mutex);
-            spareTexts.push_back(std::move(piece.text));
-        }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
 }
 
 }  // namespace
@@ -507,25 +401,39 @@ std::string_view exportVersion() {
 }
 
 GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText) {
+    const unsigned threads = usableProcessors();
     const ExportLinks links = gatherExportLinks(image);
-    const std::vector<std::string> names = nameValues(image);
+    const ExportNameTexts names = exportNameTexts(image, threads);
     GedcomExport result;
     result.individuals = static_cast<int32_t>(links.people.size());
     result.families = static_cast<int32_t>(links.families.size());
     result.problems = links.problems;
-    const auto takePiece = [&](Piece& piece) {
-        takeText(piece.text);
-        result.problems.insert(result.problems.end(),
-                               std::make_move_iterator(piece.problems.begin()),
-                               std::make_move_iterator(piece.problems.end()));
-        piece.problems.clear();
-    };
-    const size_t threads = std::min<size_t>({usableProcessors(), maxThreads, pieceCount(links)});
-    if (threads <= 1) {
-        writePiecesInTurn(image, names, links, takePiece);
-    } else {
-        writePiecesSideBySide(image, names, links, threads, takePiece);
-    }
+    const size_t pieces = pieceCount(links);
+    // A writer for each thread, made by the thread when it starts; the problems of each piece,
+    // made by one thread and taken by the caller in piece order.
+    std::vector<std::unique_ptr<Writer>> writers(threads);
+    std::vector<std::vector<std::string>> problems(pieces);
+    size_t taken = 0;
+    makeInOrder(
+        pieces, threads,
+        [&](unsigned worker, size_t index, std::string& bytes) {
+            std::unique_ptr<Writer>& writer = writers[worker];
+            if (!writer) {
+                writer = std::make_unique<Writer>(image, names, links);
+            }
+            // The piece is written in the room the bytes have from the pieces before.
+            std::swap(writer->text, bytes);
+            writePiece(*writer, index);
+            std::swap(writer->text, bytes);
+            problems[index] = std::move(writer->problems);
+            writer->problems.clear();
+        },
+        [&](std::string& bytes) {
+            takeText(bytes);
+            std::vector<std::string>& found = problems[taken++];
+            result.problems.insert(result.problems.end(), std::make_move_iterator(found.begin()),
+                                   std::make_move_iterator(found.end()));
+        });
     return result;
 }
 

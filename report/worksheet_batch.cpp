@@ -5,10 +5,10 @@
 
 #include "base/code_page_437.h"
 #include "db/individual_record.h"
+#include "platform/ordered_blocks.h"
 #include "platform/printer.h"
 #include "platform/processors.h"
 #include "report/file_target.h"
-#include "report/ordered_blocks.h"
 #include "report/worksheet.h"
 #include "report/worksheet_writer.h"
 
@@ -205,7 +205,7 @@ void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
     startDocument();
     size_t written = 0;
     makeInOrder((rins.size() + rinsPerBlock - 1) / rinsPerBlock, settings_.threads,
-                [&](size_t block, std::string& bytes) {
+                [&](unsigned /*worker*/, size_t block, std::string& bytes) {
                     WorksheetRequest request = request_;  // one for each block, so each thread
                     const size_t end = std::min(rins.size(), (block + 1) * rinsPerBlock);
                     for (size_t i = block * rinsPerBlock; i < end; ++i) {

@@ -28,12 +28,15 @@ const BenchFolder& folder() {
 }
 
 // The output file as the export writes it: a new file, the text written in the pieces it comes
-// in, closed. The file of the run before is removed first: a file emptied to be written again
-// would have its old bytes sent to the disk on closing, which is no part of the work.
+// in, closed. The file of the run before is removed first, outside the timing: a file emptied to
+// be written again would have its old bytes sent to the disk on closing, and freeing the pages of
+// the old file is no part of the work either.
 class OutputFile {
   public:
-    OutputFile() : path_(folder().file("export.ged")) {
+    explicit OutputFile(benchmark::State& state) : path_(folder().file("export.ged")) {
+        state.PauseTiming();
         std::remove(path_.c_str());
+        state.ResumeTiming();
         file_ = std::fopen(path_.c_str(), "wb");
         if (file_ == nullptr) {
             throw std::runtime_error("cannot write " + path_);
@@ -75,7 +78,7 @@ const std::string& exportedBytes() {
 void exportDatabase(benchmark::State& state) {
     folder();  // the database is written before the timing starts
     for (auto _ : state) {
-        OutputFile file;
+        OutputFile file(state);
         const GedcomExport exported =
             exportGedcom(readDatabaseImage(folder().databaseDir()),
                          [&](std::string_view text) { file.write(text); });
@@ -111,7 +114,7 @@ void readDatabaseFiles(benchmark::State& state) {
 void sameBytesFromMemory(benchmark::State& state) {
     const std::string& bytes = exportedBytes();
     for (auto _ : state) {
-        OutputFile file;
+        OutputFile file(state);
         file.write(bytes);
         file.close();
     }

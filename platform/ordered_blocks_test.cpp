@@ -1,7 +1,8 @@
-#include "report/ordered_blocks.h"
+#include "platform/ordered_blocks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -16,7 +17,7 @@ namespace kinfolio {
 namespace {
 
 // A block's text, made slowly for some blocks so that later ones are often done first.
-void makeSlowly(size_t block, std::string& bytes) {
+void makeSlowly(unsigned /*worker*/, size_t block, std::string& bytes) {
     std::this_thread::sleep_for(std::chrono::microseconds(block * 7 % 5 * 300));
     bytes += std::to_string(block) + ",";
 }
@@ -29,12 +30,42 @@ std::string inOrder(size_t count) {
     return text;
 }
 
+// Each block is made by one of the threads, and a thread makes one block at a time, so room kept
+// for each thread is never shared.
 TEST(OrderedBlocks, TakenInBlockOrderWhateverOrderTheyAreMadeIn) {
     for (const unsigned threads : {0U, 1U, 3U, 8U}) {
         std::string taken;
-        makeInOrder(60, threads, makeSlowly, [&](std::string& bytes) { taken += bytes; });
+        std::vector<std::atomic<bool>> busy(std::max(threads, 1U));
+        std::atomic<bool> sharedRoom = false;
+        makeInOrder(
+            60, threads,
+            [&](unsigned worker, size_t block, std::string& bytes) {
+                ASSERT_LT(worker, busy.size());
+                sharedRoom = sharedRoom || busy[worker].exchange(true);
+                makeSlowly(worker, block, bytes);
+                busy[worker] = false;
+            },
+            [&](std::string& bytes) { taken += bytes; });
         EXPECT_EQ(taken, inOrder(60)) << threads << " threads";
+        EXPECT_FALSE(sharedRoom) << threads << " threads";
     }
+}
+
+// Work side by side does every block once, and a failure goes on to the caller.
+TEST(OrderedBlocks, WorkSideBySideDoesEveryBlockOnce) {
+    std::vector<std::atomic<int>> done(50);
+    workSideBySide(done.size(), 4, [&](unsigned, size_t block) { ++done[block]; });
+    for (size_t block = 0; block < done.size(); ++block) {
+        EXPECT_EQ(done[block].load(), 1) << block;
+    }
+    EXPECT_EQ(errorCodeOf([] {
+                  workSideBySide(20, 4, [](unsigned, size_t block) {
+                      if (block == 5) {
+                          raiseError(ErrorCode::badRecordNumber);
+                      }
+                  });
+              }),
+              ErrorCode::badRecordNumber);
 }
 
 // A block that fails gives what it made before the failure, then the failure; nothing after it
@@ -45,8 +76,8 @@ TEST(OrderedBlocks, FailureComesAfterTheBytesMadeBeforeIt) {
         const std::optional<ErrorCode> error = errorCodeOf([&] {
             makeInOrder(
                 40, threads,
-                [](size_t block, std::string& bytes) {
-                    makeSlowly(block, bytes);
+                [](unsigned worker, size_t block, std::string& bytes) {
+                    makeSlowly(worker, block, bytes);
                     if (block == 7) {
                         raiseError(ErrorCode::badRecordNumber);
                     }
@@ -65,9 +96,9 @@ TEST(OrderedBlocks, CallerThatStopsTakingStopsTheThreads) {
     size_t taken = 0;
     EXPECT_THROW(makeInOrder(
                      1000, 3,
-                     [&](size_t block, std::string& bytes) {
+                     [&](unsigned worker, size_t block, std::string& bytes) {
                          ++made;
-                         makeSlowly(block, bytes);
+                         makeSlowly(worker, block, bytes);
                      },
                      [&](std::string&) {
                          if (++taken == 3) {
