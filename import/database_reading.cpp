@@ -1,11 +1,15 @@
 #include "import/database_reading.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
 #include "db/name_store.h"
 #include "db/notes.h"
+#include "platform/ordered_blocks.h"
+#include "platform/processors.h"
 
 namespace kinfolio {
 
@@ -20,14 +24,31 @@ std::vector<uint8_t> wholeFile(const DatabaseFileReader& file) {
 
 DatabaseImage readDatabaseImage(const Database& database) {
     DatabaseImage image;
-    image.individuals = wholeFile(database.open(DatabaseFile::individuals, individualRecordLength));
-    image.marriages = wholeFile(database.open(DatabaseFile::marriages, marriageRecordLength));
-    image.names = wholeFile(database.open(DatabaseFile::names, nameNodeLength));
-    const std::optional<DatabaseFileReader> notes =
-        database.openIfPresent(DatabaseFile::notes, noteBlockLength);
-    if (notes) {
-        image.notes = wholeFile(*notes);
-    }
+    struct File {
+        DatabaseFile file;
+        int recordLength;
+        std::vector<uint8_t>& bytes;
+    };
+    const std::array<File, 4> files = {{
+        {DatabaseFile::individuals, individualRecordLength, image.individuals},
+        {DatabaseFile::marriages, marriageRecordLength, image.marriages},
+        {DatabaseFile::names, nameNodeLength, image.names},
+        {DatabaseFile::notes, noteBlockLength, image.notes},
+    }};
+    // The files are read side by side; a failure is that of the first file that fails, as when
+    // they are read in turn.
+    workSideBySide(files.size(), std::min(usableProcessors(), 4U), [&](unsigned, size_t index) {
+        const File& file = files[index];
+        if (file.file == DatabaseFile::notes) {
+            const std::optional<DatabaseFileReader> notes =
+                database.openIfPresent(file.file, file.recordLength);
+            if (notes) {
+                file.bytes = wholeFile(*notes);
+            }
+        } else {
+            file.bytes = wholeFile(database.open(file.file, file.recordLength));
+        }
+    });
     return image;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A whole database read into memory at once, for the tools that go through every record: each
-// of the four files is opened once, read to its end and closed again.
+// of the four files is opened once, read to its end and closed again, side by side.
 
 #include "db/database.h"
 #include "import/database_writer.h"

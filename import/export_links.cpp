@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "base/program_error.h"
@@ -74,18 +75,26 @@ struct PersonFields {
     int16_t parentsMarriage = 0;
 };
 
-// The fields of RIN rin; past the end of the file the bytes read as zero.
-PersonFields personFields(const std::vector<uint8_t>& file, int32_t rin) {
-    std::array<uint8_t, individualRecordLength> bytes{};
-    const size_t offset = static_cast<size_t>(rin) * individualRecordLength;
-    if (offset < file.size()) {
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset),
-                    std::min(bytes.size(), file.size() - offset), bytes.begin());
-    }
+PersonFields personFields(std::span<const uint8_t, individualRecordLength> bytes) {
     return {static_cast<char>(bytes[individual_field::sex]),
             decodeWord(bytes, individual_field::nextSibling),
             decodeWord(bytes, individual_field::ownMarriage),
             decodeWord(bytes, individual_field::parentsMarriage)};
+}
+
+// The fields of RIN rin; past the end of the file the bytes read as zero.
+PersonFields personFields(const std::vector<uint8_t>& file, int32_t rin) {
+    const size_t offset = static_cast<size_t>(rin) * individualRecordLength;
+    if (offset + individualRecordLength <= file.size()) {
+        return personFields(std::span<const uint8_t, individualRecordLength>(
+            file.data() + offset, individualRecordLength));
+    }
+    std::array<uint8_t, individualRecordLength> bytes{};
+    if (offset < file.size()) {
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), file.size() - offset,
+                    bytes.begin());
+    }
+    return personFields(bytes);
 }
 
 struct Gathering {
@@ -130,15 +139,15 @@ void gatherPeople(Gathering& gathering) {
         if (fields.sex == 'D') {
             continue;
         }
-        ExportPerson person{rin, 0, {}, false};
+        gathering.personIndex[static_cast<size_t>(rin)] =
+            static_cast<int32_t>(gathering.links.people.size());
+        ExportPerson& person = gathering.links.people.emplace_back();
+        person.rin = rin;
         person.cutShort = file.size() < (static_cast<size_t>(rin) + 1) * individualRecordLength;
         if (person.cutShort) {
             gathering.problem(
                 rinProblem(rin, "the file ends inside the record; the rest reads as zero bytes"));
         }
-        gathering.personIndex[static_cast<size_t>(rin)] =
-            static_cast<int32_t>(gathering.links.people.size());
-        gathering.links.people.push_back(person);
     }
 }
 
@@ -188,13 +197,15 @@ void gatherChildren(Gathering& gathering, ExportFamily& family) {
 
 void gatherFamilies(Gathering& gathering) {
     for (int32_t number = 1; number <= gathering.links.marriageCount; ++number) {
-        const MarriageRecord record = imageMarriage(gathering.image, number);
-        if (isBlank(record)) {
+        ExportFamily& family = gathering.links.families.emplace_back();
+        family.record = imageMarriage(gathering.image, number);
+        if (isBlank(family.record)) {
+            gathering.links.families.pop_back();
             continue;
         }
+        family.number = number;
         gathering.familyIndex[static_cast<size_t>(number)] =
-            static_cast<int32_t>(gathering.links.families.size());
-        gathering.links.families.push_back({number, record, 0, 0, {}});
+            static_cast<int32_t>(gathering.links.families.size() - 1);
     }
     for (ExportFamily& family : gathering.links.families) {
         family.husband = keptSpouse(gathering, family.number, family.record.husband, "husband");

@@ -401,7 +401,9 @@ std::string_view exportVersion() {
 }
 
 GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText) {
-    const unsigned threads = usableProcessors();
+    // With several processors, one is left for the caller, who writes the pieces as they come.
+    const unsigned processors = usableProcessors();
+    const unsigned threads = processors > 2 ? processors - 1 : processors;
     const ExportLinks links = gatherExportLinks(image);
     const ExportNameTexts names = exportNameTexts(image, threads);
     GedcomExport result;
