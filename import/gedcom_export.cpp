@@ -5,6 +5,7 @@
 #include <charconv>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <span>
 #include <utility>
 
@@ -339,23 +340,37 @@ void writeFamily(Writer& writer, const ExportLinks& links, const ExportFamily& f
     text += writer.rawLines;
 }
 
-// The file is made in pieces of a few hundred records each, side by side on the processors there
-// are, and handed on in order: the same bytes and problems as one piece would give.
-constexpr size_t recordsAPiece = 512;
+// The file is made in pieces, side by side on the processors there are, and handed on in order:
+// the same bytes and problems as one piece would give. The first pieces are small, so that the
+// writing starts soon; the others large, since the system takes a file in large writes faster.
+constexpr std::array<size_t, 3> firstPieceRecords = {128, 256, 512};
+constexpr size_t recordsAPiece = 1024;
+
+// The index of the first record of a piece.
+size_t pieceStart(size_t index) {
+    const size_t small = std::min(index, firstPieceRecords.size());
+    return std::accumulate(firstPieceRecords.begin(), firstPieceRecords.begin() + small,
+                           size_t{0}) +
+           (index - small) * recordsAPiece;
+}
 
 // The records are the people, then the families; the header is in the first piece, the
 // trailer in the last.
 size_t pieceCount(const ExportLinks& links) {
     const size_t records = links.people.size() + links.families.size();
-    return std::max<size_t>(1, (records + recordsAPiece - 1) / recordsAPiece);
+    size_t pieces = 1;
+    while (pieceStart(pieces) < records) {
+        ++pieces;
+    }
+    return pieces;
 }
 
 void writePiece(Writer& writer, size_t index) {
     const ExportLinks& links = writer.links;
     const size_t people = links.people.size();
     const size_t records = people + links.families.size();
-    const size_t first = index * recordsAPiece;
-    const size_t end = std::min(records, first + recordsAPiece);
+    const size_t first = pieceStart(index);
+    const size_t end = std::min(records, pieceStart(index + 1));
     // About 600 bytes a record; a piece that needs more grows.
     writer.text.reserve((end - first) * 640 + 256);
     if (index == 0) {
