@@ -415,10 +415,14 @@ std::string_view exportVersion() {
     return KINFOLIO_VERSION;
 }
 
-GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText) {
-    // With several processors, one is left for the caller, who writes the pieces as they come.
+unsigned exportThreads() {
     const unsigned processors = usableProcessors();
-    const unsigned threads = processors > 2 ? processors - 1 : processors;
+    return processors > 2 ? processors - 1 : processors;
+}
+
+GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText,
+                          unsigned threads) {
+    threads = std::max(threads, 1U);
     const ExportLinks links = gatherExportLinks(image);
     const ExportNameTexts names = exportNameTexts(image, threads);
     GedcomExport result;

@@ -35,12 +35,17 @@ struct GedcomExport {
 
 GedcomExport exportGedcom(const DatabaseImage& image);
 
+// The threads that make the pieces of an export: one for each processor there is but one, which
+// is left to the caller to take the pieces as they come; with two processors or fewer, one each.
+unsigned exportThreads();
+
 // The same export, its text handed to takeText in pieces, in order, as it is made (the result's
 // text stays empty), so that a large file is written while it is made and never held whole.
-// The pieces are made side by side on the processors there are; the bytes, the problems and
-// their order are those of one piece after the other.
+// The pieces are made side by side on `threads` threads; the bytes, the problems and their order
+// are those of one piece after the other.
 using ExportTextSink = std::function<void(std::string_view)>;
-GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText);
+GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText,
+                          unsigned threads = exportThreads());
 
 // The version of the program, as the header names it.
 std::string_view exportVersion();

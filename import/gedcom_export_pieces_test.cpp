@@ -46,6 +46,15 @@ TEST(ExportPieces, ProblemsAndTextComeInRecordOrderEveryTime) {
     EXPECT_TRUE(whole.text.ends_with("\n0 TRLR\n"));
     EXPECT_EQ(whole.text.find("0 TRLR\n"), whole.text.size() - 7);
     EXPECT_EQ(exportGedcom(image).text, whole.text);
+
+    // One thread or many, the same pieces in the same order.
+    for (const unsigned threads : {1U, 2U, 7U}) {
+        std::string made;
+        const GedcomExport byThreads = exportGedcom(
+            image, [&](std::string_view piece) { made.append(piece); }, threads);
+        EXPECT_EQ(made, whole.text) << threads << " threads";
+        EXPECT_EQ(byThreads.problems, expected) << threads << " threads";
+    }
 }
 
 }  // namespace
