@@ -122,9 +122,21 @@ void sameBytesFromMemory(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-BENCHMARK(exportDatabase)->Unit(benchmark::kMillisecond);
-BENCHMARK(readDatabaseFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(sameBytesFromMemory)->Unit(benchmark::kMillisecond);
+// Each time of a single run of these varies by a tenth from run to run, the short read more, so
+// each is the median of several runs.
+constexpr int repetitions = 9;
+BENCHMARK(exportDatabase)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(readDatabaseFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(sameBytesFromMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace kinfolio
