@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <string_view>
 
@@ -29,40 +30,48 @@ int daysInMonth(int month, int year, bool doubleYear) {
     return year == 0 || isLeapYear(februaryYear, doubleYear) ? 29 : 28;
 }
 
-// The month words in capitals ("MAR"), by month code, worked out once.
-const std::array<std::string, 13>& monthWords() {
-    static const std::array<std::string, 13> words = [] {
-        std::array<std::string, 13> made{};
-        for (int code = 1; code <= 12; ++code) {
-            made[static_cast<size_t>(code)] = upperCase(statusWord(code));
-        }
-        return made;
-    }();
+// The month words in capitals ("MAR"), by month code. The words of the packed dates are constant
+// data, so this can be filled before main.
+std::array<std::string, 13> makeMonthWords() {
+    std::array<std::string, 13> words{};
+    for (int code = 1; code <= 12; ++code) {
+        words[static_cast<size_t>(code)] = upperCase(statusWord(code));
+    }
     return words;
 }
 
-// The text of a date, put together in place: a date is short.
+const std::array<std::string, 13> monthWords = makeMonthWords();
+
+// The text of a date, put together in place: a date is short, and its parts are a few letters
+// each, copied one by one.
 struct DateText {
-    std::array<char, 48> chars{};
+    std::array<char, 48> chars;
     size_t length = 0;
 
     void add(std::string_view part) {
-        std::copy(part.begin(), part.end(), chars.begin() + static_cast<std::ptrdiff_t>(length));
-        length += part.size();
+        for (const char c : part) {
+            chars[length++] = c;
+        }
     }
     void add(char c) { chars[length++] = c; }
-    // At least minimumDigits digits: a year has three, as 5.5.1 writes it.
-    void addNumber(int number, size_t minimumDigits) {
-        std::array<char, 12> digits{};
-        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-        const auto count = static_cast<size_t>(end - digits.data());
-        for (size_t pad = count; pad < minimumDigits; ++pad) {
-            add('0');
+    // At least minimumDigits digits (up to 3): a year has three, as 5.5.1 writes it.
+    void addNumber(int number, int minimumDigits) {
+        for (int digits = 1, limit = 10; digits < minimumDigits; ++digits, limit *= 10) {
+            if (number < limit) {
+                add('0');
+            }
         }
-        add(std::string_view(digits.data(), count));
+        char* const end =
+            std::to_chars(chars.data() + length, chars.data() + chars.size(), number).ptr;
+        length = static_cast<size_t>(end - chars.data());
     }
-    std::string text() const { return std::string(chars.data(), length); }
+    std::string_view text() const { return {chars.data(), length}; }
 };
+
+// Packed dates compared as the numbers their bytes make.
+bool sameDate(const PackedDate& one, const PackedDate& other) {
+    return std::bit_cast<uint32_t>(one) == std::bit_cast<uint32_t>(other);
+}
 
 std::string_view qualifierWord(int qualifier) {
     switch (qualifier) {
@@ -77,8 +86,7 @@ std::string_view qualifierWord(int qualifier) {
     }
 }
 
-ExportedDate calendarDate(const PackedDate& date) {
-    const DateFields fields = unpackDate(date);
+ExportedDate calendarDate(const PackedDate& date, const DateFields& fields) {
     const bool doubleYear = fields.year != 0 && date[3] == 1;
     DateFields carried{fields.year, fields.code, fields.day, qualifierNone};
     if (fields.code == 0 || fields.day > daysInMonth(fields.code, fields.year, doubleYear)) {
@@ -92,7 +100,7 @@ ExportedDate calendarDate(const PackedDate& date) {
             text.add('(');
             text.addNumber(carried.day, 1);
             text.add(' ');
-            text.add(monthWords()[static_cast<size_t>(carried.code)]);
+            text.add(monthWords[static_cast<size_t>(carried.code)]);
             text.add(')');
         } else {
             carried = DateFields{0, 0, 0, qualifierNone};
@@ -105,7 +113,7 @@ ExportedDate calendarDate(const PackedDate& date) {
                 text.addNumber(carried.day, 1);
                 text.add(' ');
             }
-            text.add(monthWords()[static_cast<size_t>(carried.code)]);
+            text.add(monthWords[static_cast<size_t>(carried.code)]);
             text.add(' ');
         }
         text.addNumber(fields.year, 3);
@@ -116,8 +124,8 @@ ExportedDate calendarDate(const PackedDate& date) {
         }
     }
     result.date = text.text();
-    const PackedDate given = packDate(carried, doubleYear ? 1 : 0);
-    result.complete = result.date.empty() ? date == PackedDate{} : given == date;
+    result.complete = result.date.empty() ? sameDate(date, PackedDate{})
+                                          : sameDate(packDate(carried, doubleYear ? 1 : 0), date);
     return result;
 }
 
@@ -126,7 +134,7 @@ ExportedDate calendarDate(const PackedDate& date) {
 ExportedDate exportedDate(const PackedDate& date, bool ofDeath) {
     const DateFields fields = unpackDate(date);
     if (fields.code <= 12) {
-        return calendarDate(date);
+        return calendarDate(date, fields);
     }
     ExportedDate result;
     if (fields.code > lastStatusCode) {
