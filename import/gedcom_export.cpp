@@ -273,7 +273,8 @@ std::string_view idText(const IndividualRecord& record) {
     return id;
 }
 
-void writePerson(Writer& writer, const ExportLinks& links, const ExportPerson& person) {
+void writePerson(Writer& writer, const ExportPerson& person) {
+    const ExportLinks& links = writer.links;
     const IndividualRecord record = imageIndividual(writer.image, person.rin);
     std::string& text = writer.text;
     writer.subjectWord = "RIN";
@@ -313,7 +314,8 @@ void writePerson(Writer& writer, const ExportLinks& links, const ExportPerson& p
     text += writer.rawLines;
 }
 
-void writeFamily(Writer& writer, const ExportLinks& links, const ExportFamily& family) {
+void writeFamily(Writer& writer, const ExportFamily& family) {
+    const ExportLinks& links = writer.links;
     const MarriageRecord& record = family.record;
     std::string& text = writer.text;
     writer.subjectWord = "marriage";
@@ -382,7 +384,7 @@ void writePiece(Writer& writer, size_t index) {
         if (record < people) {
             const ExportPerson& person = links.people[record];
             const bool last = record + 1 == people;
-            writePerson(writer, links, person);
+            writePerson(writer, person);
             writer.text +=
                 keptDeletedLines(writer.image, record == 0 ? 1 : person.rin + 1,
                                  last ? links.individualCount : links.people[record + 1].rin - 1);
@@ -396,7 +398,7 @@ void writePiece(Writer& writer, size_t index) {
             }
         } else {
             const ExportFamily& family = links.families[record - people];
-            writeFamily(writer, links, family);
+            writeFamily(writer, family);
             if (record + 1 == records && links.marriageCount > family.number) {
                 writer.text += "1 ";
                 writer.text += marriageCountTag;
