@@ -17,32 +17,31 @@ using namespace worksheet_fixtures;
 
 const std::string pageBreak = "\x0c\r\n\r\n\r\n\r\n\r\n\r\n";
 
-WorksheetEntry sampleSpouse() {
-    return spouseEntry("Sarah JONES", " 12 Jun 1875", "Lynn, Essex, MA, USA");
+// The entries the walk writes for John SMITH of the Smith family: every kind but No marriage,
+// which Paul's worksheet has.
+const std::vector<WorksheetEntry>& smithEntries() {
+    static const std::vector<WorksheetEntry> entries = [] {
+        const TestDatabase files(smithFamily(rinJohn));
+        std::vector<WorksheetEntry> walked = walkedEntries(files.databaseDir, rinJohn);
+        walked.push_back(
+            walkedEntry(walkedEntries(files.databaseDir, rinPaul), EntryKind::noMarriage));
+        return walked;
+    }();
+    return entries;
 }
-WorksheetEntry sampleChild() {
-    return descendantEntry(EntryKind::child, 'F', "Emma SMITH", " 3 Apr 1880",
-                           "Salem, Essex, MA, USA");
-}
-WorksheetEntry sampleChildSpouse() {
-    return childSpouseEntry(true, "Lucy GRAY", false, " 5 May 1900", "Boston, Suffolk, MA, USA");
-}
-WorksheetEntry sampleGrandchild() {
-    return descendantEntry(EntryKind::grandchild, 'M', "Paul SMITH", " 7 Jul 1902",
-                           "Boston, Suffolk, MA, USA");
-}
-WorksheetEntry sampleEvent(EntryKind kind) {
-    return eventEntry(kind, " 5 Jan 1850", "Salem, Essex, MA, USA");
+
+WorksheetEntry smithEntry(EntryKind kind) {
+    return walkedEntry(smithEntries(), kind);
 }
 
 // The entries of a worksheet from Birth to Burial, in their order.
 std::vector<WorksheetEntry> eventsAndParents() {
-    return {sampleEvent(EntryKind::birth),
-            parentEntry(EntryKind::father, "Will", false),
-            parentEntry(EntryKind::mother, {}, true),
-            sampleEvent(EntryKind::christening),
-            sampleEvent(EntryKind::death),
-            sampleEvent(EntryKind::burial)};
+    std::vector<WorksheetEntry> entries;
+    for (EntryKind kind : {EntryKind::birth, EntryKind::father, EntryKind::mother,
+                           EntryKind::christening, EntryKind::death, EntryKind::burial}) {
+        entries.push_back(smithEntry(kind));
+    }
+    return entries;
 }
 
 std::vector<WorksheetEntry> repeated(const WorksheetEntry& entry, int times,
@@ -89,27 +88,24 @@ TEST_P(PageCounting, CountsAndBreaksAfterTheMarkedEntries) {
 }
 
 const std::vector<PageCase> pageCases = {
-    {"SpouseAt59ReachesTheBreakAndSetsSix", false, 59, {sampleSpouse()}, 6, true},
+    {"SpouseAt59ReachesTheBreakAndSetsSix", false, 59, {smithEntry(EntryKind::spouse)}, 6, true},
     {"ChildNoMarriageAt58StaysBelowSixty",
      false,
      58,
-     {plainEntry(EntryKind::childNoMarriage)},
+     {smithEntry(EntryKind::childNoMarriage)},
      59,
      false},
-    {"ChildAddsOneMoreThanItPrints", false, 57, {sampleChild()}, 6, true},
-    {"CompressedChildAddsTwo", true, 40, {sampleChild()}, 42, false},
-    {"NoMarriageAt59Breaks", false, 59, {plainEntry(EntryKind::noMarriage)}, 6, true},
-    {"MotherPastSixtyIsNotChecked",
-     false,
-     59,
-     {parentEntry(EntryKind::mother, "Ann", false)},
-     61,
-     false},
-    {"CompressedChildSpouseAddsOne", true, 58, {sampleChildSpouse()}, 59, false},
-    {"GrandchildrenRunPastSixtyUnbroken", true, 55, repeated(sampleGrandchild(), 20), 75, false},
+    {"ChildAddsOneMoreThanItPrints", false, 57, {smithEntry(EntryKind::child)}, 6, true},
+    {"CompressedChildAddsTwo", true, 40, {smithEntry(EntryKind::child)}, 42, false},
+    {"NoMarriageAt59Breaks", false, 59, {smithEntry(EntryKind::noMarriage)}, 6, true},
+    {"MotherPastSixtyIsNotChecked", false, 59, {smithEntry(EntryKind::mother)}, 61, false},
+    {"CompressedChildSpouseAddsOne", true, 58, {smithEntry(EntryKind::childSpouse)}, 59, false},
+    {"GrandchildrenRunPastSixtyUnbroken", true, 55, repeated(smithEntry(EntryKind::grandchild), 20),
+     75, false},
     {"GrandchildrenRunBreaksAtTheNextChild", true, 55,
-     repeated(sampleGrandchild(), 20, {sampleChild()}), 6, true},
-    {"NormalGrandchildrenAddTwoEach", false, 30, repeated(sampleGrandchild(), 3), 36, false},
+     repeated(smithEntry(EntryKind::grandchild), 20, {smithEntry(EntryKind::child)}), 6, true},
+    {"NormalGrandchildrenAddTwoEach", false, 30, repeated(smithEntry(EntryKind::grandchild), 3), 36,
+     false},
     {"NormalEventsSetTenThenAdd", false, 45, eventsAndParents(), 20, false},
     {"CompressedEventsSetNineThenAdd", true, 45, eventsAndParents(), 16, false},
 };
@@ -121,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Printer, PageCounting, ::testing::ValuesIn(pageCases),
 
 // A printed line longer than the width gets a line end of its own there; it is not counted.
 TEST(PrinterLineWidth, LongLineBrokenAtTheWidthAndNotCounted) {
-    const WorksheetEntry spouse = spouseEntry(
-        "Bartholomew Maximilian Alexander FITZWILLIAMSON Esquire", " 12 Jun 1875", "Lynn");
+    const TestDatabase files(longNameMarriage());
+    const WorksheetEntry spouse =
+        walkedEntry(walkedEntries(files.databaseDir, 1), EntryKind::spouse);
     const std::string dateLine =
         "Spouse: Bartholomew Maximilian Alexander FITZWILLIAMSON Esquire marriage date: 12 Jun "
         "1875";
@@ -135,7 +132,8 @@ TEST(PrinterLineWidth, LongLineBrokenAtTheWidthAndNotCounted) {
         const std::string printed = width == normalPrinterWidth
                                         ? dateLine.substr(0, 80) + "\r\n" + dateLine.substr(80)
                                         : dateLine;
-        EXPECT_EQ(printer.stream, "\r\n" + printed + "\r\n at Lynn\r\n") << "width " << width;
+        EXPECT_EQ(printer.stream, "\r\n" + printed + "\r\n at Lynn, Essex, MA, USA\r\n")
+            << "width " << width;
         EXPECT_EQ(printer.writes.size(), 3u) << "a broken line is still one write";
         EXPECT_EQ(control.pageLineCount, 23);
     }

@@ -16,10 +16,10 @@ using namespace worksheet_fixtures;
 // On the screen each piece of an entry is one text: a piece that does not fit into the rest of
 // the row starts the next row.
 TEST(ScreenTarget, LongSpouseEntryWrapsOnTheScreenByItsPieces) {
+    const TestDatabase files(longNameMarriage());
     TestConsole console;
     ScreenTarget target(console);
-    target.writeEntry(spouseEntry("Bartholomew Maximilian Alexander FITZWILLIAMSON Esquire",
-                                  " 12 Jun 1875", "Lynn, Essex, MA, USA"));
+    target.writeEntry(walkedEntry(walkedEntries(files.databaseDir, 1), EntryKind::spouse));
     EXPECT_EQ(rowText(console.screen, 1), "");
     EXPECT_EQ(rowText(console.screen, 2),
               "Spouse: Bartholomew Maximilian Alexander FITZWILLIAMSON Esquire marriage date:");

@@ -76,6 +76,19 @@ FamilyDatabase smithFamily(int32_t johnRin) {
     return database;
 }
 
+FamilyDatabase longNameMarriage() {
+    FamilyDatabase database;
+    database.people.push_back(testPerson("Wanda", "Wed", 'F'));
+    PersonEntry husband = testPerson("Bartholomew", "Fitzwilliamson", 'M');
+    husband.given2 = "Maximilian";
+    husband.given3 = "Alexander";
+    husband.title = "Esquire";
+    database.people.push_back(husband);
+    database.families.push_back(
+        family(2, 1, {}, testDate(12, 6, 1875), {"Lynn", "Essex", "MA", "USA"}));
+    return database;
+}
+
 WorksheetRequest worksheetRequest(const Database& database, int32_t rin, bool includeNotes) {
     WorksheetRequest request;
     request.database = database;
@@ -104,6 +117,35 @@ std::string worksheetPrint(const Database& database, int32_t rin, bool includeNo
     writeWorksheet(worksheetRequest(database, rin, includeNotes), target);
     EXPECT_EQ(printer.jobsEnded, 1);
     return printer.stream;
+}
+
+namespace {
+
+// Keeps the entries and passes over the notes.
+class EntryRecorder : public WorksheetTarget {
+  public:
+    void beginWorksheet() override {}
+    void writeEntry(const WorksheetEntry& entry) override { entries.push_back(entry); }
+    void writeText(std::string_view) override {}
+    void writeLine(std::string_view) override {}
+    void endWorksheet() override {}
+
+    std::vector<WorksheetEntry> entries;
+};
+
+}  // namespace
+
+std::vector<WorksheetEntry> walkedEntries(const Database& database, int32_t rin) {
+    EntryRecorder recorder;
+    writeWorksheet(worksheetRequest(database, rin, false), recorder);
+    return recorder.entries;
+}
+
+WorksheetEntry walkedEntry(const std::vector<WorksheetEntry>& entries, EntryKind kind) {
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [kind](const WorksheetEntry& e) { return e.kind == kind; });
+    EXPECT_NE(found, entries.end()) << "the walk wrote no entry of kind " << static_cast<int>(kind);
+    return found == entries.end() ? WorksheetEntry{} : *found;
 }
 
 std::vector<std::string> linesOf(std::string_view bytes) {

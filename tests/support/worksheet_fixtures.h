@@ -44,6 +44,10 @@ enum SmithRin : int32_t {
 // in between.
 constexpr int32_t smithRin = 57;
 
+// Wanda WED (RIN 1), married on 12 Jun 1875 in Lynn, Essex, MA, USA to Bartholomew Maximilian
+// Alexander FITZWILLIAMSON Esquire (RIN 2), whose spouse line is longer than a printed line.
+FamilyDatabase longNameMarriage();
+
 // The bundled sample family (sample/family.ged) as the importer reads it.
 FamilyDatabase sampleFamily();
 
@@ -54,6 +58,11 @@ WorksheetRequest worksheetRequest(const Database& database, int32_t rin, bool in
 std::string worksheetFile(const Database& database, int32_t rin, bool includeNotes);
 std::string worksheetPrint(const Database& database, int32_t rin, bool includeNotes,
                            bool compressedPrint, PrinterControl& control);
+
+// The entries the family walk hands its target for the worksheet of rin, in their order.
+std::vector<WorksheetEntry> walkedEntries(const Database& database, int32_t rin);
+// The first of them of the kind; the test fails when there is none.
+WorksheetEntry walkedEntry(const std::vector<WorksheetEntry>& entries, EntryKind kind);
 
 // The lines of file or printer bytes, split at 13 10 (a last line without a line end counts).
 std::vector<std::string> linesOf(std::string_view bytes);
