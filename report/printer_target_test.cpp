@@ -149,11 +149,7 @@ TEST(PrinterRun, SecondWorksheetKeepsTheWidthAndShowsOnlyItsOwnMarriages) {
         database.families.push_back(family(1, n + 1, {}));
     }
     database.people.push_back(testPerson("Wanda", "Wed", 'F'));
-    PersonEntry husband = testPerson("Bartholomew", "Fitzwilliamson", 'M');
-    husband.given2 = "Maximilian";
-    husband.given3 = "Alexander";
-    husband.title = "Esquire";
-    database.people.push_back(husband);
+    database.people.push_back(longNamedHusband());
     database.families.push_back(family(7, 6, {}));
     const TestDatabase files(database);
 

@@ -76,14 +76,18 @@ FamilyDatabase smithFamily(int32_t johnRin) {
     return database;
 }
 
-FamilyDatabase longNameMarriage() {
-    FamilyDatabase database;
-    database.people.push_back(testPerson("Wanda", "Wed", 'F'));
+PersonEntry longNamedHusband() {
     PersonEntry husband = testPerson("Bartholomew", "Fitzwilliamson", 'M');
     husband.given2 = "Maximilian";
     husband.given3 = "Alexander";
     husband.title = "Esquire";
-    database.people.push_back(husband);
+    return husband;
+}
+
+FamilyDatabase longNameMarriage() {
+    FamilyDatabase database;
+    database.people.push_back(testPerson("Wanda", "Wed", 'F'));
+    database.people.push_back(longNamedHusband());
     database.families.push_back(
         family(2, 1, {}, testDate(12, 6, 1875), {"Lynn", "Essex", "MA", "USA"}));
     return database;

@@ -44,6 +44,8 @@ enum SmithRin : int32_t {
 // in between.
 constexpr int32_t smithRin = 57;
 
+// Bartholomew Maximilian Alexander FITZWILLIAMSON Esquire, whose name fills most of a line.
+PersonEntry longNamedHusband();
 // Wanda WED (RIN 1), married on 12 Jun 1875 in Lynn, Essex, MA, USA to Bartholomew Maximilian
 // Alexander FITZWILLIAMSON Esquire (RIN 2), whose spouse line is longer than a printed line.
 FamilyDatabase longNameMarriage();
