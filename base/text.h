@@ -19,6 +19,14 @@ std::string upperCase(std::string text);
 // The text without its trailing blanks.
 std::string trimTrailingBlanks(std::string text);
 
+// The text without the zero bytes that pad it on the right in a fixed-length field.
+inline std::string_view withoutTrailingZeroBytes(std::string_view text) {
+    while (!text.empty() && text.back() == '\0') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 // A number as it is written into a line: its sign place (a blank, or the minus sign), its digits
 // and one blank after them. 57 gives " 57 ", -3 gives "-3 ".
 std::string numberText(long value);

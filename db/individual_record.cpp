@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/program_error.h"
+#include "base/text.h"
 #include "db/record_coding.h"
 #include "platform/record_file.h"
 
@@ -101,6 +102,11 @@ IndividualRecord readIndividual(const Database& database, int32_t rin) {
     IndividualBytes bytes{};
     database.readRecordInto(DatabaseFile::individuals, rinRecordNumber(rin), bytes);
     return decodeIndividual(bytes);
+}
+
+std::string_view idTextOf(const IndividualRecord& record) {
+    return withoutTrailingZeroBytes(std::string_view(
+        reinterpret_cast<const char*>(record.idText.data()), record.idText.size()));
 }
 
 const PackedDate& eventDate(const IndividualRecord& record, Event event) {

@@ -122,6 +122,9 @@ constexpr size_t eventIndex(Event event) {
     return static_cast<size_t>(event);
 }
 
+// The ID as the record holds it, without the zero bytes that pad it.
+std::string_view idTextOf(const IndividualRecord& record);
+
 const PackedDate& eventDate(const IndividualRecord& record, Event event);
 const PlaceRefs& eventPlace(const IndividualRecord& record, Event event);
 

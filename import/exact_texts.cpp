@@ -87,10 +87,7 @@ std::string nameLine(const ExportNameTexts& names, const IndividualRecord& recor
 
 // REFN writes the ID without its trailing zero bytes and the import trims its blanks.
 std::string idLine(const IndividualRecord& record) {
-    std::string_view id(reinterpret_cast<const char*>(record.idText.data()), record.idText.size());
-    while (!id.empty() && id.back() == '\0') {
-        id.remove_suffix(1);
-    }
+    const std::string_view id = idTextOf(record);
     if (!hasControlByte(id) && (id.empty() || (id.front() != ' ' && id.back() != ' '))) {
         return "";
     }

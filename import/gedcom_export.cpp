@@ -265,14 +265,6 @@ void writeNotes(Writer& writer, NoteRef first) {
 }
 
 // The ID text without its trailing zero bytes.
-std::string_view idText(const IndividualRecord& record) {
-    std::string_view id(reinterpret_cast<const char*>(record.idText.data()), record.idText.size());
-    while (!id.empty() && id.back() == '\0') {
-        id.remove_suffix(1);
-    }
-    return id;
-}
-
 void writePerson(Writer& writer, const ExportPerson& person) {
     const ExportLinks& links = writer.links;
     const IndividualRecord record = imageIndividual(writer.image, person.rin);
@@ -291,7 +283,7 @@ void writePerson(Writer& writer, const ExportPerson& person) {
         writeEvent(writer, personEventLines[eventIndex(event)], rawEventDateTags[eventIndex(event)],
                    eventDate(record, event), eventPlace(record, event), event == Event::death);
     }
-    if (const std::string_view id = idText(record); !id.empty()) {
+    if (const std::string_view id = idTextOf(record); !id.empty()) {
         text += "1 REFN ";
         appendGedcomValue(text, id);
         text += '\n';

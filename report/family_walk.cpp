@@ -73,14 +73,6 @@ MarriageRecNo nextMarriageOf(const MarriageRecord& marriage, char sexChar) {
 }
 
 // The ID as stored, without its trailing zero bytes (trailing blanks stay).
-std::string idTextOf(const IndividualRecord& record) {
-    std::string text(record.idText.begin(), record.idText.end());
-    while (!text.empty() && text.back() == '\0') {
-        text.pop_back();
-    }
-    return text;
-}
-
 // What the walk works with: the request, the target, the one individual and the one marriage
 // read last (each read replaces the previous content), and the entry being written.
 struct FamilyWalk {

@@ -12,6 +12,7 @@
 
 #include "base/code_page_437.h"
 #include "base/program_error.h"
+#include "base/text.h"
 #include "db/database_counts.h"
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
@@ -141,10 +142,7 @@ void dumpIndividuals(const DumpFile& individuals, const DumpFile& names) {
     for (size_t number = 2; number <= recordCount(individuals, individualRecordLength); ++number) {
         const IndividualRecord person = decodeIndividual(
             recordOf<individualRecordLength>(individuals, static_cast<int64_t>(number)));
-        std::string id(person.idText.begin(), person.idText.end());
-        while (!id.empty() && id.back() == '\0') {
-            id.pop_back();
-        }
+        const std::string id(idTextOf(person));
         std::cout << "\nIndividual " << number - 1 << "  sex " << shown(std::string(1, person.sex))
                   << "  ID \"" << shown(id) << "\"\n";
         std::cout << "  surname " << nameOf(names, person.surname) << "  given "
@@ -191,10 +189,9 @@ void dumpNotes(const DumpFile& notes) {
     std::cout << "\n";
     for (size_t number = 2; number <= recordCount(notes, noteBlockLength); ++number) {
         const auto block = recordOf<noteBlockLength>(notes, static_cast<int64_t>(number));
-        std::string text(block.begin() + note_block_field::text, block.end());
-        while (!text.empty() && text.back() == '\0') {
-            text.pop_back();
-        }
+        const std::string text(withoutTrailingZeroBytes(
+            std::string_view(reinterpret_cast<const char*>(block.data()) + note_block_field::text,
+                             block.size() - note_block_field::text)));
         std::cout << "Note block " << number - 1 << "  next "
                   << decodeWord(block, note_block_field::next) << "  \"" << shown(text) << "\"\n";
     }
