@@ -73,6 +73,7 @@ struct StagedFileError : ProgramError {
 // name; a StagedFile that goes without commit() removes its temporary file, and so does a signal
 // after removeStagedOnSignals (platform/signal_cleanup.h). A final name that is a symbolic link
 // is written through: the file the link leads to is replaced (staged beside it), the link stays.
+// A final name that is a pipe or a device (not a file to replace) takes the bytes as they come.
 // Names are ordinary paths of this system (no DOS name rules). Failures raise a StagedFileError
 // naming the path (the folder for a folder that may not be written), with the codes of
 // openOutputFile and writeOutputFile.

@@ -102,6 +102,22 @@ std::FILE* openOutputStream(std::string_view dosName, std::span<const std::strin
 StagedFile::StagedFile(std::string path, const std::vector<std::string>& protectedNames)
     : path_(std::move(path)), target_(writeTarget(path_)), protectedNames_(protectedNames) {
     refuseProtected();
+    // A pipe or a device takes the bytes as they come: there is no file to replace (and a device
+    // must never be replaced by one). One nobody reads is refused instead of waited for.
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+        descriptor_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int flags = descriptor_ < 0 ? -1 : ::fcntl(descriptor_, F_GETFL);
+        if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            if (descriptor_ >= 0) {
+                ::close(descriptor_);
+            }
+            throw StagedFileError(openFailureCode(error), path_, StagedFailure::other, error);
+        }
+        return;
+    }
     std::string pattern = target_ + ".XXXXXX";
     descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor_ < 0) {
@@ -141,14 +157,15 @@ void StagedFile::commit(Durability durability) {
     flush();
     const int descriptor = descriptor_;
     descriptor_ = -1;
-    const bool synced = durability == Durability::cached || ::fsync(descriptor) == 0;
+    const bool synced =
+        durability == Durability::cached || temporaryPath_.empty() || ::fsync(descriptor) == 0;
     const int syncError = errno;
     if (::close(descriptor) != 0 || !synced) {
         const int error = synced ? errno : syncError;
         throw StagedFileError(writeFailureCode(error), path_, StagedFailure::other, error);
     }
     refuseProtected();
-    if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0) {
+    if (!temporaryPath_.empty() && ::rename(temporaryPath_.c_str(), target_.c_str()) != 0) {
         raiseStagingFailure(errno, path_, target_);
     }
     committed_ = true;
