@@ -8,7 +8,8 @@ packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
           libcairo2-dev libpango1.0-dev fonts-dejavu-core qpdf poppler-utils cups-filters
           default-jre-headless clang libclang-rt-14-dev clang-format-16 clang-tidy-16
           g++-mingw-w64-x86-64 googletest wine wine64
-          scdoc gzip dpkg-dev lintian)
+          scdoc gzip dpkg-dev lintian
+          chromium linkchecker)
 
 # npm comes with Node.js from some sources; Debian's own package is only wanted without it.
 if ! command -v npm >/dev/null 2>&1; then
@@ -42,4 +43,17 @@ if [ ! -f "$vnu_folder/node_modules/vnu-jar/build/dist/vnu.jar" ]; then
   mkdir -p "$vnu_folder"
   npm install --prefix "$vnu_folder" --no-audit --no-fund --loglevel=error \
     "vnu-jar@$vnu_version" >/dev/null
+fi
+
+# The browser judges of the family website: puppeteer-core drives the installed chromium (no
+# browser of its own is downloaded) and axe-core checks each page's accessibility.
+puppeteer_version=26.3.0
+axe_version=4.14.1
+browser_folder="$(cd "$(dirname "$0")/.." && pwd)/.deps/browser"
+if [ ! -f "$browser_folder/node_modules/puppeteer-core/package.json" ] ||
+   [ ! -f "$browser_folder/node_modules/axe-core/axe.min.js" ]; then
+  echo "Installing: puppeteer-core $puppeteer_version, axe-core $axe_version (npm)"
+  mkdir -p "$browser_folder"
+  PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$browser_folder" --no-audit --no-fund \
+    --loglevel=error "puppeteer-core@$puppeteer_version" "axe-core@$axe_version" >/dev/null
 fi

@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,12 +19,12 @@
 #include "platform/output_file.h"
 #include "platform/signal_cleanup.h"
 #include "report/worksheet_batch.h"
+#include "tools/support/progress_bar.h"
 #include "tools/support/tool_command_line.h"
 
 namespace {
 
 using namespace kinfolio;
-using Clock = std::chrono::steady_clock;
 
 constexpr int exitDone = 0;
 constexpr int exitRefused = 1;
@@ -226,41 +225,6 @@ std::string extension(BatchFormat format) {
     return ".txt";
 }
 
-// A bar on standard error when it is a terminal, from the moment the run has taken a second.
-class ProgressBar {
-  public:
-    explicit ProgressBar(size_t total)
-        : total_(total), shown_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
-    ~ProgressBar() {
-        if (drawn_) {
-            std::cerr << "\r\x1b[K" << std::flush;
-        }
-    }
-    ProgressBar(const ProgressBar&) = delete;
-    ProgressBar& operator=(const ProgressBar&) = delete;
-
-    void done(size_t count) {
-        const auto now = Clock::now();
-        if (!shown_ || now - start_ < std::chrono::seconds(1) ||
-            now - lastDrawn_ < std::chrono::milliseconds(100)) {
-            return;
-        }
-        constexpr size_t width = 40;
-        const size_t filled = total_ == 0 ? width : count * width / total_;
-        std::cerr << "\r[" << std::string(filled, '#') << std::string(width - filled, ' ') << "] "
-                  << count << "/" << total_ << " worksheets" << std::flush;
-        lastDrawn_ = now;
-        drawn_ = true;
-    }
-
-  private:
-    size_t total_;
-    bool shown_;
-    bool drawn_ = false;
-    Clock::time_point start_;
-    Clock::time_point lastDrawn_{};
-};
-
 // The four files of the database, as the readers name them.
 std::vector<std::string> databaseFiles(const BatchSettings& settings) {
     const std::array<std::string, 4> names = settings.database.fileNames();
@@ -271,7 +235,7 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
                     const std::vector<int32_t>& rins) {
     const std::vector<std::string> database = databaseFiles(settings);
     PrinterControl control;
-    ProgressBar progress(rins.size());
+    ProgressBar progress(rins.size(), "worksheets");
     size_t done = 0;
     auto writeFile = [&](const std::string& path, const std::vector<int32_t>& some) {
         std::unique_ptr<StagedFile> file;
