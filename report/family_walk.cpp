@@ -179,8 +179,7 @@ GatheredChildren gatherChildren(FamilyWalk& walk, int32_t firstChild) {
             break;
         }
         const IndividualRecord& record =
-            table
-                .emplace_back(ChildEntry{.rin = rin, .record = readIndividual(walk.database, rin)})
+            table.emplace_back(ChildEntry{.rin = rin, .record = readIndividual(walk.database, rin)})
                 .record;
         table.back().marriageRef =
             record.ownMarriage <= marriageCount ? record.ownMarriage : MarriageRecNo{0};
@@ -235,8 +234,7 @@ void writeChild(FamilyWalk& walk, const ChildEntry& child) {
         if (grandchildren.comesBack) {
             walk.target.chainComesBack(EntryKind::grandchild);
         }
-        for (auto it = grandchildren.children.rbegin(); it != grandchildren.children.rend();
-             ++it) {
+        for (auto it = grandchildren.children.rbegin(); it != grandchildren.children.rend(); ++it) {
             writeDescendant(walk, EntryKind::grandchild, it->rin, it->record);
         }
     }

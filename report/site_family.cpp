@@ -43,7 +43,8 @@ class FamilyGathering : public WorksheetTarget {
                 break;
             case EntryKind::child:
                 if (!family_.marriages.empty()) {
-                    family_.marriages.back().children.push_back({.rin = entry.rin, .marriages = {}});
+                    family_.marriages.back().children.push_back(
+                        {.rin = entry.rin, .marriages = {}});
                 }
                 break;
             case EntryKind::childSpouse:

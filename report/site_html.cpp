@@ -84,8 +84,9 @@ void appendEscapedUtf8(std::string& html, std::string_view utf8) {
 }
 
 void appendPageStart(std::string& html, const PageFrame& frame) {
-    html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    html +=
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
     html += frame.title;
     html += "</title>\n<link rel=\"stylesheet\" href=\"";
     html += frame.root;

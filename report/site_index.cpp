@@ -150,8 +150,9 @@ void appendIndexPage(std::string& html, const std::vector<SurnameGroup>& groups)
     html += std::to_string(groups.size());
     html += groups.size() == 1 ? " surname.</p>\n" : " surnames.</p>\n";
     html += searchForm;
-    html += "<section aria-labelledby=\"surnames-heading\">\n<h2 id=\"surnames-heading\">Every "
-            "surname</h2>\n";
+    html +=
+        "<section aria-labelledby=\"surnames-heading\">\n<h2 id=\"surnames-heading\">Every "
+        "surname</h2>\n";
     std::string letter;
     bool listOpen = false;
     for (const SurnameGroup& group : groups) {
@@ -258,8 +259,8 @@ void appendSearchIndex(std::string& script, const SitePeople& people) {
         const IndividualRecord& r = person.record;
         script += first ? "[" : ",\n[";
         first = false;
-        for (const int32_t value : {entry.rin, number(r.surname), number(r.given1),
-                                    number(r.given2), number(r.given3)}) {
+        for (const int32_t value :
+             {entry.rin, number(r.surname), number(r.given1), number(r.given2), number(r.given3)}) {
             script += std::to_string(value);
             script += ',';
         }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "base/text.h"
 #include "base/program_error.h"
+#include "base/text.h"
 #include "db/marriage_record.h"
 #include "db/name_store.h"
 #include "db/packed_date.h"

@@ -12,8 +12,7 @@ namespace kinfolio {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> eventNames = {"Birth", "Christening", "Death",
-                                                        "Burial"};
+constexpr std::array<std::string_view, 4> eventNames = {"Birth", "Christening", "Death", "Burial"};
 
 // What the page is written with: the people, the page's own RIN and its problems.
 struct PageWriting {
