@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <memory>
@@ -18,6 +19,9 @@
 
 #include "db/database_counts.h"
 #include "db/individual_record.h"
+#include "db/marriage_record.h"
+#include "db/notes.h"
+#include "import/database_writer.h"
 #include "tests/support/gedcom_judges.h"
 #include "tests/support/generated_database.h"
 #include "tests/support/gramps_tree.h"
@@ -365,6 +369,187 @@ TEST_F(LargeSite, BrowserSearchFindsWhatKinfolioFindFinds) {
             << request.searches[i].how;
     }
 }
+
+void changeIndividual(DatabaseImage& image, int32_t rin,
+                      const std::function<void(IndividualRecord&)>& change) {
+    IndividualRecord record = imageIndividual(image, rin);
+    change(record);
+    storeIndividual(image, rin, record);
+}
+
+void changeMarriage(DatabaseImage& image, int32_t number,
+                    const std::function<void(MarriageRecord&)>& change) {
+    MarriageRecord record = imageMarriage(image, number);
+    change(record);
+    storeMarriage(image, number, record);
+}
+
+// A couple (RINs 1 and 2) with three children (3 to 5); RIN 6 married to RIN 7, with one child
+// (8). RIN 1 has two lines of notes.
+FamilyDatabase smallFamily() {
+    FamilyDatabase family;
+    family.people = {testPerson("Man", "Head", 'M'),  testPerson("Wife", "Head", 'F'),
+                     testPerson("Ann", "Head", 'F'),  testPerson("Bob", "Head", 'M'),
+                     testPerson("Cid", "Head", 'M'),  testPerson("Dan", "Other", 'M'),
+                     testPerson("Eve", "Other", 'F'), testPerson("Fay", "Other", 'F')};
+    family.people[0].notes = "Line one\x01Line two\x01";
+    FamilyEntry couple;
+    couple.husband = 1;
+    couple.wife = 2;
+    couple.children = {3, 4, 5};
+    FamilyEntry other;
+    other.husband = 6;
+    other.wife = 7;
+    other.children = {8};
+    family.families = {couple, other};
+    return family;
+}
+
+// Each damage is marked where a page meets it and listed once for that page on standard error;
+// the site is written all the same, with no link to a page that is not there.
+TEST(DamagedSite, EachDamageIsMarkedOnItsPageAndListedOnce) {
+    DatabaseImage image = buildDatabaseImage(smallFamily());
+    // The children of the couple come back from the last to the first.
+    changeIndividual(image, 5, [](IndividualRecord& r) { r.nextSibling = 3; });
+    // Dan's wife is deleted, and his child leads out of the database.
+    changeIndividual(image, 7, [](IndividualRecord& r) { r.sex = 'D'; });
+    changeMarriage(image, 2, [](MarriageRecord& r) { r.firstChild = 900; });
+    // Bob's marriage cannot be read: no record number is negative.
+    changeIndividual(image, 4, [](IndividualRecord& r) { r.ownMarriage = -3; });
+    // The notes of the man lead on to a block no record number can name.
+    const NoteRef notes = imageIndividual(image, 1).notesRef;
+    storeWord(image.notes, static_cast<size_t>(notes) * noteBlockLength, -5);
+    const TestDatabase database(image);
+    const TemporaryDirectory out;
+    const ShellRun run = runSite(database.directory.path, out.file("site"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::vector<std::string> expected = {
+        "kinfolio-site: RIN 1: the children come back to a record already listed",
+        "kinfolio-site: RIN 1: the family cannot be read further (error 63, bad record number)",
+        "kinfolio-site: RIN 1: the notes cannot be read further (error 63, bad record number)",
+        "kinfolio-site: RIN 2: the children come back to a record already listed",
+        "kinfolio-site: RIN 2: the family cannot be read further (error 63, bad record number)",
+        "kinfolio-site: RIN 4: the family cannot be read further (error 63, bad record number)",
+        "kinfolio-site: RIN 6: a spouse, RIN 7, is a deleted record",
+        "kinfolio-site: RIN 8: the mother, RIN 7, is a deleted record"};
+    std::vector<std::string> lines;
+    std::stringstream output(run.output);
+    for (std::string line; std::getline(output, line);) {
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, expected) << run.output;
+
+    const std::string site = out.file("site");
+    EXPECT_EQ(pageRins(site), (std::set<int32_t>{1, 2, 3, 4, 5, 6, 8}));
+    const std::string man = readFileBytes(site + "/people/1.html");
+    for (const char* marker :
+         {"<p>Line one</p>\n<p>Line two</p>\n", "the rest of the notes cannot be read]",
+          "the children come back here; the rest is left out]",
+          "the rest of the family cannot be read]"}) {
+        EXPECT_NE(man.find(marker), std::string::npos) << marker << "\n" << man;
+    }
+    const std::string dan = readFileBytes(site + "/people/6.html");
+    EXPECT_NE(dan.find("[RIN 7 is a deleted record]"), std::string::npos) << dan;
+    ASSERT_EQ(missingSiteJudges(), "");
+    const JudgeRun links = checkLinks(site);
+    EXPECT_EQ(links.status, 0) << links.output;
+    const JudgeRun nu = checkHtmlWithNu(site);
+    EXPECT_EQ(nu.output, "");
+}
+
+// Names, IDs and notes hold what HTML would take as markup and the control bytes of code page
+// 437: the page shows them as text, the control bytes as their glyphs.
+TEST(SiteTexts, EveryDatabaseTextIsShownAsText) {
+    FamilyDatabase family = smallFamily();
+    family.people[0].given1 = "<b>&amp;";
+    family.people[0].surname = "Tom\x01\x03";
+    family.people[0].idText = "\"x'<";
+    family.people[0].notes = "<script>alert(1)</script> & \x0e\x01";
+    const TestDatabase database(family);
+    const TemporaryDirectory out;
+    const ShellRun run = runSite(database.directory.path, out.file("site"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string page = readFileBytes(out.file("site") + "/people/1.html");
+    for (const char* text :
+         {"<h1>&lt;b&gt;&amp;amp; TOM\xe2\x98\xba\xe2\x99\xa5</h1>", "ID &quot;x&#39;&lt;</p>",
+          "<p>&lt;script&gt;alert(1)&lt;/script&gt; &amp; \xe2\x99\xab</p>"}) {
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    }
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    const std::string index = readFileBytes(out.file("site") + "/search-index.js");
+    EXPECT_NE(index.find("\"\\u003cb>&amp; TOM\xe2\x98\xba\xe2\x99\xa5\""), std::string::npos)
+        << index;
+    ASSERT_EQ(missingSiteJudges(), "");
+    EXPECT_EQ(checkHtmlWithNu(out.file("site")).output, "");
+}
+
+// A page of a record deleted since the last site is gone from the folder after the next one.
+TEST(SiteFolder, NextSiteLeavesNoPageOfADeletedRecord) {
+    TestDatabase database(smallFamily());
+    const TemporaryDirectory out;
+    ASSERT_EQ(runSite(database.directory.path, out.path).status, 0);
+    EXPECT_TRUE(fs::exists(out.file("people/5.html")));
+    writeFileBytes(out.file("people/notes.txt"), "mine");
+    changeIndividual(database.image, 5, [](IndividualRecord& r) { r.sex = 'D'; });
+    database.rewrite();
+    const ShellRun again = runSite(database.directory.path, out.path);
+    EXPECT_EQ(again.status, 1) << again.output;
+    EXPECT_FALSE(fs::exists(out.file("people/5.html")));
+    EXPECT_TRUE(fs::exists(out.file("people/4.html")));
+    EXPECT_EQ(readFileBytes(out.file("people/notes.txt")), "mine");
+}
+
+struct SiteRefusal {
+    const char* what;
+    const char* arguments;  // {db} and {out} filled in
+    int status;
+    const char* message;
+};
+
+void PrintTo(const SiteRefusal& refusal, std::ostream* os) {
+    *os << refusal.what;
+}
+
+class SiteRefused : public ::testing::TestWithParam<SiteRefusal> {};
+
+// Refused with its message and its status; nothing is written, in the database's folder least of
+// all.
+TEST_P(SiteRefused, SaysWhyAndWritesNothing) {
+    const SiteRefusal& refusal = GetParam();
+    const TestDatabase database(smallFamily());
+    const TemporaryDirectory out;
+    std::string arguments = refusal.arguments;
+    for (const auto& [key, value] : std::map<std::string, std::string>{
+             {"{db}", database.directory.path},
+             {"{dbname}", fs::path(database.directory.path).filename().string()},
+             {"{out}", out.path}}) {
+        for (size_t at = arguments.find(key); at != std::string::npos; at = arguments.find(key)) {
+            arguments.replace(at, key.size(), value);
+        }
+    }
+    const ShellRun run =
+        runShellCommand(shellQuoted(toolPath("site")) + " " + arguments + " </dev/null");
+    EXPECT_EQ(run.status, refusal.status) << run.output;
+    EXPECT_NE(run.output.find(refusal.message), std::string::npos) << run.output;
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(database.directory.path), fs::directory_iterator()),
+        4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path), fs::directory_iterator()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SiteRefused,
+    ::testing::Values(
+        SiteRefusal{"the database folder itself", "{db} {db}", 2, "lies inside it"},
+        SiteRefusal{"a folder inside the database folder", "{db} {db}/site", 2, "lies inside it"},
+        SiteRefusal{"the database folder spelled otherwise", "{db} {db}/../{dbname}/.", 2,
+                    "lies inside it"},
+        SiteRefusal{"one folder only", "{db}", 2, "usage: kinfolio-site DIR OUTDIR"},
+        SiteRefusal{"an unknown option", "--all {db} {out}/site", 2, "unknown option --all"},
+        SiteRefusal{"no database folder", "{out}/nothing {out}/site", 3, "no such directory"},
+        SiteRefusal{"a folder whose parent is not there", "{db} {out}/none/site", 4,
+                    "cannot be written"}));
 
 }  // namespace
 }  // namespace kinfolio
