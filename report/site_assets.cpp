@@ -33,7 +33,7 @@ dl.events dd { margin: 0; }
 ul, ol { padding-left: 1.5rem; }
 .marriage { margin-bottom: 1rem; }
 .child-marriages, .grandchildren { padding-left: 1.25rem; }
-ul.surnames { columns: 14rem; padding-left: 0; list-style: none; }
+ul.surnames { columns: 14rem; padding-left: 0; list-style: none; margin: 0.25rem 0 0.75rem; }
 ul.pedigree { list-style: none; padding: 0; margin: 0; display: grid;
   grid-template-columns: repeat(4, minmax(0, 1fr)); gap: 0.25rem 0.5rem; }
 ul.pedigree .box { border: 1px solid #666; border-radius: 4px; padding: 0.25rem 0.5rem;
