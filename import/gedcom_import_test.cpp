@@ -225,14 +225,14 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
     const GedcomImport imported = importGedcom(text);
     ASSERT_TRUE(imported.errors.empty()) << imported.errors.front();
     const std::vector<std::string> warnings = {
-        "sex: line 4: SEX \"X\" is stored as X",
+        "sex: line 4: SEX \"X\" is stored as U",
         "cut: line 5: the ID is cut to 10 characters",
         "date: line 7: the date \"in the war\" is not read; it is left empty",
         "place: line 8: only the first four levels of the place are kept",
         "cut: line 8: \"Kristinehamns landsförsamling\" is cut to 17 characters",
         "family: line 15: the family @F1@ has a second HUSB; only the first is kept",
         "family: line 13: the family @F1@ has the same husband and wife; only the husband is kept",
-        "sex: line 13: in @F1@ RIN 1 is HUSB with SEX X; the marriage chain follows the "
+        "sex: line 13: in @F1@ RIN 1 is HUSB with SEX U; the marriage chain follows the "
         "husband's side only for SEX M",
         "family: line 20: @I4@ is already a child of @F1@; a database keeps one family of "
         "parents, so this one is left out",
@@ -356,7 +356,7 @@ TEST(ImporterProgram, AnswersEachFileInWords) {
          "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Berg/\n1 SEX \x1b[2J\xc2\x9b"
          "0m\x07X\n0 TRLR\n",
          "DIR/in.ged DIR/db", 1,
-         "DIR/in.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored as [27]\n"
+         "DIR/in.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored as U\n"
          "Wrote 1 individual and 0 marriages to DIR/db, with 1 warning\n"},
     };
     for (const auto& test : cases) {
