@@ -6,6 +6,7 @@
 // nothing was written.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -72,6 +73,11 @@ std::string readWholeFile(const std::string& path, std::string& bytes) {
             bytes.clear();
             bytes.shrink_to_fit();
             return path + " gives more than " + most + " bytes, " + tooLarge + "; it is not read";
+        }
+        if (bytes.capacity() < bytes.size() + got) {
+            // Grown by doubling, but never past the bound: no more room is taken than it allows.
+            bytes.reserve(std::min(std::max(bytes.capacity() * 2, bytes.size() + got),
+                                   kinfolio::largestGedcomFile));
         }
         bytes.append(buffer, got);
     }
