@@ -470,6 +470,14 @@ std::optional<GedcomLine> splitLine(ImportState& state, const GedcomRawLine& raw
 
 }  // namespace
 
+size_t warningCount(const GedcomImport& imported) {
+    size_t count = imported.warnings.size();
+    for (const auto& [kind, uncounted] : imported.uncountedWarnings) {
+        count += uncounted;
+    }
+    return count;
+}
+
 GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options) {
     ImportState state;
     state.run.options = options;

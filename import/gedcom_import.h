@@ -45,6 +45,7 @@
 // records without names, and empty marriages.
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,9 +62,14 @@ struct ImportWarning {
     bool operator==(const ImportWarning&) const = default;
 };
 
+// The warnings of one kind that are kept with their words; the others are only counted, so that a
+// file of millions of faulty lines takes no more memory than its text.
+constexpr size_t keptWarningsPerKind = 1000;
+
 struct GedcomImport {
     FamilyDatabase database;
     std::vector<ImportWarning> warnings;
+    std::map<std::string, size_t> uncountedWarnings;  // by kind: those past keptWarningsPerKind
     std::vector<std::string> notes;   // what was done without loss: renumbering, deleted records
     std::vector<std::string> errors;  // when not empty, the file cannot be imported
 };
@@ -87,6 +93,9 @@ constexpr size_t largestGedcomFile = size_t{256} << 20;
 // CONC and CONT lines cannot either; both are refused when they are met, before their text is
 // brought into code page 437.
 constexpr size_t noteStoreCapacity = size_t{32767} * 254;
+
+// All the warnings of an import, the counted ones too.
+size_t warningCount(const GedcomImport& imported);
 
 // The bytes of a family file, in any of the sets above.
 GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options = {});

@@ -492,19 +492,12 @@ TEST(ImporterProgram, AnswersEachFileInWords) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         const TemporaryDirectory directory;
-        const auto inFolder = [&](std::string text) {
-            for (size_t at = text.find("DIR"); at != std::string::npos;
-                 at = text.find("DIR", at + directory.path.size())) {
-                text.replace(at, 3, directory.path);
-            }
-            return text;
-        };
         if (test.text != nullptr) {
             writeFileBytes(directory.file("in.ged"), test.text);
         }
-        const ShellRun run = runImporter(inFolder(test.arguments));
+        const ShellRun run = runImporter(inFolder(test.arguments, directory.path));
         EXPECT_EQ(run.status, test.status);
-        EXPECT_EQ(run.output, inFolder(test.output));
+        EXPECT_EQ(run.output, inFolder(test.output, directory.path));
         EXPECT_EQ(std::filesystem::exists(directory.file("db")), test.status < 2);
     }
 }

@@ -398,6 +398,10 @@ void reportAncestryCycles(const GedcomRecords& records, ImportRun& run,
 }  // namespace
 
 void addImportWarning(ImportRun& run, const std::string& kind, int line, const std::string& text) {
+    if (run.warningsOfKind[kind]++ >= keptWarningsPerKind) {
+        ++run.result.uncountedWarnings[kind];
+        return;
+    }
     run.result.warnings.push_back({kind, "line " + std::to_string(line) + ": " + text});
 }
 

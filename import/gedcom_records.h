@@ -80,6 +80,7 @@ struct ReplacedCharacters {
 // One import under way: its result so far, how it was asked for and what it replaced.
 struct ImportRun {
     GedcomImport result;
+    std::map<std::string, size_t> warningsOfKind;  // how many addImportWarning was given
     GedcomImportOptions options;
     ReplacedCharacters replaced;
 };

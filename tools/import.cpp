@@ -125,9 +125,10 @@ std::string counted(size_t count, const std::string& one, const std::string& man
 }
 
 // The warnings, at most ten of each kind, then how many more of that kind there were.
-void printWarnings(const std::string& input, const std::vector<kinfolio::ImportWarning>& warnings) {
+void printWarnings(const std::string& input, const kinfolio::GedcomImport& result) {
+    const std::vector<kinfolio::ImportWarning>& warnings = result.warnings;
     std::map<std::string, size_t> shown;
-    std::map<std::string, size_t> more;
+    std::map<std::string, size_t> more = result.uncountedWarnings;
     std::vector<std::string> kinds;  // in the order each kind first came
     for (const kinfolio::ImportWarning& warning : warnings) {
         if (shown.count(warning.kind) == 0) {
@@ -211,7 +212,7 @@ int main(int argc, char** argv) {
         std::cout << printable(input + ": " + note) << "\n";
     }
     std::cout.flush();  // before the warnings, which go to standard error
-    printWarnings(input, result.warnings);
+    printWarnings(input, result);
 
     std::string problem;
     try {
@@ -230,6 +231,6 @@ int main(int argc, char** argv) {
     std::cout << "Wrote " << counted(result.database.people.size(), "individual", "individuals")
               << " and " << counted(result.database.families.size(), "marriage", "marriages")
               << " to " << printable(output) << ", with "
-              << counted(result.warnings.size(), "warning", "warnings") << "\n";
-    return result.warnings.empty() ? 0 : 1;
+              << counted(kinfolio::warningCount(result), "warning", "warnings") << "\n";
+    return kinfolio::warningCount(result) == 0 ? 0 : 1;
 }

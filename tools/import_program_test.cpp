@@ -22,6 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The names in a folder, sorted.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 struct ImportRun {
     ShellRun run;
     std::string output;  // the run's output with the folder's path written as DIR
@@ -44,14 +54,7 @@ class ImporterOnFiles : public ::testing::Test {
     }
     bool written() const { return fs::exists(directory_.file("db/INDIV2.DAT")); }
     // Nothing but the input and the database folder: no temporary folder is left behind.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(directory_.path)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> entries() const { return entriesOf(directory_.path); }
 
     TemporaryDirectory directory_;
 };
@@ -130,6 +133,22 @@ TEST_F(ImporterOnFiles, EachKindOfWarningIsPrintedTenTimesAtMost) {
         "DIR/in.ged: ... and 15 more impossible day warnings\n"
         "Wrote 26 individuals and 0 marriages to DIR/db, with 26 warnings\n";
     EXPECT_EQ(run.output, expected);
+}
+
+// Past the first thousand warnings of a kind only their number is kept, so that a file of millions
+// of faulty lines takes no more memory than its text; the count still holds them all.
+TEST_F(ImporterOnFiles, WarningsPastTheKeptOnesAreCounted) {
+    std::string text = head + "0 @I1@ INDI\n";
+    for (int i = 0; i < 1500; ++i) {
+        text += "1 SEX X\n";
+    }
+    const ImportRun run = import(text + "0 TRLR\n");
+    EXPECT_EQ(run.run.status, 1);
+    EXPECT_TRUE(
+        run.output.ends_with("DIR/in.ged: ... and 1490 more sex warnings\n"
+                             "Wrote 1 individual and 0 marriages to DIR/db, with 1500 "
+                             "warnings\n"))
+        << run.output;
 }
 
 TEST_F(ImporterOnFiles, AFailedWriteIsToldInWordsAndLeavesNothingBehind) {
@@ -306,28 +325,15 @@ TEST(ImporterProgram, RefusesWhatNoDatabaseCanHoldInBoundedMemory) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         const TemporaryDirectory directory;
-        const auto inFolder = [&](std::string text) {
-            for (size_t at = text.find("DIR"); at != std::string::npos;
-                 at = text.find("DIR", at + directory.path.size())) {
-                text.replace(at, 3, directory.path);
-            }
-            return text;
-        };
         if (test.makeInput) {
             test.makeInput(directory.file("in.ged"));
         }
-        const LimitedRun run = runUnderMemoryLimit(program + " " + inFolder(test.arguments));
+        const LimitedRun run =
+            runUnderMemoryLimit(program + " " + inFolder(test.arguments, directory.path));
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.output, inFolder(test.output));
+        EXPECT_EQ(run.output, inFolder(test.output, directory.path));
         EXPECT_FALSE(std::filesystem::exists(directory.file("db")));
-        const std::vector<std::string> left = [&] {
-            std::vector<std::string> names;
-            for (const auto& entry : std::filesystem::directory_iterator(directory.path)) {
-                names.push_back(entry.path().filename().string());
-            }
-            return names;
-        }();
-        EXPECT_EQ(left,
+        EXPECT_EQ(entriesOf(directory.path),
                   test.makeInput ? std::vector<std::string>{"in.ged"} : std::vector<std::string>{});
         EXPECT_LE(static_cast<rlim_t>(run.peakKilobytes) << 10,
                   sanitized ? 2 * memoryLimit : memoryLimit);
