@@ -1,10 +1,16 @@
 // kinfolio-import on damaged and unusual files, as a user runs it: what it prints, its exit
 // status, and that a database is either written whole or not at all.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +21,16 @@ namespace kinfolio {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The names in a folder, sorted.
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct ImportRun {
     ShellRun run;
@@ -38,14 +54,7 @@ class ImporterOnFiles : public ::testing::Test {
     }
     bool written() const { return fs::exists(directory_.file("db/INDIV2.DAT")); }
     // Nothing but the input and the database folder: no temporary folder is left behind.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(directory_.path)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> entries() const { return entriesOf(directory_.path); }
 
     TemporaryDirectory directory_;
 };
@@ -126,6 +135,22 @@ TEST_F(ImporterOnFiles, EachKindOfWarningIsPrintedTenTimesAtMost) {
     EXPECT_EQ(run.output, expected);
 }
 
+// Past the first thousand warnings of a kind only their number is kept, so that a file of millions
+// of faulty lines takes no more memory than its text; the count still holds them all.
+TEST_F(ImporterOnFiles, WarningsPastTheKeptOnesAreCounted) {
+    std::string text = head + "0 @I1@ INDI\n";
+    for (int i = 0; i < 1500; ++i) {
+        text += "1 SEX X\n";
+    }
+    const ImportRun run = import(text + "0 TRLR\n");
+    EXPECT_EQ(run.run.status, 1);
+    EXPECT_TRUE(
+        run.output.ends_with("DIR/in.ged: ... and 1490 more sex warnings\n"
+                             "Wrote 1 individual and 0 marriages to DIR/db, with 1500 "
+                             "warnings\n"))
+        << run.output;
+}
+
 TEST_F(ImporterOnFiles, AFailedWriteIsToldInWordsAndLeavesNothingBehind) {
     writeFileBytes(directory_.file("db"), "a file, not a folder");
     const ImportRun run = import(head + "0 @I1@ INDI\n1 SEX M\n0 TRLR\n");
@@ -155,6 +180,164 @@ TEST_F(ImporterOnFiles, MoreNamesThanTheNameStoreAddressesAreRefusedInWords) {
               "kinfolio-import: no database written: the file holds more distinct names and "
               "places, or more note text, than a database can address\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"in.ged"});
+}
+
+// The memory an importer may take on any input: ample for every file a database can hold, and a
+// fraction of what the unbounded reading of a hostile one took.
+constexpr rlim_t memoryLimit = rlim_t{512} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+struct LimitedRun {
+    int status = -1;
+    std::string output;
+    long peakKilobytes = 0;  // the most memory the commands held at once
+};
+
+// A command line run by the shell with its address space limited to memoryLimit, no standard
+// input, and its output gathered. AddressSanitizer reserves far more address space than that
+// at its start, so a sanitized build runs without the limit and its peak is held to twice the
+// limit instead (the sanitizer's shadow memory and quarantine come on top of the program's own).
+LimitedRun runUnderMemoryLimit(const std::string& commandLine) {
+    const TemporaryDirectory outputDirectory;
+    const std::string outputFile = outputDirectory.file("output.txt");
+    LimitedRun run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{memoryLimit, memoryLimit};
+        const int output = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int input = ::open("/dev/null", O_RDONLY);
+        if ((!sanitized && ::setrlimit(RLIMIT_AS, &limit) != 0) || output < 0 || input < 0 ||
+            ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0) {
+            ::_exit(126);
+        }
+        ::execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child > 0 && ::wait4(child, &status, 0, &usage) == child) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peakKilobytes = usage.ru_maxrss;
+    }
+    run.output = readFileBytes(outputFile);
+    return run;
+}
+
+// Writes a file a piece at a time, so that a large one is never held whole by the test.
+void writeInPieces(const std::string& path, const std::function<void(std::ofstream&)>& write) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    write(out);
+}
+
+void writeRepeated(std::ofstream& out, char byte, size_t count) {
+    const std::string piece(1 << 20, byte);
+    for (size_t left = count; left > 0;) {
+        const size_t length = std::min(left, piece.size());
+        out.write(piece.data(), static_cast<std::streamsize>(length));
+        left -= length;
+    }
+}
+
+// Inputs larger than any database can hold, each refused early, in words, with nothing written
+// and the memory bounded: endless devices and pipes, a file too large by its size, a line longer
+// than the note store, notes that grow past it by CONC lines or by pointers to one shared note.
+TEST(ImporterProgram, RefusesWhatNoDatabaseCanHoldInBoundedMemory) {
+    const std::string program = std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import";
+    if (!std::filesystem::exists(program)) {
+        GTEST_SKIP() << program << " is not built";
+    }
+    const struct {
+        const char* what;
+        std::function<void(const std::string& path)> makeInput;  // DIR/in.ged; none: no file
+        std::string arguments;
+        std::string output;
+    } cases[] = {
+        {"a device without end", nullptr, "/dev/zero DIR/db",
+         "kinfolio-import: no database written: /dev/zero gives more than 268,435,456 bytes, "
+         "more than any family file a database can hold; it is not read\n"},
+        {"a pipe without end", nullptr, "/dev/stdin DIR/db < /dev/zero",
+         "kinfolio-import: no database written: /dev/stdin gives more than 268,435,456 bytes, "
+         "more than any family file a database can hold; it is not read\n"},
+        {"a file larger than any database holds",
+         [](const std::string& path) {
+             writeFileBytes(path, "0 HEAD\n");
+             std::filesystem::resize_file(path, 300'000'000);  // sparse: no time, no disk
+         },
+         "DIR/in.ged DIR/db",
+         "kinfolio-import: no database written: DIR/in.ged is 300,000,000 bytes, more than any "
+         "family file a database can hold (at most 268,435,456 bytes); it is not read\n"},
+        {"a NOTE line of 100 MB",
+         [](const std::string& path) {
+             writeInPieces(path, [&](std::ofstream& out) {
+                 out << head << "0 @I1@ INDI\n1 NOTE ";
+                 writeRepeated(out, 'a', 100'000'000);
+                 out << "\n0 TRLR\n";
+             });
+         },
+         "DIR/in.ged DIR/db",
+         "DIR/in.ged: line 4: the line is 100,000,007 bytes long, longer than all the text the "
+         "notes of a database can hold (8,322,818 bytes)\n"
+         "kinfolio-import: no database written: 1 error in DIR/in.ged\n"},
+        {"CONC lines past the note store",
+         [](const std::string& path) {
+             writeInPieces(path, [&](std::ofstream& out) {
+                 out << head << "0 @I1@ INDI\n1 NOTE a\n";
+                 for (int line = 0; line < 100; ++line) {
+                     out << "2 CONC ";
+                     writeRepeated(out, 'b', 100'000);
+                     out << "\n";
+                 }
+                 out << "0 TRLR\n";
+             });
+         },
+         "DIR/in.ged DIR/db",
+         "DIR/in.ged: line 88: the note comes to more than 8,322,818 bytes, more note text than "
+         "a database can address\n"
+         "kinfolio-import: no database written: 1 error in DIR/in.ged\n"},
+        {"one shared note pointed to past the note store",
+         [](const std::string& path) {
+             writeInPieces(path, [&](std::ofstream& out) {
+                 out << head << "0 @N1@ NOTE ";
+                 writeRepeated(out, 'c', 1'000'000);
+                 out << "\n";
+                 for (int person = 1; person <= 20; ++person) {
+                     out << "0 @I" << person << "@ INDI\n1 NOTE @N1@\n1 NOTE @N1@\n";
+                 }
+                 out << "0 TRLR\n";
+             });
+         },
+         "DIR/in.ged DIR/db",
+         "DIR/in.ged: line 16: with the notes of @I5@ the notes come to more than 8,322,818 "
+         "bytes, more note text than a database can address\n"
+         "kinfolio-import: no database written: 1 error in DIR/in.ged\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const TemporaryDirectory directory;
+        if (test.makeInput) {
+            test.makeInput(directory.file("in.ged"));
+        }
+        const LimitedRun run =
+            runUnderMemoryLimit(program + " " + inFolder(test.arguments, directory.path));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.output, inFolder(test.output, directory.path));
+        EXPECT_FALSE(std::filesystem::exists(directory.file("db")));
+        EXPECT_EQ(entriesOf(directory.path),
+                  test.makeInput ? std::vector<std::string>{"in.ged"} : std::vector<std::string>{});
+        EXPECT_LE(static_cast<rlim_t>(run.peakKilobytes) << 10,
+                  sanitized ? 2 * memoryLimit : memoryLimit);
+    }
 }
 
 }  // namespace
