@@ -130,6 +130,14 @@ class DatabaseFolderWrite : public ::testing::Test {
         return steps;
     }
 
+    // Writes the new database with its step of the given number failing with EIO.
+    FolderWriteResult writeFailingAt(size_t failing) {
+        size_t step = 0;
+        return writeDatabaseFolder(folder(), newImage_, [&step, failing](const FolderStep&) {
+            return step++ == failing ? EIO : 0;
+        });
+    }
+
     // The run of kinfolio-import after a stopped one, its output with the work folder as DIR
     // and the letters that make the names of work folders unique as XXXXXX.
     ShellRun runImporter(const std::string& options = "") const {
@@ -178,10 +186,7 @@ TEST_F(DatabaseFolderWrite, AFailureAtAnyStepOfAReplaceLeavesOneWholeDatabaseAnd
     for (size_t failing = 0; failing < steps.size(); ++failing) {
         SCOPED_TRACE("failing at " + stepText(steps[failing]));
         makeOldDatabase();
-        size_t step = 0;
-        const FolderWriteResult result = writeDatabaseFolder(
-            folder(), newImage_,
-            [&step, failing](const FolderStep&) { return step++ == failing ? EIO : 0; });
+        const FolderWriteResult result = writeFailingAt(failing);
         expectUserFileKept();
         EXPECT_NE(result.problem.find(std::strerror(EIO)), std::string::npos) << result.problem;
         if (steps[failing].kind == FolderStepKind::cleanup) {
@@ -209,10 +214,7 @@ TEST_F(DatabaseFolderWrite, AFailureAtAnyStepOfANewFolderLeavesNoFolderAndNothin
     for (size_t failing = 0; failing < steps.size(); ++failing) {
         SCOPED_TRACE("failing at " + stepText(steps[failing]));
         noFolder();
-        size_t step = 0;
-        const FolderWriteResult result = writeDatabaseFolder(
-            folder(), newImage_,
-            [&step, failing](const FolderStep&) { return step++ == failing ? EIO : 0; });
+        const FolderWriteResult result = writeFailingAt(failing);
         EXPECT_EQ(result.state, FolderState::unchanged);
         EXPECT_NE(result.problem.find(std::strerror(EIO)), std::string::npos) << result.problem;
         EXPECT_FALSE(fs::exists(folder()));

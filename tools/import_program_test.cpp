@@ -163,7 +163,8 @@ TEST_F(ImporterOnFiles, AFailedWriteIsToldInWordsAndLeavesNothingBehind) {
 }
 
 const std::string oldFamily = head + "0 @I1@ INDI\n1 NAME Old /Line/\n1 SEX M\n0 TRLR\n";
-const std::string newFamily = head + twoPeople + "0 TRLR\n";
+const std::string newFamily =
+    head + "0 @I1@ INDI\n1 NAME New /Line/\n1 SEX F\n1 NOTE Not the old one.\n0 TRLR\n";
 const std::vector<std::string> databaseAndMine = {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT",
                                                   "NOTES2.DAT", "mine.txt"};
 
@@ -176,9 +177,6 @@ TEST_F(ImporterOnFiles, ADatabaseFileThatIsAFolderStopsTheReplaceBeforeAnythingI
     const ImportRun run = import(newFamily, "--replace");
     EXPECT_EQ(run.run.status, 2);
     EXPECT_EQ(run.output,
-              "DIR/in.ged: warning: 8 characters are not in code page 437 and written as the "
-              "nearest letters, such as \"ø\" as \"o\", \"Ελένη\" as \"Elene\", \"Ł\" as \"L\", "
-              "\"€\" as \"?\"\n"
               "kinfolio-import: no database written: DIR/db/NAME2.DAT is a folder, not a database "
               "file, and is left as it is; DIR/db still holds the old database\n");
     EXPECT_EQ(databaseBytes(), before);
@@ -205,7 +203,7 @@ TEST_F(ImporterOnFiles, AReadOnlyFolderIsToldAsAFolderThatCannotBeWritten) {
     }
     const std::string asUser =
         ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-    const ImportRun replace = import(oldFamily, "--replace", asUser);
+    const ImportRun replace = import(newFamily, "--replace", asUser);
     EXPECT_EQ(replace.run.status, 2);
     EXPECT_EQ(replace.output,
               "kinfolio-import: no database written: the folder DIR/db cannot be written: it is "
@@ -213,7 +211,7 @@ TEST_F(ImporterOnFiles, AReadOnlyFolderIsToldAsAFolderThatCannotBeWritten) {
     EXPECT_EQ(databaseBytes(), before);
     EXPECT_EQ(databaseEntries(), databaseAndMine);
 
-    const ImportRun made = import(oldFamily, "", asUser, "locked/db");
+    const ImportRun made = import(newFamily, "", asUser, "locked/db");
     EXPECT_EQ(made.run.status, 2);
     EXPECT_EQ(made.output,
               "kinfolio-import: no database written: the folder DIR/locked cannot be written: it "
@@ -257,7 +255,7 @@ TEST_F(ImporterOnFiles, AStopSignalWhileWritingUndoesTheWriteAndEndsWithItsStatu
             "/dev/null -e trace=" +
             std::string(test.call) + " -e inject=" + test.call + ":signal=" + test.signal +
             ":when=" + std::to_string(test.count);
-        const ImportRun run = import(oldFamily, test.replace ? "--replace" : "", strace);
+        const ImportRun run = import(newFamily, test.replace ? "--replace" : "", strace);
         EXPECT_EQ(run.run.status, test.status);
         EXPECT_EQ(run.output, std::string("kinfolio-import: interrupted; no database written") +
                                   (test.replace ? "; DIR/db still holds the old database" : "") +
