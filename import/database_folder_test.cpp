@@ -153,18 +153,24 @@ class DatabaseFolderWrite : public ::testing::Test {
         return run;
     }
 
-    // Writes the new database in a child process that SIGKILL ends before its step of the given
-    // number; true when it was killed (there were that many steps).
-    bool killedBeforeStep(size_t stop) {
+    // Writes the new database (or, with recovering, only takes up what an earlier run left) in
+    // a child process that SIGKILL ends before its step of the given number; true when it was
+    // killed (there were that many steps).
+    bool killedBeforeStep(size_t stop, bool recovering = false) {
         const pid_t child = ::fork();
         if (child == 0) {
             size_t step = 0;
-            writeDatabaseFolder(folder(), newImage_, [&step, stop](const FolderStep&) {
+            const FolderStepCheck check = [&step, stop](const FolderStep&) {
                 if (step++ == stop) {
                     ::raise(SIGKILL);
                 }
                 return 0;
-            });
+            };
+            if (recovering) {
+                recoverDatabaseFolder(folder(), check);
+            } else {
+                writeDatabaseFolder(folder(), newImage_, check);
+            }
             ::_exit(0);
         }
         int status = 0;
@@ -258,6 +264,42 @@ TEST_F(DatabaseFolderWrite, AKillBeforeAnyStepOfAReplaceIsFinishedOrRemovedByThe
         }
         EXPECT_EQ(next.output, said + refusal);
         EXPECT_EQ(held(), stop == 0 || stop <= mark ? "old" : "new");
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        expectUserFileKept();
+    }
+}
+
+// A run that finishes the replace a killed run left is killed too, before each of its steps:
+// the run after it still finishes the replace.
+TEST_F(DatabaseFolderWrite, AKillWhileFinishingAReplaceIsFinishedByTheRunAfter) {
+    const std::vector<FolderStep> steps = stepsOfWrite([this] { makeOldDatabase(); });
+    const auto thirdOut = std::find_if(steps.begin(), steps.end(), [this](const FolderStep& step) {
+        return step.action == "move" && step.path == file(databaseFileNames[2]);
+    });
+    ASSERT_NE(thirdOut, steps.end());
+    const size_t firstStop = static_cast<size_t>(thirdOut - steps.begin());
+    for (size_t stop = 0;; ++stop) {
+        SCOPED_TRACE("the finishing run killed before its step " + std::to_string(stop));
+        makeOldDatabase();
+        ASSERT_TRUE(killedBeforeStep(firstStop));  // two old files out
+        if (!killedBeforeStep(stop, true)) {
+            EXPECT_EQ(held(), "new");
+            EXPECT_EQ(leftovers(), std::vector<std::string>{});
+            break;
+        }
+        EXPECT_FALSE(mixed()) << held();
+        // Killed before the work folder's last removal, with the mark gone, it is only removed.
+        bool marked = false;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder())) {
+            marked = marked || fs::exists(entry.path() / "COMPLETE");
+        }
+        const ShellRun next = runImporter();
+        EXPECT_EQ(next.status, 2);
+        EXPECT_NE(next.output.find(marked ? "kinfolio-import: finished the replace"
+                                          : "kinfolio-import: removed DIR/db/.kinfolio-replace-"),
+                  std::string::npos)
+            << next.output;
+        EXPECT_EQ(held(), "new");
         EXPECT_EQ(leftovers(), std::vector<std::string>{});
         expectUserFileKept();
     }

@@ -1,3 +1,5 @@
+// The stop signals on POSIX systems: sigaction, and a flag the handler sets.
+
 #include <signal.h>
 
 #include <csignal>

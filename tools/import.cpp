@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     const kinfolio::FolderWriteResult recovered = kinfolio::recoverDatabaseFolder(output);
     printRecovered(recovered);
     if (!recovered.problem.empty()) {
-        return nothingWritten(recovered.problem + folderAfter(output, recovered.state, true));
+        return nothingWritten(recovered.problem + folderAfter(output, recovered.state, false));
     }
     const std::string existing = existingDatabaseFile(output);
     if (!replace && !existing.empty()) {
