@@ -1,6 +1,7 @@
 // kinfolio-worksheets DIR (--all | --rin LIST) [--notes] [--compressed]
 //     [--format text|utf8|pdf|html] (-o FILE | --split OUTDIR)
 // The worksheets of many individuals at once, in one file or one file each.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -18,7 +20,6 @@
 #include "base/program_error.h"
 #include "db/database.h"
 #include "platform/output_file.h"
-#include "platform/stop_signals.h"
 #include "report/worksheet_batch.h"
 #include "tools/support/tool_command_line.h"
 
@@ -74,6 +75,8 @@ struct Arguments {
     std::string splitFolder;
 };
 
+volatile std::sig_atomic_t interrupted = 0;
+
 // The run was ended by a signal between two worksheets.
 struct Interrupted {};
 
@@ -89,6 +92,10 @@ void onOutput(Action action) {
     } catch (const ProgramError& error) {
         throw OutputFailure{error};
     }
+}
+
+extern "C" void noteInterrupt(int) {
+    interrupted = 1;
 }
 
 // A number of a RIN list; nothing unless the text is all digits and fits.
@@ -248,7 +255,7 @@ class ProgressBar {
 };
 
 void checkInterrupt() {
-    if (stopSignal() != 0) {
+    if (interrupted != 0) {
         throw Interrupted{};
     }
 }
@@ -357,6 +364,10 @@ int main(int argc, char** argv) {
     if (!arguments) {
         return exitUsage;
     }
-    catchStopSignals();
+    struct sigaction action {};
+    action.sa_handler = noteInterrupt;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ::sigaction(signal, &action, nullptr);
+    }
     return run(*arguments);
 }
