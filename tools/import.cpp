@@ -3,7 +3,8 @@
 // is given, so a user's own database is never written over by mistake.
 //
 // Exit status: 0 when everything went in, 1 when the database was written with warnings, 2 when
-// nothing was written.
+// nothing was written; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped the writing (the
+// folder is left as it was).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "import/gedcom_import.h"
 #include "import/gedcom_records.h"
 #include "platform/dos_path.h"
+#include "platform/stop_signals.h"
 #include "tools/support/tool_command_line.h"
 
 namespace {
@@ -152,6 +154,30 @@ int nothingWritten(const std::string& why) {
     return 2;
 }
 
+// What the folder holds after a write that did not put the new database in place.
+std::string folderAfter(const std::string& folder, kinfolio::FolderState state, bool heldDatabase) {
+    if (state == kinfolio::FolderState::incomplete) {
+        return "; " + folder +
+               " holds part of a database until kinfolio-import is run on it again, which "
+               "finishes or undoes the replace";
+    }
+    return heldDatabase ? "; " + folder + " still holds the old database" : "";
+}
+
+// The steps that make and move the new database stop once a stop signal came; undoing the moves
+// made, and removing what is left over, go on.
+int stopWhenSignalled(const kinfolio::FolderStep& step) {
+    const bool stoppable =
+        step.kind == kinfolio::FolderStepKind::stage || step.kind == kinfolio::FolderStepKind::move;
+    return stoppable && kinfolio::stopSignal() != 0 ? EINTR : 0;
+}
+
+void printRecovered(const kinfolio::FolderWriteResult& result) {
+    for (const std::string& done : result.recovered) {
+        std::cerr << "kinfolio-import: " << printable(done) << "\n";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +208,13 @@ int main(int argc, char** argv) {
     }
     const std::string& input = names[0];
     const std::string& output = names[1];
+    // What a run that was stopped left is dealt with before anything else looks at the folder.
+    // A stop here is as safe as a kill at any moment: the next run takes up the work again.
+    const kinfolio::FolderWriteResult recovered = kinfolio::recoverDatabaseFolder(output);
+    printRecovered(recovered);
+    if (!recovered.problem.empty()) {
+        return nothingWritten(recovered.problem + folderAfter(output, recovered.state, false));
+    }
     const std::string existing = existingDatabaseFile(output);
     if (!replace && !existing.empty()) {
         return nothingWritten(output + " already holds a database (" + existing +
@@ -214,23 +247,39 @@ int main(int argc, char** argv) {
     std::cout.flush();  // before the warnings, which go to standard error
     printWarnings(input, result);
 
-    std::string problem;
+    kinfolio::DatabaseImage image;
     try {
-        problem =
-            kinfolio::writeDatabaseFolder(output, kinfolio::buildDatabaseImage(result.database));
+        image = kinfolio::buildDatabaseImage(result.database);
     } catch (const kinfolio::ProgramError& failure) {
         // The file passed every check of the import, but the database still cannot hold it.
-        problem = failure.code == kinfolio::ErrorCode::overflow
-                      ? "the file holds more distinct names and places, or more note text, "
-                        "than a database can address"
-                      : std::string("the database cannot be built (") + failure.what() + ")";
+        return nothingWritten(failure.code == kinfolio::ErrorCode::overflow
+                                  ? "the file holds more distinct names and places, or more note "
+                                    "text, than a database can address"
+                                  : std::string("the database cannot be built (") + failure.what() +
+                                        ")");
     }
-    if (!problem.empty()) {
-        return nothingWritten(problem);
+    // From here a stop signal removes what is made so far, and the folder stays as it was.
+    kinfolio::catchStopSignals();
+    const kinfolio::FolderWriteResult written =
+        kinfolio::writeDatabaseFolder(output, image, stopWhenSignalled);
+    printRecovered(written);
+    const bool heldDatabase = !existing.empty();
+    if (written.state != kinfolio::FolderState::newDatabase && kinfolio::stopSignal() != 0) {
+        std::cerr << "kinfolio-import: interrupted; no database written"
+                  << printable(folderAfter(output, written.state, heldDatabase)) << "\n";
+        return kinfolio::stopExitStatus(kinfolio::stopSignal());
+    }
+    if (written.state != kinfolio::FolderState::newDatabase) {
+        return nothingWritten(written.problem + folderAfter(output, written.state, heldDatabase));
+    }
+    if (!written.problem.empty()) {
+        std::cerr << "kinfolio-import: warning: " << printable(written.problem) << "\n";
     }
     std::cout << "Wrote " << counted(result.database.people.size(), "individual", "individuals")
               << " and " << counted(result.database.families.size(), "marriage", "marriages")
               << " to " << printable(output) << ", with "
-              << counted(kinfolio::warningCount(result), "warning", "warnings") << "\n";
-    return kinfolio::warningCount(result) == 0 ? 0 : 1;
+              << counted(kinfolio::warningCount(result) + (written.problem.empty() ? 0 : 1),
+                         "warning", "warnings")
+              << "\n";
+    return kinfolio::warningCount(result) == 0 && written.problem.empty() ? 0 : 1;
 }

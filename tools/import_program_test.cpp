@@ -3,17 +3,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "db/database_files.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 
@@ -39,13 +42,15 @@ struct ImportRun {
 
 class ImporterOnFiles : public ::testing::Test {
   protected:
-    // Writes the file, runs the importer on it with the options, into DIR/db.
-    ImportRun import(const std::string& text, const std::string& options = "") {
+    // Writes the file, runs the importer on it with the options, into DIR/db (or the output
+    // given), through the command that comes before it when one is given.
+    ImportRun import(const std::string& text, const std::string& options = "",
+                     const std::string& before = "", const std::string& output = "db") {
         writeFileBytes(directory_.file("in.ged"), text);
         ImportRun result;
-        result.run =
-            runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import " + options + " " +
-                            directory_.file("in.ged") + " " + directory_.file("db"));
+        result.run = runShellCommand(before + " " + std::string(KINFOLIO_BINARY_DIR) +
+                                     "/kinfolio-import " + options + " " +
+                                     directory_.file("in.ged") + " " + directory_.file(output));
         result.output = result.run.output;
         for (size_t at = 0; (at = result.output.find(directory_.path, at)) != std::string::npos;) {
             result.output.replace(at, directory_.path.size(), "DIR");
@@ -55,6 +60,25 @@ class ImporterOnFiles : public ::testing::Test {
     bool written() const { return fs::exists(directory_.file("db/INDIV2.DAT")); }
     // Nothing but the input and the database folder: no temporary folder is left behind.
     std::vector<std::string> entries() const { return entriesOf(directory_.path); }
+
+    // The four database files of DIR/db, as bytes.
+    std::array<std::string, 4> databaseBytes() const {
+        std::array<std::string, 4> bytes;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const std::string path = directory_.file("db/" + std::string(databaseFileNames[i]));
+            bytes[i] = fs::is_regular_file(path) ? readFileBytes(path) : "not a file";
+        }
+        return bytes;
+    }
+    // The entries of DIR/db, hidden ones too.
+    std::vector<std::string> databaseEntries() const {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(directory_.file("db"))) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     TemporaryDirectory directory_;
 };
@@ -160,6 +184,118 @@ TEST_F(ImporterOnFiles, AFailedWriteIsToldInWordsAndLeavesNothingBehind) {
               "folder\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"db", "in.ged"}));
     EXPECT_EQ(readFileBytes(directory_.file("db")), "a file, not a folder");
+}
+
+const std::string oldFamily = head + "0 @I1@ INDI\n1 NAME Old /Line/\n1 SEX M\n0 TRLR\n";
+const std::string newFamily =
+    head + "0 @I1@ INDI\n1 NAME New /Line/\n1 SEX F\n1 NOTE Not the old one.\n0 TRLR\n";
+const std::vector<std::string> databaseAndMine = {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT",
+                                                  "NOTES2.DAT", "mine.txt"};
+
+TEST_F(ImporterOnFiles, ADatabaseFileThatIsAFolderStopsTheReplaceBeforeAnythingIsMoved) {
+    ASSERT_EQ(import(oldFamily).run.status, 0);
+    fs::remove(directory_.file("db/NAME2.DAT"));
+    fs::create_directory(directory_.file("db/NAME2.DAT"));
+    writeFileBytes(directory_.file("db/NAME2.DAT/mine.txt"), "kept");
+    const std::array<std::string, 4> before = databaseBytes();
+    const ImportRun run = import(newFamily, "--replace");
+    EXPECT_EQ(run.run.status, 2);
+    EXPECT_EQ(run.output,
+              "kinfolio-import: no database written: DIR/db/NAME2.DAT is a folder, not a database "
+              "file, and is left as it is; DIR/db still holds the old database\n");
+    EXPECT_EQ(databaseBytes(), before);
+    EXPECT_EQ(readFileBytes(directory_.file("db/NAME2.DAT/mine.txt")), "kept");
+    EXPECT_EQ(databaseEntries(),
+              (std::vector<std::string>{"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}));
+}
+
+// A folder the user may not write into is named as read-only, not as a file that is refused.
+// The superuser, whom file modes do not bind, runs the importer as the user nobody.
+TEST_F(ImporterOnFiles, AReadOnlyFolderIsToldAsAFolderThatCannotBeWritten) {
+    ASSERT_EQ(import(oldFamily).run.status, 0);
+    writeFileBytes(directory_.file("db/mine.txt"), "the user's own file");
+    const std::array<std::string, 4> before = databaseBytes();
+    fs::permissions(directory_.path, fs::perms::owner_all | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read |
+                                         fs::perms::others_exec);
+    fs::create_directory(directory_.file("locked"));
+    for (const char* folder : {"db", "locked"}) {
+        fs::permissions(directory_.file(folder), fs::perms::owner_read | fs::perms::owner_exec |
+                                                     fs::perms::group_read | fs::perms::group_exec |
+                                                     fs::perms::others_read |
+                                                     fs::perms::others_exec);
+    }
+    const std::string asUser =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const ImportRun replace = import(newFamily, "--replace", asUser);
+    EXPECT_EQ(replace.run.status, 2);
+    EXPECT_EQ(replace.output,
+              "kinfolio-import: no database written: the folder DIR/db cannot be written: it is "
+              "read-only; DIR/db still holds the old database\n");
+    EXPECT_EQ(databaseBytes(), before);
+    EXPECT_EQ(databaseEntries(), databaseAndMine);
+
+    const ImportRun made = import(newFamily, "", asUser, "locked/db");
+    EXPECT_EQ(made.run.status, 2);
+    EXPECT_EQ(made.output,
+              "kinfolio-import: no database written: the folder DIR/locked cannot be written: it "
+              "is read-only\n");
+    EXPECT_TRUE(fs::is_empty(directory_.file("locked")));
+}
+
+// SIGINT, SIGTERM and SIGHUP, sent by strace as the importer enters a system call of its
+// write, end it with 128 and the signal's number, the folder as it was and nothing left over.
+TEST_F(ImporterOnFiles, AStopSignalWhileWritingUndoesTheWriteAndEndsWithItsStatus) {
+    ASSERT_EQ(runShellCommand("command -v strace").status, 0)
+        << "strace is missing: scripts/install-deps.sh installs it";
+    if (runShellCommand("strace -f -qq -o /dev/null true").status != 0) {
+        GTEST_SKIP() << "strace cannot trace a process on this machine";
+    }
+    struct Case {
+        const char* signal;
+        const char* call;  // the system call the signal comes at, and its count
+        int count;
+        bool replace;
+        int status;
+    };
+    const Case cases[] = {
+        {"SIGINT", "rename", 1, true, 130},   // as the first old file leaves
+        {"SIGTERM", "rename", 2, true, 143},  // with one old file out
+        {"SIGHUP", "rename", 6, true, 129},   // with two new files in
+        {"SIGTERM", "mkdir", 1, false, 143},  // as the new folder's copy is made
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.signal) + " at " + test.call + " " +
+                     std::to_string(test.count));
+        fs::remove_all(directory_.file("db"));
+        if (test.replace) {
+            ASSERT_EQ(import(oldFamily).run.status, 0);
+            writeFileBytes(directory_.file("db/mine.txt"), "the user's own file");
+        }
+        const std::array<std::string, 4> before = databaseBytes();
+        // Leak checking does not work under ptrace.
+        const std::string strace =
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o "
+            "/dev/null -e trace=" +
+            std::string(test.call) + " -e inject=" + test.call + ":signal=" + test.signal +
+            ":when=" + std::to_string(test.count);
+        const ImportRun run = import(newFamily, test.replace ? "--replace" : "", strace);
+        EXPECT_EQ(run.run.status, test.status);
+        EXPECT_EQ(run.output, std::string("kinfolio-import: interrupted; no database written") +
+                                  (test.replace ? "; DIR/db still holds the old database" : "") +
+                                  "\n");
+        if (test.replace) {
+            EXPECT_EQ(databaseBytes(), before);
+            EXPECT_EQ(databaseEntries(), databaseAndMine);
+            EXPECT_EQ(readFileBytes(directory_.file("db/mine.txt")), "the user's own file");
+        } else {
+            EXPECT_FALSE(fs::exists(directory_.file("db")));
+        }
+        const std::vector<std::string> left = test.replace
+                                                  ? std::vector<std::string>{"db", "in.ged"}
+                                                  : std::vector<std::string>{"in.ged"};
+        EXPECT_EQ(entries(), left);
+    }
 }
 
 TEST_F(ImporterOnFiles, MoreNamesThanTheNameStoreAddressesAreRefusedInWords) {
