@@ -231,8 +231,13 @@ std::optional<BatchFormat> batchFormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
+int32_t highestBatchRin(const BatchSettings& settings) {
+    return std::min(settings.counts.individualCount,
+                    addressableRecords(DatabaseFile::individuals) - 1);
+}
+
 std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin) {
-    if (rin < 1 || rin > settings.counts.individualCount) {
+    if (rin < 1 || rin > highestBatchRin(settings)) {
         return RinRefusal::outOfRange;
     }
     const IndividualRecord individual = readIndividual(settings.database, rin);
@@ -244,7 +249,7 @@ std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin)
 
 std::vector<int32_t> acceptedRins(const BatchSettings& settings) {
     std::vector<int32_t> rins;
-    for (int32_t rin = 1; rin <= settings.counts.individualCount; ++rin) {
+    for (int32_t rin = 1; rin <= highestBatchRin(settings); ++rin) {
         if (!rinRefusal(settings, rin)) {
             rins.push_back(rin);
         }

@@ -52,7 +52,11 @@ struct BatchSettings {
 // four.
 unsigned batchThreads();
 
-// Why the program would refuse a RIN: outside 1 to individualCount, or a deleted record.
+// The highest RIN of a batch: the header count, but at most 32767, the highest RIN a record can
+// name; a database held in memory keeps no record past it (loadDatabase).
+int32_t highestBatchRin(const BatchSettings& settings);
+
+// Why the program would refuse a RIN: outside 1 to highestBatchRin, or a deleted record.
 enum class RinRefusal { outOfRange, deleted };
 std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin);
 

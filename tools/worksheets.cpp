@@ -12,6 +12,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,7 +61,8 @@ constexpr std::string_view help =
     "\n"
     "A file appears under its name only when it is complete. Exit status: 0 when all was\n"
     "written, 1 for a RIN out of range or deleted, 2 for a wrong command line, 3 when the\n"
-    "database is missing, unreadable or damaged, 4 when the output cannot be written.\n";
+    "database is missing, unreadable or damaged (or needs more memory than there is), 4 when\n"
+    "the output cannot be written.\n";
 
 constexpr ToolTexts texts{.name = "kinfolio-worksheets", .usage = usage, .help = help};
 
@@ -277,6 +279,7 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
         onOutput([&] { file = std::make_unique<StagedFile>(path, database); });
         WorksheetBatch batch(settings, control, [&](std::string_view bytes) {
             onOutput([&] { file->write(bytes); });
+            checkInterrupt();  // also inside a worksheet that goes out in pieces
         });
         checkInterrupt();
         batch.writeAll(some, [&](size_t count) {
@@ -324,7 +327,7 @@ int run(const Arguments& arguments) {
                           << (*refusal == RinRefusal::deleted
                                   ? " is a deleted record\n"
                                   : " is out of range, the database holds RINs 1 to " +
-                                        std::to_string(settings.counts.individualCount) + "\n");
+                                        std::to_string(highestBatchRin(settings)) + "\n");
                 refused = true;
             }
         }
@@ -369,5 +372,12 @@ int main(int argc, char** argv) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         ::sigaction(signal, &action, nullptr);
     }
-    return run(*arguments);
+    try {
+        return run(*arguments);
+    } catch (const std::bad_alloc&) {
+        // The unfinished file is gone with the stack.
+        std::cerr << "kinfolio-worksheets: " << arguments->directory
+                  << ": not enough memory for these worksheets; no unfinished file is left\n";
+        return exitDatabase;
+    }
 }
