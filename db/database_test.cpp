@@ -89,7 +89,7 @@ TEST(Database, InMemoryReadsAsTheFolder) {
     EXPECT_EQ(fromFolder[1], "individual -1: error 63 ");
 }
 
-// Files of a gigabyte (holes on disk): a database in memory keeps only the records a number can
+// Files of 16 MiB (holes on disk): a database in memory keeps only the records a number can
 // address, and reads the last of them as the folder does.
 TEST(Database, InMemoryHoldsOnlyTheRecordsANumberCanAddress) {
     // Not a TestDatabase, which would read the files whole to check them.
@@ -101,7 +101,7 @@ TEST(Database, InMemoryHoldsOnlyTheRecordsANumberCanAddress) {
     image.individuals[last + individual_field::sex] = 'F';
     writeDatabaseFiles(folder.path, image);
     for (const std::string name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
-        std::filesystem::resize_file(folder.path + "/" + name, uintmax_t{1} << 30);
+        std::filesystem::resize_file(folder.path + "/" + name, uintmax_t{16} << 20);
     }
     const Database held = loadDatabase(folder.path + "/");
     const std::array<size_t, 4> expected = {

@@ -110,7 +110,11 @@ std::optional<int32_t> listNumber(std::string_view text) {
     return value;
 }
 
-// "1,5-9,120": single RINs and ranges, in the order given.
+// The most RINs the lists of a command line may name together.
+constexpr size_t mostListedRins = size_t{1} << 20;
+
+// "1,5-9,120": single RINs and ranges, in the order given; a list that names more than
+// mostListedRins ends after the first of those past it.
 std::optional<std::vector<int32_t>> rinList(std::string_view list) {
     constexpr int32_t mostInOneRange = 1 << 20;
     std::vector<int32_t> rins;
@@ -124,10 +128,10 @@ std::optional<std::vector<int32_t>> rinList(std::string_view list) {
         if (!first || !last || *last < *first || *last - *first >= mostInOneRange) {
             return std::nullopt;
         }
-        for (int32_t rin = *first; rin <= *last; ++rin) {
+        for (int32_t rin = *first; rin <= *last && rins.size() <= mostListedRins; ++rin) {
             rins.push_back(rin);
         }
-        if (comma == std::string_view::npos) {
+        if (comma == std::string_view::npos || rins.size() > mostListedRins) {
             return rins;
         }
         list.remove_prefix(comma + 1);
@@ -162,6 +166,10 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
                 return fail("a RIN list is numbers and ranges such as 1,5-9,120: " + words[i]);
             }
             arguments.rins.insert(arguments.rins.end(), rins->begin(), rins->end());
+            if (arguments.rins.size() > mostListedRins) {
+                return fail("the RIN lists name more than " + std::to_string(mostListedRins) +
+                            " RINs");
+            }
             listed = true;
         } else if (word == "--format") {
             const auto format = batchFormatNamed(words[++i]);
@@ -363,7 +371,13 @@ int main(int argc, char** argv) {
     if (answerHelpOrVersion(words, texts)) {
         return exitDone;
     }
-    const std::optional<Arguments> arguments = parseArguments(words);
+    std::optional<Arguments> arguments;
+    try {
+        arguments = parseArguments(words);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kinfolio-worksheets: not enough memory for the command line\n";
+        return exitUsage;
+    }
     if (!arguments) {
         return exitUsage;
     }
