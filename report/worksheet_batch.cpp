@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "base/program_error.h"
 #include "db/individual_record.h"
 #include "platform/ordered_blocks.h"
 #include "platform/printer.h"
@@ -293,7 +294,12 @@ void WorksheetBatch::writeStreamed(int32_t rin) {
         sink_(bytes);
         bytes.clear();
     };
-    appendWorksheet(settings_, request_, rin, bytes, text_, full);
+    try {
+        appendWorksheet(settings_, request_, rin, bytes, text_, full);
+    } catch (const ProgramError&) {
+        sink_(bytes);  // what was made up to the failure, as a block made ahead gives it
+        throw;
+    }
     sink_(bytes);
 }
 

@@ -95,17 +95,8 @@ TEST(WorksheetBatch, WorksheetsMadeSideBySideAreTheFileOutputOfEachRinInTurn) {
 }
 
 // A damaged record far into the file ends the batch with its error, after the same worksheets
-// as without threads.
-TEST(WorksheetBatch, DamagedRecordEndsTheBatchAfterTheSameWorksheetsOnAnyNumberOfThreads) {
-    DatabaseImage image = buildDatabaseImage(generatedFamilyDatabase(1500));
-    int32_t damaged = 1200;
-    while (imageIndividual(image, damaged).sex == 'D') {
-        ++damaged;
-    }
-    IndividualRecord record = imageIndividual(image, damaged);
-    record.parentsMarriage = -5;
-    storeIndividual(image, damaged, record);
-    const Database database = heldDatabase(image);
+// as without threads, and as when worksheets go out in pieces.
+void expectTheSameEndOnAnyThreads(const Database& database) {
     const BatchRun alone = runBatch(database, BatchFormat::text, 1);
     EXPECT_EQ(alone.error, ErrorCode::badRecordNumber);
     EXPECT_FALSE(alone.bytes.empty());
@@ -116,6 +107,24 @@ TEST(WorksheetBatch, DamagedRecordEndsTheBatchAfterTheSameWorksheetsOnAnyNumberO
         runBatch(database, BatchFormat::text, 4, {.worksheet = 300, .block = 5000});
     EXPECT_EQ(inPieces.error, ErrorCode::badRecordNumber);
     EXPECT_TRUE(inPieces.bytes == alone.bytes);
+}
+
+// The damage is met at the start of the worksheet (its parents) or inside one (a sibling link, read
+// when the parents' worksheet lists their children).
+TEST(WorksheetBatch, DamagedRecordEndsTheBatchAfterTheSameWorksheetsOnAnyNumberOfThreads) {
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "inside a worksheet" : "at its start");
+        DatabaseImage image = buildDatabaseImage(generatedFamilyDatabase(1500));
+        int32_t damaged = 1200;
+        while (imageIndividual(image, damaged).sex == 'D' ||
+               (inside && imageIndividual(image, damaged).parentsMarriage == 0)) {
+            ++damaged;
+        }
+        IndividualRecord record = imageIndividual(image, damaged);
+        (inside ? record.nextSibling : record.parentsMarriage) = -5;
+        storeIndividual(image, damaged, record);
+        expectTheSameEndOnAnyThreads(heldDatabase(image));
+    }
 }
 
 // A PDF document without the time it was made.
