@@ -288,7 +288,6 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
         onOutput([&] { file = std::make_unique<StagedFile>(path, database); });
         WorksheetBatch batch(settings, control, [&](std::string_view bytes) {
             onOutput([&] { file->write(bytes); });
-            checkInterrupt();  // also inside a worksheet that goes out in pieces
         });
         batch.writeAll(some, [&](size_t count) { progress.done(done + count); });
         done += some.size();
