@@ -49,37 +49,6 @@ constexpr std::string_view help =
 
 constexpr ToolTexts texts{.name = "kinfolio-site", .usage = usage, .help = help};
 
-// What a reader's error means for the user of this command.
-std::string databaseMessage(const ProgramError& error) {
-    if (const std::optional<std::string> words = twoCasesWords(error)) {
-        return *words;
-    }
-    if (const std::optional<std::string> words = systemFailureWords(error.code)) {
-        return *words;
-    }
-    switch (error.code) {
-        case ErrorCode::fileNotFound:
-            return "no database here: " + error.path + " is missing";
-        case ErrorCode::permissionDenied:
-            return error.path + " may not be read";
-        default:
-            return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
-                   ", " + std::string(errorMeaning(error.code)) + ")";
-    }
-}
-
-std::string outputMessage(const StagedFileError& error) {
-    switch (error.reason) {
-        case StagedFailure::protectedFile:
-            return error.path + " is a file of the database; nothing written";
-        case StagedFailure::folderNotWritable:
-            return "the folder " + error.path + " cannot be written";
-        case StagedFailure::other:
-            break;
-    }
-    return error.path + ": cannot be written (" + std::string(errorMeaning(error.code)) + ")";
-}
-
 // True when the folder is the database's folder or lies inside it, by the folders themselves
 // (through links and other spellings).
 bool liesInside(const std::string& folder, const std::string& databaseDir) {
@@ -117,7 +86,7 @@ int run(const std::string& directory, const std::string& outdir) {
         database = loadDatabase(folder);
         counts = readDatabaseCounts(database);
     } catch (const ProgramError& error) {
-        std::cerr << "kinfolio-site: " << directory << ": " << databaseMessage(error) << "\n";
+        std::cerr << "kinfolio-site: " << directory << ": " << databaseFailureWords(error) << "\n";
         return exitDatabase;
     }
     const std::array<std::string, 4> names = database.fileNames();
@@ -137,10 +106,10 @@ int run(const std::string& directory, const std::string& outdir) {
         }
         return report.problems.empty() ? exitDone : exitProblems;
     } catch (const StagedFileError& error) {
-        std::cerr << "kinfolio-site: " << outputMessage(error) << "\n";
+        std::cerr << "kinfolio-site: " << outputFailureWords(error) << "\n";
         return exitOutput;
     } catch (const ProgramError& error) {
-        std::cerr << "kinfolio-site: " << directory << ": " << databaseMessage(error) << "\n";
+        std::cerr << "kinfolio-site: " << directory << ": " << databaseFailureWords(error) << "\n";
         return exitDatabase;
     }
 }

@@ -136,10 +136,12 @@ struct WrittenSite {
     ShellRun run;
 };
 
-class SampleSite : public ::testing::Test {
+// The site of a family, written once for the checks of a suite.
+template <FamilyDatabase (*makeFamily)()>
+class WrittenSiteSuite : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        family = new FamilyDatabase(worksheet_fixtures::sampleFamily());
+        family = new FamilyDatabase(makeFamily());
         written = new WrittenSite(*family);
     }
     static void TearDownTestSuite() {
@@ -149,12 +151,11 @@ class SampleSite : public ::testing::Test {
         family = nullptr;
     }
 
-    static FamilyDatabase* family;
-    static WrittenSite* written;
+    static inline FamilyDatabase* family = nullptr;
+    static inline WrittenSite* written = nullptr;
 };
 
-FamilyDatabase* SampleSite::family = nullptr;
-WrittenSite* SampleSite::written = nullptr;
+using SampleSite = WrittenSiteSuite<worksheet_fixtures::sampleFamily>;
 
 TEST_F(SampleSite, EveryoneNotDeletedHasAPageAndNoLinkLeadsElsewhere) {
     ASSERT_EQ(written->run.status, 0) << written->run.output;
@@ -317,26 +318,12 @@ TEST_F(SampleSite, FamiliesAreThoseGrampsReadsFromTheExport) {
     }
 }
 
-// A generated database of 2,000 individuals with every stored form, written once.
-class LargeSite : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        family = new FamilyDatabase(generatedFamilyDatabase(2000));
-        written = new WrittenSite(*family);
-    }
-    static void TearDownTestSuite() {
-        delete written;
-        delete family;
-        written = nullptr;
-        family = nullptr;
-    }
+// A generated database of 2,000 individuals with every stored form.
+FamilyDatabase largeFamily() {
+    return generatedFamilyDatabase(2000);
+}
 
-    static FamilyDatabase* family;
-    static WrittenSite* written;
-};
-
-FamilyDatabase* LargeSite::family = nullptr;
-WrittenSite* LargeSite::written = nullptr;
+using LargeSite = WrittenSiteSuite<largeFamily>;
 
 TEST_F(LargeSite, EveryPageIsWrittenAndTheNuCheckerFindsNoError) {
     ASSERT_EQ(written->run.status, 0) << written->run.output;
@@ -385,23 +372,23 @@ void changeMarriage(DatabaseImage& image, int32_t number,
 }
 
 // A couple (RINs 1 and 2) with three children (3 to 5); RIN 6 married to RIN 7, with one child
-// (8). RIN 1 has two lines of notes.
+// (8), who is married to RIN 9. RIN 1 has two lines of notes.
 FamilyDatabase smallFamily() {
     FamilyDatabase family;
     family.people = {testPerson("Man", "Head", 'M'),  testPerson("Wife", "Head", 'F'),
                      testPerson("Ann", "Head", 'F'),  testPerson("Bob", "Head", 'M'),
                      testPerson("Cid", "Head", 'M'),  testPerson("Dan", "Other", 'M'),
-                     testPerson("Eve", "Other", 'F'), testPerson("Fay", "Other", 'F')};
+                     testPerson("Eve", "Other", 'F'), testPerson("Fay", "Other", 'F'),
+                     testPerson("Gus", "Groom", 'M')};
     family.people[0].notes = "Line one\x01Line two\x01";
-    FamilyEntry couple;
-    couple.husband = 1;
-    couple.wife = 2;
-    couple.children = {3, 4, 5};
-    FamilyEntry other;
-    other.husband = 6;
-    other.wife = 7;
-    other.children = {8};
-    family.families = {couple, other};
+    const auto couple = [](int32_t husband, int32_t wife, std::vector<int32_t> children) {
+        FamilyEntry entry;
+        entry.husband = husband;
+        entry.wife = wife;
+        entry.children = std::move(children);
+        return entry;
+    };
+    family.families = {couple(1, 2, {3, 4, 5}), couple(6, 7, {8}), couple(9, 8, {})};
     return family;
 }
 
@@ -411,9 +398,9 @@ TEST(DamagedSite, EachDamageIsMarkedOnItsPageAndListedOnce) {
     DatabaseImage image = buildDatabaseImage(smallFamily());
     // The children of the couple come back from the last to the first.
     changeIndividual(image, 5, [](IndividualRecord& r) { r.nextSibling = 3; });
-    // Dan's wife is deleted, and his child leads out of the database.
-    changeIndividual(image, 7, [](IndividualRecord& r) { r.sex = 'D'; });
+    // Dan's and Eve's child leads out of the database; Fay's husband is deleted.
     changeMarriage(image, 2, [](MarriageRecord& r) { r.firstChild = 900; });
+    changeIndividual(image, 9, [](IndividualRecord& r) { r.sex = 'D'; });
     // Bob's marriage cannot be read: no record number is negative.
     changeIndividual(image, 4, [](IndividualRecord& r) { r.ownMarriage = -3; });
     // The notes of the man lead on to a block no record number can name.
@@ -430,8 +417,9 @@ TEST(DamagedSite, EachDamageIsMarkedOnItsPageAndListedOnce) {
         "kinfolio-site: RIN 2: the children come back to a record already listed",
         "kinfolio-site: RIN 2: the family cannot be read further (error 63, bad record number)",
         "kinfolio-site: RIN 4: the family cannot be read further (error 63, bad record number)",
-        "kinfolio-site: RIN 6: a spouse, RIN 7, is a deleted record",
-        "kinfolio-site: RIN 8: the mother, RIN 7, is a deleted record"};
+        "kinfolio-site: RIN 6: a child, RIN 900, is not in the database",
+        "kinfolio-site: RIN 7: a child, RIN 900, is not in the database",
+        "kinfolio-site: RIN 8: a spouse, RIN 9, is a deleted record"};
     std::vector<std::string> lines;
     std::stringstream output(run.output);
     for (std::string line; std::getline(output, line);) {
@@ -441,7 +429,7 @@ TEST(DamagedSite, EachDamageIsMarkedOnItsPageAndListedOnce) {
     EXPECT_EQ(lines, expected) << run.output;
 
     const std::string site = out.file("site");
-    EXPECT_EQ(pageRins(site), (std::set<int32_t>{1, 2, 3, 4, 5, 6, 8}));
+    EXPECT_EQ(pageRins(site), (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     const std::string man = readFileBytes(site + "/people/1.html");
     for (const char* marker :
          {"<p>Line one</p>\n<p>Line two</p>\n", "the rest of the notes cannot be read]",
@@ -450,7 +438,9 @@ TEST(DamagedSite, EachDamageIsMarkedOnItsPageAndListedOnce) {
         EXPECT_NE(man.find(marker), std::string::npos) << marker << "\n" << man;
     }
     const std::string dan = readFileBytes(site + "/people/6.html");
-    EXPECT_NE(dan.find("[RIN 7 is a deleted record]"), std::string::npos) << dan;
+    EXPECT_NE(dan.find("[RIN 900 is not in the database]"), std::string::npos) << dan;
+    const std::string fay = readFileBytes(site + "/people/8.html");
+    EXPECT_NE(fay.find("[RIN 9 is a deleted record]"), std::string::npos) << fay;
     ASSERT_EQ(missingSiteJudges(), "");
     const JudgeRun links = checkLinks(site);
     EXPECT_EQ(links.status, 0) << links.output;

@@ -80,26 +80,12 @@ struct OutputFailure {
     std::string message;
 };
 
-std::string outputMessage(const ProgramError& error) {
-    return error.path + ": cannot be written (" + std::string(errorMeaning(error.code)) + ")";
-}
-
 template <typename Action>
 void onOutput(Action action) {
     try {
         action();
-    } catch (const StagedFileError& error) {
-        switch (error.reason) {
-            case StagedFailure::protectedFile:
-                throw OutputFailure{error.path + " is a file of the database; nothing written"};
-            case StagedFailure::folderNotWritable:
-                throw OutputFailure{"the folder " + error.path + " cannot be written"};
-            case StagedFailure::other:
-                break;
-        }
-        throw OutputFailure{outputMessage(error)};
     } catch (const ProgramError& error) {
-        throw OutputFailure{outputMessage(error)};
+        throw OutputFailure{outputFailureWords(error)};
     }
 }
 
@@ -203,25 +189,6 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
     return arguments;
 }
 
-// What a reader's error means for the user of this command.
-std::string databaseMessage(const ProgramError& error) {
-    if (const std::optional<std::string> words = twoCasesWords(error)) {
-        return *words;
-    }
-    if (const std::optional<std::string> words = systemFailureWords(error.code)) {
-        return *words;
-    }
-    switch (error.code) {
-        case ErrorCode::fileNotFound:
-            return "no database here: " + error.path + " is missing";
-        case ErrorCode::permissionDenied:
-            return error.path + " may not be read";
-        default:
-            return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
-                   ", " + std::string(errorMeaning(error.code)) + ")";
-    }
-}
-
 std::string extension(BatchFormat format) {
     switch (format) {
         case BatchFormat::pdf:
@@ -263,7 +230,7 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
         return exitDone;
     }
     if (::mkdir(arguments.splitFolder.c_str(), 0777) != 0 && errno != EEXIST) {
-        throw OutputFailure{outputMessage(
+        throw OutputFailure{outputFailureWords(
             ProgramError(errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::permissionDenied,
                          arguments.splitFolder))};
     }
@@ -304,7 +271,7 @@ int run(const Arguments& arguments) {
         }
     } catch (const ProgramError& error) {
         std::cerr << "kinfolio-worksheets: " << arguments.directory << ": "
-                  << databaseMessage(error) << "\n";
+                  << databaseFailureWords(error) << "\n";
         return exitDatabase;
     }
 
@@ -315,7 +282,7 @@ int run(const Arguments& arguments) {
         return exitOutput;
     } catch (const ProgramError& error) {
         std::cerr << "kinfolio-worksheets: " << arguments.directory << ": "
-                  << databaseMessage(error) << "\n";
+                  << databaseFailureWords(error) << "\n";
         return exitDatabase;
     }
 }

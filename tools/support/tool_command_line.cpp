@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "db/database_files.h"
+#include "platform/output_file.h"
 #include "platform/protected_files.h"
 
 namespace kinfolio {
@@ -78,6 +79,38 @@ bool refuseDatabaseOutput(const ToolTexts& texts, const std::string& folder) {
     std::cerr << texts.name << ": the standard output is " << *file
               << ", a file of the database; nothing written\n";
     return true;
+}
+
+std::string databaseFailureWords(const ProgramError& error) {
+    if (const std::optional<std::string> words = twoCasesWords(error)) {
+        return *words;
+    }
+    if (const std::optional<std::string> words = systemFailureWords(error.code)) {
+        return *words;
+    }
+    switch (error.code) {
+        case ErrorCode::fileNotFound:
+            return "no database here: " + error.path + " is missing";
+        case ErrorCode::permissionDenied:
+            return error.path + " may not be read";
+        default:
+            return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
+                   ", " + std::string(errorMeaning(error.code)) + ")";
+    }
+}
+
+std::string outputFailureWords(const ProgramError& error) {
+    if (const auto* staged = dynamic_cast<const StagedFileError*>(&error)) {
+        switch (staged->reason) {
+            case StagedFailure::protectedFile:
+                return error.path + " is a file of the database; nothing written";
+            case StagedFailure::folderNotWritable:
+                return "the folder " + error.path + " cannot be written";
+            case StagedFailure::other:
+                break;
+        }
+    }
+    return error.path + ": cannot be written (" + std::string(errorMeaning(error.code)) + ")";
 }
 
 }  // namespace kinfolio
