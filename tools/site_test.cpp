@@ -108,12 +108,13 @@ std::vector<int32_t> foundByFind(const std::string& dir, const BrowserSearch& se
 }
 
 // The browser's verdict on the pages: no sideways scrolling, no broken link, no serious or
-// critical accessibility violation.
+// critical accessibility violation, neither navigation nor search in print.
 void expectUsablePages(const BrowserReport& report, size_t pages) {
     ASSERT_EQ(report.failure, "");
     EXPECT_EQ(report.pages.size(), pages);
     for (const PageMeasure& page : report.pages) {
         EXPECT_LE(page.scrollWidth, page.innerWidth) << page.path << " at " << page.width;
+        EXPECT_EQ(page.shownInPrint, 0) << page.path << ": navigation or search in print";
     }
     EXPECT_EQ(report.brokenLinks, std::vector<std::string>{});
     for (const std::string& violation : report.violations) {

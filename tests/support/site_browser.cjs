@@ -9,6 +9,7 @@
 //   page PATH WIDTH SCROLLWIDTH INNERWIDTH
 //   broken PATH WIDTH HREF
 //   violation PATH WIDTH ID IMPACT NODES
+//   print PATH WIDTH SHOWN           (navigation and search elements still shown in print)
 //   search NUMBER RIN RIN ...        (the RINs found, in the order listed)
 "use strict";
 const fs = require("fs");
@@ -61,8 +62,13 @@ async function checkPage(browser, check) {
     const result = await window.axe.run(document, { resultTypes: ["violations"] });
     return result.violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.length }));
   });
+  await page.emulateMediaType("print");
+  const shownInPrint = await page.evaluate(() =>
+    Array.from(document.querySelectorAll("nav, #search, form"))
+      .filter((element) => element.getClientRects().length > 0).length);
   await page.close();
   return {
+    shownInPrint,
     path: check.path, width: check.width, scrollWidth: measures.scrollWidth,
     innerWidth: measures.innerWidth, brokenLinks: brokenLinks(address, measures.hrefs),
     violations: axe,
@@ -98,6 +104,7 @@ async function main() {
       const result = await checkPage(browser, check);
       const where = [result.path, result.width].join("\t");
       lines.push(["page", where, result.scrollWidth, result.innerWidth].join("\t"));
+      lines.push(["print", where, result.shownInPrint].join("\t"));
       for (const href of result.brokenLinks) {
         lines.push(["broken", where, href].join("\t"));
       }

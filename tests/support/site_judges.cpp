@@ -152,6 +152,9 @@ BrowserReport runInBrowser(const BrowserRequest& request) {
         if (parts[0] == "page" && parts.size() == 5) {
             report.pages.push_back(
                 {parts[1], std::stoi(parts[2]), std::stoi(parts[3]), std::stoi(parts[4])});
+        } else if (parts[0] == "print" && parts.size() == 4 && !report.pages.empty() &&
+                   report.pages.back().path == parts[1]) {
+            report.pages.back().shownInPrint = std::stoi(parts[3]);
         } else if (parts[0] == "broken") {
             report.brokenLinks.push_back(rest);
         } else if (parts[0] == "violation") {

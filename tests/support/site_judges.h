@@ -52,8 +52,9 @@ struct BrowserRequest {
 struct PageMeasure {
     std::string path;
     int width = 0;
-    int scrollWidth = 0;  // document.documentElement.scrollWidth
-    int innerWidth = 0;   // window.innerWidth
+    int scrollWidth = 0;    // document.documentElement.scrollWidth
+    int innerWidth = 0;     // window.innerWidth
+    int shownInPrint = -1;  // navigation and search elements the print form still shows
 };
 
 struct BrowserReport {
