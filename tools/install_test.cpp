@@ -24,8 +24,8 @@ TEST(Install, ProgramsAndManualPagesGoBelowDestdir) {
     EXPECT_EQ(version.status, 0) << version.output;
     EXPECT_EQ(version.output, "kinfolio 1.0.0\n");
 
-    for (const char* program :
-         {"kinfolio", "kinfolio-import", "kinfolio-dump", "kinfolio-find", "kinfolio-keytest"}) {
+    for (const char* program : {"kinfolio", "kinfolio-import", "kinfolio-dump", "kinfolio-find",
+                                "kinfolio-keytest", "kinfolio-site"}) {
         SCOPED_TRACE(program);
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/bin/" + program));
         // The page as man reads it: gzip'd roff whose NAME line names the program.
