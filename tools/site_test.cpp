@@ -123,6 +123,25 @@ void expectUsablePages(const BrowserReport& report, size_t pages) {
     }
 }
 
+// The Nu HTML checker finds no error in any page of the site.
+void expectValidHtml(const std::string& site) {
+    ASSERT_EQ(missingSiteJudges(), "");
+    const JudgeRun check = checkHtmlWithNu(site);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output, "");
+}
+
+// Each search typed into the browser listed what kinfolio-find lists for it, in its order.
+void expectFoundAsByFind(const BrowserReport& report, const BrowserRequest& request,
+                         const std::string& dir) {
+    ASSERT_EQ(report.searches.size(), request.searches.size());
+    for (size_t i = 0; i < request.searches.size(); ++i) {
+        const BrowserSearch& search = request.searches[i];
+        EXPECT_EQ(report.searches[i], foundByFind(dir, search))
+            << search.surname << " " << search.given << " " << search.how;
+    }
+}
+
 // One site of a database, written once for the checks of a suite.
 struct WrittenSite {
     explicit WrittenSite(const FamilyDatabase& family)
@@ -224,10 +243,7 @@ TEST_F(SampleSite, IndexListsEverySurnameWithItsPeople) {
 }
 
 TEST_F(SampleSite, NuCheckerFindsNoError) {
-    ASSERT_EQ(missingSiteJudges(), "");
-    const JudgeRun check = checkHtmlWithNu(written->site());
-    EXPECT_EQ(check.status, 0) << check.output;
-    EXPECT_EQ(check.output, "");
+    expectValidHtml(written->site());
 }
 
 TEST_F(SampleSite, LinkCheckerFindsNoBrokenLink) {
@@ -259,14 +275,9 @@ TEST_F(SampleSite, BrowserShowsThePagesAndSearchesAsKinfolioFind) {
         {"zzz", "", "part"}};
     const BrowserReport report = runInBrowser(request);
     expectUsablePages(report, request.pages.size());
-    ASSERT_EQ(report.searches.size(), request.searches.size());
+    expectFoundAsByFind(report, request, written->database.directory.path);
+    ASSERT_FALSE(report.searches.empty());
     EXPECT_EQ(report.searches[0], (std::vector<int32_t>{30, 24, 31})) << "Schäfer by sound";
-    for (size_t i = 0; i < request.searches.size(); ++i) {
-        EXPECT_EQ(report.searches[i],
-                  foundByFind(written->database.directory.path, request.searches[i]))
-            << request.searches[i].surname << " " << request.searches[i].given << " "
-            << request.searches[i].how;
-    }
 }
 
 // The parents, spouses and children of each page are those Gramps reads from our GEDCOM export
@@ -329,10 +340,7 @@ using LargeSite = WrittenSiteSuite<largeFamily>;
 TEST_F(LargeSite, EveryPageIsWrittenAndTheNuCheckerFindsNoError) {
     ASSERT_EQ(written->run.status, 0) << written->run.output;
     EXPECT_EQ(pageRins(written->site()), presentRins(*family));
-    ASSERT_EQ(missingSiteJudges(), "");
-    const JudgeRun check = checkHtmlWithNu(written->site());
-    EXPECT_EQ(check.status, 0) << check.output;
-    EXPECT_EQ(check.output, "");
+    expectValidHtml(written->site());
 }
 
 TEST_F(LargeSite, BrowserSearchFindsWhatKinfolioFindFinds) {
@@ -348,14 +356,9 @@ TEST_F(LargeSite, BrowserSearchFindsWhatKinfolioFindFinds) {
         {"Smith", "Jon", "sound"}};
     const BrowserReport report = runInBrowser(request);
     expectUsablePages(report, request.pages.size());
-    ASSERT_EQ(report.searches.size(), request.searches.size());
+    expectFoundAsByFind(report, request, written->database.directory.path);
+    ASSERT_FALSE(report.searches.empty());
     EXPECT_FALSE(report.searches[0].empty()) << "smi finds the Smiths";
-    for (size_t i = 0; i < request.searches.size(); ++i) {
-        EXPECT_EQ(report.searches[i],
-                  foundByFind(written->database.directory.path, request.searches[i]))
-            << request.searches[i].surname << " " << request.searches[i].given << " "
-            << request.searches[i].how;
-    }
 }
 
 void changeIndividual(DatabaseImage& image, int32_t rin,
@@ -445,8 +448,7 @@ TEST(DamagedSite, EachDamageIsMarkedOnItsPageAndListedOnce) {
     ASSERT_EQ(missingSiteJudges(), "");
     const JudgeRun links = checkLinks(site);
     EXPECT_EQ(links.status, 0) << links.output;
-    const JudgeRun nu = checkHtmlWithNu(site);
-    EXPECT_EQ(nu.output, "");
+    expectValidHtml(site);
 }
 
 // Names, IDs and notes hold what HTML would take as markup and the control bytes of code page
@@ -471,8 +473,7 @@ TEST(SiteTexts, EveryDatabaseTextIsShownAsText) {
     const std::string index = readFileBytes(out.file("site") + "/search-index.js");
     EXPECT_NE(index.find("\"\\u003cb>&amp; TOM\xe2\x98\xba\xe2\x99\xa5\""), std::string::npos)
         << index;
-    ASSERT_EQ(missingSiteJudges(), "");
-    EXPECT_EQ(checkHtmlWithNu(out.file("site")).output, "");
+    expectValidHtml(out.file("site"));
 }
 
 // A page of a record deleted since the last site is gone from the folder after the next one.
