@@ -87,6 +87,8 @@ const SitePerson* linkedPerson(const SitePeople& people, int32_t rin) {
 SitePeople readSitePeople(const Database& database, const DatabaseCounts& counts) {
     SitePeople people{database, counts, {}};
     people.byRin.resize(static_cast<size_t>(std::max(counts.individualCount, 0)) + 1);
+    const int64_t fileSize =
+        database.open(DatabaseFile::individuals, individualRecordLength).byteSize();
     std::string name;
     for (int32_t rin = 1; rin <= counts.individualCount; ++rin) {
         SitePerson& person = people.byRin[static_cast<size_t>(rin)];
@@ -96,10 +98,14 @@ SitePeople readSitePeople(const Database& database, const DatabaseCounts& counts
             continue;
         }
         person.present = true;
+        person.cutShort = fileSize >= 0 && fileSize < (int64_t{rin} + 1) * individualRecordLength;
         person.sex = record.sex;
         name.clear();
         appendFullName(name, database, record);
         person.name = withoutEmptyWords(name);
+        if (person.name.empty()) {
+            person.name = "(no name)";
+        }
         if (record.surname != 0) {
             person.surname = nameText(database, record.surname);
             for (char& c : person.surname) {

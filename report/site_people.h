@@ -15,9 +15,10 @@
 namespace kinfolio {
 
 struct SitePerson {
-    bool present = false;  // RIN in range and not deleted: the person has a page
+    bool present = false;   // RIN in range and not deleted: the person has a page
+    bool cutShort = false;  // INDIV2.DAT ends inside the record; the rest reads as zero bytes
     char sex = 0;
-    std::string name;     // code page 437: "Given1 Given2 Given3 SURNAME Title"
+    std::string name;     // code page 437: "Given1 Given2 Given3 SURNAME Title", or "(no name)"
     std::string surname;  // as the worksheet writes it (a to z in capitals); empty: none
     std::string birth;    // date texts, empty when nothing is known
     std::string death;

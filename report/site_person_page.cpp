@@ -87,7 +87,11 @@ void appendHeading(const PageWriting& page, const SitePerson& person) {
     html += "<h1>";
     appendHtmlText(html, person.name);
     html += "</h1>\n<p class=\"facts\">Sex: ";
-    appendHtmlText(html, std::string_view(&person.sex, person.sex == 0 ? 0 : 1));
+    if (person.sex == 0) {
+        html += "not known";
+    } else {
+        appendHtmlText(html, std::string_view(&person.sex, 1));
+    }
     html += " \xc2\xb7 RIN ";
     appendNumber(html, page.rin);
     const std::string_view id = idTextOf(person.record);
@@ -96,6 +100,12 @@ void appendHeading(const PageWriting& page, const SitePerson& person) {
         appendHtmlText(html, id);
     }
     html += "</p>\n";
+    if (person.cutShort) {
+        page.problem("INDIV2.DAT ends inside the record; the rest reads as zero bytes");
+        html += "<p>";
+        page.marker("the file ends inside this record");
+        html += "</p>\n";
+    }
 }
 
 void appendEvents(const PageWriting& page, const SiteFamily& family) {

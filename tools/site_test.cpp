@@ -410,11 +410,15 @@ TEST(DamagedSite, EachDamageIsMarkedOnItsPageAndListedOnce) {
     // The notes of the man lead on to a block no record number can name.
     const NoteRef notes = imageIndividual(image, 1).notesRef;
     storeWord(image.notes, static_cast<size_t>(notes) * noteBlockLength, -5);
+    // The header counts one more individual than the file holds.
+    const std::vector<uint8_t> header = headerRecord(10, individualRecordLength);
+    std::copy(header.begin(), header.end(), image.individuals.begin());
     const TestDatabase database(image);
     const TemporaryDirectory out;
     const ShellRun run = runSite(database.directory.path, out.file("site"));
     EXPECT_EQ(run.status, 1) << run.output;
     const std::vector<std::string> expected = {
+        "kinfolio-site: RIN 10: INDIV2.DAT ends inside the record; the rest reads as zero bytes",
         "kinfolio-site: RIN 1: the children come back to a record already listed",
         "kinfolio-site: RIN 1: the family cannot be read further (error 63, bad record number)",
         "kinfolio-site: RIN 1: the notes cannot be read further (error 63, bad record number)",
@@ -433,7 +437,12 @@ TEST(DamagedSite, EachDamageIsMarkedOnItsPageAndListedOnce) {
     EXPECT_EQ(lines, expected) << run.output;
 
     const std::string site = out.file("site");
-    EXPECT_EQ(pageRins(site), (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(pageRins(site), (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 10}));
+    const std::string empty = readFileBytes(site + "/people/10.html");
+    EXPECT_NE(
+        empty.find("<h1>(no name)</h1>\n<p class=\"facts\">Sex: not known \xc2\xb7 RIN 10</p>"),
+        std::string::npos)
+        << empty;
     const std::string man = readFileBytes(site + "/people/1.html");
     for (const char* marker :
          {"<p>Line one</p>\n<p>Line two</p>\n", "the rest of the notes cannot be read]",
