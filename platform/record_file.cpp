@@ -51,7 +51,7 @@ void keepFilesInMemory(const std::vector<std::string>& dosNames) {
     for (const std::string& name : dosNames) {
         const OpenedFile opened = openDatabaseFile(name);
         if (opened.descriptor < 0 && opened.error != ErrorCode::fileNotFound) {
-            raiseError(opened.error, opened.path);
+            throw ProgramError(opened.error, opened.path, opened.otherPath);
         }
         std::shared_ptr<const std::vector<uint8_t>> copy;
         if (opened.descriptor >= 0) {
@@ -98,7 +98,7 @@ std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName, int 
         return std::nullopt;
     }
     if (opened.descriptor < 0) {
-        raiseError(opened.error, opened.path);
+        throw ProgramError(opened.error, opened.path, opened.otherPath);
     }
     RecordFile file;
     file.descriptor = opened.descriptor;

@@ -14,6 +14,7 @@
 #include "base/program_error.h"
 #include "base/text.h"
 #include "db/database_counts.h"
+#include "db/database_files.h"
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
 #include "db/name_store.h"
@@ -213,6 +214,21 @@ int main(int argc, char** argv) {
     if (!directory.empty() && directory.back() != '/' && directory.back() != '\\' &&
         directory.back() != ':') {
         directory += '/';
+    }
+    if (refuseDatabaseOutput(texts, directory)) {
+        return 2;
+    }
+    // As the readers, which find a file in any case of its name, a name held in two cases is
+    // not taken for either.
+    for (std::string_view name : databaseFileNames) {
+        const std::vector<std::string> variants = caseVariants(directory + std::string(name));
+        if (variants.size() > 1) {
+            std::cerr << "kinfolio-dump: "
+                      << *twoCasesWords(
+                             ProgramError(ErrorCode::pathFileAccess, variants[0], variants[1]))
+                      << "\n";
+            return 1;
+        }
     }
     const DumpFile individuals = loadFile(directory, "INDIV2.DAT");
     const DumpFile marriages = loadFile(directory, "MARR2.DAT");
