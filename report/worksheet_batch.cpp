@@ -180,16 +180,34 @@ void WorksheetBatch::write(int32_t rin) {
     bytes.clear();
     if (settings_.format == BatchFormat::pdf) {
         WorksheetRequest& request = request_;
-        request.startRin = rin;
-        request.startIndividual = readIndividual(settings_.database, rin);
-        StreamPrinter printer(bytes);
-        PrinterTarget target(printer, control_, settings_.compressedPrint);
-        writeWorksheet(request, target);
+        const PrinterControl before = control_;
+        try {
+            request.startRin = rin;
+            request.startIndividual = readIndividual(settings_.database, rin);
+            StreamPrinter printer(bytes);
+            PrinterTarget target(printer, control_, settings_.compressedPrint);
+            writeWorksheet(request, target);
+        } catch (const ProgramError& failure) {
+            if (!skipped_) {
+                throw;
+            }
+            control_ = before;  // the pages go on as if it had not been begun
+            skipped_(rin, failure);
+            return;
+        }
         pdf_->write(bytes);
         return;
     }
     startDocument();
-    appendWorksheet(settings_, request_, rin, bytes);
+    try {
+        appendWorksheet(settings_, request_, rin, bytes);
+    } catch (const ProgramError& failure) {
+        if (!skipped_) {
+            throw;
+        }
+        skipped_(rin, failure);
+        return;
+    }
     sink_(bytes);
 }
 
@@ -204,19 +222,38 @@ void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
     }
     startDocument();
     size_t written = 0;
-    makeInOrder((rins.size() + rinsPerBlock - 1) / rinsPerBlock, settings_.threads,
-                [&](unsigned /*worker*/, size_t block, std::string& bytes) {
-                    WorksheetRequest request = request_;  // one for each block, so each thread
-                    const size_t end = std::min(rins.size(), (block + 1) * rinsPerBlock);
-                    for (size_t i = block * rinsPerBlock; i < end; ++i) {
-                        appendWorksheet(settings_, request, rins[i], bytes);
+    const size_t blocks = (rins.size() + rinsPerBlock - 1) / rinsPerBlock;
+    // The worksheets each block passed over, told when the block is handed on; each block fills
+    // only its own list, so the threads share nothing here.
+    std::vector<std::vector<std::pair<int32_t, ProgramError>>> skippedOfBlock(blocks);
+    size_t handedOn = 0;
+    makeInOrder(
+        blocks, settings_.threads,
+        [&](unsigned /*worker*/, size_t block, std::string& bytes) {
+            WorksheetRequest request = request_;  // one for each block, so each thread
+            const size_t end = std::min(rins.size(), (block + 1) * rinsPerBlock);
+            for (size_t i = block * rinsPerBlock; i < end; ++i) {
+                const size_t start = bytes.size();
+                try {
+                    appendWorksheet(settings_, request, rins[i], bytes);
+                } catch (const ProgramError& failure) {
+                    if (!skipped_) {
+                        throw;
                     }
-                },
-                [&](std::string& bytes) {
-                    sink_(bytes);
-                    written = std::min(rins.size(), written + rinsPerBlock);
-                    done(written);
-                });
+                    bytes.resize(start);
+                    skippedOfBlock[block].emplace_back(rins[i], failure);
+                }
+            }
+        },
+        [&](std::string& bytes) {
+            for (const auto& [rin, failure] : skippedOfBlock[handedOn]) {
+                skipped_(rin, failure);
+            }
+            ++handedOn;
+            sink_(bytes);
+            written = std::min(rins.size(), written + rinsPerBlock);
+            done(written);
+        });
 }
 
 // The start of an HTML document goes ahead of its first worksheet.
