@@ -28,7 +28,7 @@ test_packages=(libgtest-dev googletest libbenchmark-dev
                gramps libgedcom-perl qpdf poppler-utils default-jre-headless
                clang libclang-rt-14-dev clang-format-16 clang-tidy-16
                g++-mingw-w64-x86-64 wine wine64
-               dpkg-dev lintian)
+               dpkg-dev lintian strace)
 
 usage() {
   echo "usage: $0 [build|test] | --list build|test | --parts" >&2
