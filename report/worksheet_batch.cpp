@@ -7,15 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "base/code_page_437.h"
 #include "base/program_error.h"
 #include "db/individual_record.h"
 #include "platform/ordered_blocks.h"
 #include "platform/printer.h"
-#include "platform/processors.h"
 #include "report/file_target.h"
 #include "report/worksheet.h"
-#include "report/worksheet_writer.h"
+#include "report/worksheet_forms.h"
 
 namespace kinfolio {
 
@@ -45,102 +43,6 @@ class StreamPrinter : public Printer {
     PrintStreamPdf& pdf_;
     size_t bound_;
     bool spilled_ = false;
-};
-
-constexpr std::string_view htmlStart =
-    "<!DOCTYPE html>\n"
-    "<html lang=\"en\">\n"
-    "<head>\n"
-    "<meta charset=\"utf-8\">\n"
-    "<title>Worksheets</title>\n"
-    "<style>\n"
-    "body { font-family: \"DejaVu Sans Mono\", monospace; }\n"
-    "h2 { font-size: 1em; white-space: pre; }\n"
-    "pre { font-family: inherit; }\n"
-    "@media print { section + section { break-before: page; } }\n"
-    "</style>\n"
-    "</head>\n"
-    "<body>\n";
-constexpr std::string_view htmlEnd = "</body>\n</html>\n";
-
-void appendHtmlEscaped(std::string& escaped, std::string_view text) {
-    for (char character : text) {
-        switch (character) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += character;
-        }
-    }
-}
-
-// One worksheet in a form made from the file's text, as that text comes in pieces split anywhere:
-//   text  the bytes as they are
-//   utf8  each line (ended by 13 10, the last one also without) in UTF-8 and ended by 10
-//   html  a section: the first line without the blanks that centre it as the heading, the
-//         other lines preformatted
-class WorksheetForm {
-  public:
-    explicit WorksheetForm(BatchFormat format) : format_(format) {}
-
-    // The next bytes of the file text, in the form at the end of out.
-    void put(std::string_view text, std::string& out) {
-        if (format_ == BatchFormat::text) {
-            out += text;
-            return;
-        }
-        pending_ += text;
-        size_t start = 0;
-        for (size_t end = pending_.find(lineEnd); end != std::string::npos;
-             start = end + lineEnd.size(), end = pending_.find(lineEnd, start)) {
-            putLine(std::string_view(pending_).substr(start, end - start), out);
-        }
-        pending_.erase(0, start);
-    }
-    // The end of the worksheet.
-    void finish(std::string& out) {
-        if (format_ == BatchFormat::text) {
-            return;
-        }
-        if (!pending_.empty() || (format_ == BatchFormat::html && !titled_)) {
-            putLine(pending_, out);
-            pending_.clear();
-        }
-        if (format_ == BatchFormat::html) {
-            out += "</pre>\n</section>\n";
-        }
-    }
-
-  private:
-    void putLine(std::string_view line, std::string& out) {
-        const std::string utf8 = cp437ToUtf8(line);
-        if (format_ == BatchFormat::utf8) {
-            out += utf8;
-            out += '\n';
-            return;
-        }
-        if (!titled_) {
-            const size_t titleStart = std::min(utf8.find_first_not_of(' '), utf8.size());
-            out += "<section>\n<h2>";
-            appendHtmlEscaped(out, std::string_view(utf8).substr(titleStart));
-            out += "</h2>\n<pre>";
-            titled_ = true;
-            return;
-        }
-        appendHtmlEscaped(out, utf8);
-        out += '\n';
-    }
-
-    BatchFormat format_;
-    std::string pending_;  // the text after the last line end
-    bool titled_ = false;
 };
 
 // The file target of a worksheet that calls full whenever more than the bound of the
@@ -215,52 +117,6 @@ struct WorksheetTooLarge {};
 constexpr size_t rinsPerBlock = 256;
 
 }  // namespace
-
-unsigned batchThreads() {
-    return std::min(usableProcessors(), 4U);
-}
-
-std::optional<BatchFormat> batchFormatNamed(std::string_view name) {
-    if (name == "text") {
-        return BatchFormat::text;
-    }
-    if (name == "utf8") {
-        return BatchFormat::utf8;
-    }
-    if (name == "pdf") {
-        return BatchFormat::pdf;
-    }
-    if (name == "html") {
-        return BatchFormat::html;
-    }
-    return std::nullopt;
-}
-
-int32_t highestBatchRin(const BatchSettings& settings) {
-    return std::min(settings.counts.individualCount,
-                    addressableRecords(DatabaseFile::individuals) - 1);
-}
-
-std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin) {
-    if (rin < 1 || rin > highestBatchRin(settings)) {
-        return RinRefusal::outOfRange;
-    }
-    const IndividualRecord individual = readIndividual(settings.database, rin);
-    if (individual.sex == 'D') {
-        return RinRefusal::deleted;
-    }
-    return std::nullopt;
-}
-
-std::vector<int32_t> acceptedRins(const BatchSettings& settings) {
-    std::vector<int32_t> rins;
-    for (int32_t rin = 1; rin <= highestBatchRin(settings); ++rin) {
-        if (!rinRefusal(settings, rin)) {
-            rins.push_back(rin);
-        }
-    }
-    return rins;
-}
 
 WorksheetBatch::WorksheetBatch(const BatchSettings& settings, PrinterControl& control, Sink sink)
     : settings_(settings),
@@ -384,7 +240,7 @@ void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
 // The start of an HTML document goes ahead of its first worksheet.
 void WorksheetBatch::startDocument() {
     if (settings_.format == BatchFormat::html && !started_) {
-        sink_(htmlStart);
+        sink_(htmlDocumentStart);
         started_ = true;
     }
 }
@@ -395,7 +251,7 @@ void WorksheetBatch::finish() {
             pdf_->finish();
             break;
         case BatchFormat::html:
-            sink_(std::string(started_ ? "" : htmlStart) + std::string(htmlEnd));
+            sink_(std::string(started_ ? "" : htmlDocumentStart) + std::string(htmlDocumentEnd));
             break;
         case BatchFormat::text:
         case BatchFormat::utf8:
