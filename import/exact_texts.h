@@ -20,14 +20,15 @@
 #include <string_view>
 #include <vector>
 
+#include "db/database.h"
 #include "db/individual_record.h"
-#include "import/database_writer.h"
+#include "db/marriage_record.h"
 
 namespace kinfolio {
 
 // The name store texts of an exported database, every reference that addresses a node read once
 // before the records are written, with its GEDCOM value and what the standard lines can carry of
-// it. The threads that write the records share it.
+// it.
 struct ExportNameTexts {
     struct Text {
         std::string value;       // the GEDCOM value (UTF-8, "@" doubled)
@@ -46,8 +47,8 @@ struct ExportNameTexts {
     }
 };
 
-// The texts read side by side on up to `threads` threads.
-ExportNameTexts exportNameTexts(const DatabaseImage& image, unsigned threads);
+// The texts of every node that NAME2.DAT holds whole, read through the name store.
+ExportNameTexts exportNameTexts(const Database& database);
 
 // The tag lines ("1 _TAG value\n") that keep what the standard lines of an individual lose: its
 // five name texts, the places of its four events and its ID. Empty when they lose

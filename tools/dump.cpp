@@ -4,8 +4,8 @@
 // followed nowhere, texts are shown in UTF-8 with control bytes marked.
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,14 +13,15 @@
 #include "base/code_page_437.h"
 #include "base/program_error.h"
 #include "base/text.h"
+#include "db/database.h"
 #include "db/database_counts.h"
+#include "db/database_files.h"
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
 #include "db/name_store.h"
 #include "db/notes.h"
 #include "db/packed_date.h"
 #include "db/record_coding.h"
-#include "platform/dos_path.h"
 #include "tools/support/tool_command_line.h"
 
 namespace {
@@ -33,24 +34,20 @@ struct DumpFile {
     bool present = false;
 };
 
-DumpFile loadFile(const std::string& directory, const std::string& name) {
-    DumpFile file{name, {}, false};
-    const std::string path = hostPath(directory + name);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return file;
+// The file read whole through the database's reader; a file that is missing or cannot be read
+// is shown as such.
+DumpFile loadFile(const Database& database, DatabaseFile which) {
+    DumpFile file{std::string(databaseFileNames[static_cast<size_t>(which)]), {}, false};
+    try {
+        const std::optional<DatabaseFileReader> reader = database.openIfPresent(which, 1);
+        const int64_t size = reader ? reader->byteSize() : -1;
+        if (size >= 0) {
+            file.bytes = reader->leadingBytes(static_cast<size_t>(size));
+            file.present = true;
+        }
+    } catch (const ProgramError&) {
+        file.bytes.clear();
     }
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
-        return file;
-    }
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        file.bytes.insert(file.bytes.end(), buffer, buffer + got);
-    }
-    file.present = std::ferror(in) == 0;
-    std::fclose(in);
     return file;
 }
 
@@ -58,13 +55,7 @@ DumpFile loadFile(const std::string& directory, const std::string& name) {
 template <size_t length>
 std::array<uint8_t, length> recordOf(const DumpFile& file, int64_t number) {
     std::array<uint8_t, length> record{};
-    if (number < 1) {
-        return record;
-    }
-    const auto offset = static_cast<size_t>(number - 1) * length;
-    for (size_t i = 0; i < length && offset + i < file.bytes.size(); ++i) {
-        record[i] = file.bytes[offset + i];
-    }
+    copyRecord(file.bytes, static_cast<int32_t>(number), record);
     return record;
 }
 
@@ -214,10 +205,11 @@ int main(int argc, char** argv) {
         directory.back() != ':') {
         directory += '/';
     }
-    const DumpFile individuals = loadFile(directory, "INDIV2.DAT");
-    const DumpFile marriages = loadFile(directory, "MARR2.DAT");
-    const DumpFile names = loadFile(directory, "NAME2.DAT");
-    const DumpFile notes = loadFile(directory, "NOTES2.DAT");
+    const Database database(directory);
+    const DumpFile individuals = loadFile(database, DatabaseFile::individuals);
+    const DumpFile marriages = loadFile(database, DatabaseFile::marriages);
+    const DumpFile names = loadFile(database, DatabaseFile::names);
+    const DumpFile notes = loadFile(database, DatabaseFile::notes);
     if (!individuals.present && !marriages.present && !names.present && !notes.present) {
         std::cerr << "kinfolio-dump: no database files in " << argv[1] << "\n";
         return 1;

@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "base/program_error.h"
+#include "db/database.h"
 #include "db/database_files.h"
-#include "import/database_reading.h"
 #include "import/gedcom_export.h"
 #include "platform/dos_path.h"
 #include "tools/support/tool_command_line.h"
@@ -184,9 +184,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    kinfolio::DatabaseImage image;
+    kinfolio::Database database;
     try {
-        image = kinfolio::readDatabaseImage(databaseDir);
+        // The files are opened in turn first, so that the failure named is that of the first file
+        // that fails, a missing one included (only the notes may be missing).
+        const kinfolio::Database onDisk(databaseDir);
+        for (const kinfolio::DatabaseFile file :
+             {kinfolio::DatabaseFile::individuals, kinfolio::DatabaseFile::marriages,
+              kinfolio::DatabaseFile::names}) {
+            onDisk.open(file, 1);
+        }
+        database = kinfolio::loadDatabase(databaseDir);
     } catch (const kinfolio::ProgramError& error) {
         std::cerr << "kinfolio-export: cannot read the database in " << argv[1] << ": "
                   << errorWords(error.code) << "; nothing written\n";
@@ -200,7 +208,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const kinfolio::GedcomExport exported =
-        kinfolio::exportGedcom(image, [&](std::string_view piece) { text.write(piece); });
+        kinfolio::exportGedcom(database, [&](std::string_view piece) { text.write(piece); });
     if (!text.finish(failure)) {
         std::cerr << "kinfolio-export: cannot write " << output << ": " << failure
                   << "; nothing written\n";
