@@ -53,6 +53,9 @@ std::string fatalErrorLine(const ProgramError& error) {
     if (!error.path.empty()) {
         line += ": " + shownPath(error.path);
     }
+    if (!error.otherPath.empty()) {
+        line += " and " + shownPath(error.otherPath);
+    }
     return line;
 }
 

@@ -36,8 +36,11 @@ void showFatalErrorScreen(Console& console, ColourPair messageColours, ErrorCode
 
 // The one line that the program leaves on standard error after a fatal error, once the terminal
 // is given back (the fatal screen goes with the program's screen): the code, its meaning and the
-// file or folder concerned where known, as an absolute path. No line end.
+// file or folder concerned where known, as an absolute path, and the second file where the
+// failure lies between two. No line end.
 // "kinfolio: error 53, file not found: /home/ann/paf/INDIV2.DAT"
+// "kinfolio: error 75, path or file access error: /home/ann/paf/NOTES2.DAT and
+// /home/ann/paf/notes2.dat"
 std::string fatalErrorLine(const ProgramError& error);
 
 }  // namespace kinfolio

@@ -245,6 +245,8 @@ TEST_F(OutputFlow, LinksAndHiddenNamesNeverReachTheDatabaseUnasked) {
         {".old", Entry::plainFile, "", 'N', Outcome::askedAndKept},
         {".old", Entry::plainFile, "", 'Y', Outcome::askedAndReplaced},
         {".gone", Entry::danglingLink, "nowhere.txt", 'N', Outcome::askedAndKept},
+        // Nothing is there yet under that case of the name, but the readers would take it.
+        {"sheet.lnk", Entry::danglingLink, "Notes2.Dat", 'Y', Outcome::refused},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.name) + " -> " + std::string(test.target) + " answer " +

@@ -1,6 +1,7 @@
 // Where the worksheet goes, the output file and its overwrite question, the notes question, the
 // worksheet itself and the closing prompt.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "db/name_store.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
+#include "platform/protected_files.h"
 #include "report/file_target.h"
 #include "report/printer_target.h"
 #include "report/responsive_target.h"
@@ -60,14 +62,11 @@ FlowState showOutputMenu(FlowContext& flow) {
 namespace {
 
 // Kinfolio never writes to the database: an output file name that leads to one of its files,
-// through a link or in another case, is refused before anything could replace it.
+// through a link or in another case, or that names one of them in its folder in any case (a
+// file the readers would take for it), is refused before anything could replace it.
 bool isDatabaseFile(const RunState& state) {
-    for (const std::string& path : state.database.fileNames()) {
-        if (isSameFile(state.outputFileName, path)) {
-            return true;
-        }
-    }
-    return false;
+    const std::array<std::string, 4> files = state.database.fileNames();
+    return leadsToProtectedFile(hostPath(state.outputFileName), files);
 }
 
 FlowState refuseDatabaseFile(FlowContext& flow) {

@@ -43,14 +43,19 @@ constexpr int errorNumber(ErrorCode code) {
 std::string_view errorMeaning(ErrorCode code);
 
 struct ProgramError : std::runtime_error {
-    explicit ProgramError(ErrorCode errorCode, std::string concerned = {})
+    explicit ProgramError(ErrorCode errorCode, std::string concerned = {},
+                          std::string alsoConcerned = {})
         : std::runtime_error("error " + std::to_string(errorNumber(errorCode))),
           code(errorCode),
-          path(std::move(concerned)) {}
+          path(std::move(concerned)),
+          otherPath(std::move(alsoConcerned)) {}
     ErrorCode code;
     // The file or folder the failure concerns, as a path of this system; empty when none is
     // known.
     std::string path;
+    // A second file when the failure lies between two, such as two files that one name could
+    // mean; empty otherwise.
+    std::string otherPath;
 };
 
 [[noreturn]] inline void raiseError(ErrorCode code) {

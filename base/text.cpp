@@ -35,4 +35,17 @@ std::string numberText(long value) {
     return text;
 }
 
+bool sameIgnoringCase(std::string_view text, std::string_view otherText) {
+    if (text.size() != otherText.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (upperByte(static_cast<uint8_t>(text[i])) !=
+            upperByte(static_cast<uint8_t>(otherText[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace kinfolio

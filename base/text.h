@@ -16,6 +16,9 @@ inline uint8_t upperByte(uint8_t byte) {
 // Only a to z become capitals; every other byte stays.
 std::string upperCase(std::string text);
 
+// True when the texts are the same but for the case of a to z.
+bool sameIgnoringCase(std::string_view text, std::string_view otherText);
+
 // The text without its trailing blanks.
 std::string trimTrailingBlanks(std::string text);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "base/text.h"
 
 namespace kinfolio {
 
@@ -29,18 +30,6 @@ bool isAsciiLetter(char c) {
 
 char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 DosName splitDosName(std::string_view name) {
@@ -182,6 +171,22 @@ bool isDirectory(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> caseVariants(std::string_view dosName) {
+    const DosName name = splitDosName(dosName);
+    std::vector<std::string> variants;
+    if (name.parts.empty() || name.endsWithSeparator) {
+        return variants;
+    }
+    const std::string& last = name.parts.back();
+    const std::string directory = resolveParts(name.absolute, name.parts, name.parts.size() - 1);
+    for (const std::string& entry : directoryEntries(directory)) {
+        if (sameIgnoringCase(entry, last)) {
+            variants.push_back(joinPath(directory, entry));
+        }
+    }
+    return variants;
+}
+
 std::string hostPath(std::string_view dosName) {
     const DosName name = splitDosName(dosName);
     std::string path = resolveParts(name.absolute, name.parts, name.parts.size());
@@ -228,14 +233,6 @@ bool directoryEntryExists(std::string_view dosName) {
 bool entryExists(std::string_view dosName) {
     struct stat entry {};
     return ::lstat(hostPath(dosName).c_str(), &entry) == 0;
-}
-
-bool isSameFile(std::string_view dosName, std::string_view otherDosName) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(hostPath(dosName).c_str(), &first) == 0 &&
-           ::stat(hostPath(otherDosName).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
 }
 
 }  // namespace kinfolio

@@ -13,11 +13,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kinfolio {
 
 // The path on this system for a DOS-style name. Parts that exist in no case are kept as written.
 std::string hostPath(std::string_view dosName);
+
+// Every entry of the name's folder whose name is the name's last part in some case, as paths
+// here, sorted: none, one, or more when the folder holds the same name in several cases (which a
+// reader could not choose between).
+std::vector<std::string> caseVariants(std::string_view dosName);
 
 // True when an ordinary file or a directory matches the name, as the DOS directory search finds
 // it: "*" and "?" match in the last part, without regard to case; dot files count as hidden and
@@ -27,9 +33,5 @@ bool directoryEntryExists(std::string_view dosName);
 // True when the path of the name holds an entry of any kind, hidden or not, a link that leads
 // nowhere included: whatever a write under this name would replace or follow.
 bool entryExists(std::string_view dosName);
-
-// True when both names lead to one existing file (the same file, also through a link or in
-// another case of its name).
-bool isSameFile(std::string_view dosName, std::string_view otherDosName);
 
 }  // namespace kinfolio

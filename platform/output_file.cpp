@@ -8,6 +8,7 @@
 
 #include "base/program_error.h"
 #include "platform/dos_path.h"
+#include "platform/protected_files.h"
 
 namespace kinfolio {
 
@@ -82,6 +83,12 @@ void closeOutputFile(OutputFile& file) {
     file.path.clear();
     if (std::fclose(handle) != 0) {
         raiseError(writeFailureCode(errno), path);
+    }
+}
+
+void StagedFile::refuseProtected() const {
+    if (leadsToProtectedFile(path_, protectedNames_)) {
+        throw StagedFileError(ErrorCode::permissionDenied, path_, StagedFailure::protectedFile, 0);
     }
 }
 

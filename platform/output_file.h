@@ -6,9 +6,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/program_error.h"
+#include "platform/signal_cleanup.h"
 
 namespace kinfolio {
 
@@ -29,10 +31,12 @@ struct OutputFile {
 // empty, or holding * ? < > | " or a control character), 55 when this OutputFile is already
 // open, 75 otherwise.
 //
-// protectedNames are the DOS names of files that must never be written (the database). The file
-// is opened without emptying it and compared with each of them by device and inode, so neither a
-// link nor a change made after the caller's own check can lead the write into one of them: such a
-// file is closed untouched and raises 70.
+// protectedNames are the DOS names of files that must never be written (the database). A name
+// that leads to one of them, or to one of their names in their folder in any case, raises 70
+// before anything is made (platform/protected_files.h); the file is then opened without emptying
+// it and compared with each of them by device and inode, so that neither a link nor a change made
+// after the caller's own check can lead the write into one of them: such a file is closed
+// untouched and raises 70.
 void openOutputFile(OutputFile& file, std::string_view dosName,
                     std::span<const std::string> protectedNames = {});
 // The system's part of openOutputFile, for a name already found good (posix_output_file.cpp,
@@ -47,25 +51,47 @@ void writeOutputFile(OutputFile& file, std::string_view bytes);
 // store the last bytes raises 61 (disk full) or 57; the file is closed either way.
 void closeOutputFile(OutputFile& file);
 
-// A file written whole or not at all, for programs that write many worksheets at once: the bytes
-// go to a new file beside the final one, under a temporary name, and commit() renames it to the
-// final name. Until then nothing changes under the final name; a StagedFile that goes without
-// commit() removes its temporary file. Names are ordinary paths of this system (no DOS name
-// rules). Failures raise a ProgramError naming the path, with the codes of openOutputFile and
-// writeOutputFile; a final name that is one of the protected files raises 70.
+// Why a StagedFile could not be made or given its name, for a tool's message: code is what the
+// program's fatal screen would show, path the file or folder concerned.
+enum class StagedFailure {
+    other,              // as the code says
+    protectedFile,      // the final name leads to a file of the database (code 70)
+    folderNotWritable,  // the folder of the file may not be written (code 70; path: the folder)
+};
+struct StagedFileError : ProgramError {
+    StagedFileError(ErrorCode errorCode, std::string concerned, StagedFailure failure, int error)
+        : ProgramError(errorCode, std::move(concerned)), reason(failure), systemError(error) {}
+    StagedFailure reason;
+    int systemError;  // the system's errno for the failure where it has one, else 0
+};
+
+// A file written whole or not at all, for programs that write many worksheets or a whole
+// database's export at once: the bytes go to a new file beside the final one, under a temporary
+// name, and commit() renames it to the final name. Until then nothing changes under the final
+// name; a StagedFile that goes without commit() removes its temporary file, and so does a signal
+// after removeStagedOnSignals (platform/signal_cleanup.h). A final name that is a symbolic link
+// is written through: the file the link leads to is replaced (staged beside it), the link stays.
+// A final name that is a pipe or a device (not a file to replace) takes the bytes as they come.
+// Names are ordinary paths of this system (no DOS name rules). Failures raise a StagedFileError
+// naming the path (the folder for a folder that may not be written), with the codes of
+// openOutputFile and writeOutputFile.
 class StagedFile {
   public:
-    // protectedPaths are files that must never be replaced, such as the database: a final name
-    // that is one of them, by device and inode, is refused before anything is written.
-    StagedFile(std::string path, const std::vector<std::string>& protectedPaths);
+    // protectedNames are the DOS names of files that must never be written, the database's: a
+    // final name that leads to one of them, or to one of their names in their folder in any case
+    // (platform/protected_files.h), is refused before anything is written, and again before the
+    // file takes its name.
+    StagedFile(std::string path, const std::vector<std::string>& protectedNames);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
     // Adds the bytes; they are written in large pieces, when a piece is full.
     void write(std::string_view bytes);
-    // Writes what is left, closes the file and gives it its final name.
-    void commit();
+    // Writes what is left, closes the file and gives it its final name; a durable file is on the
+    // disk before it has its name.
+    enum class Durability { cached, durable };
+    void commit(Durability durability = Durability::cached);
 
   private:
     // The bytes gathered before they go to the file in one piece.
@@ -75,9 +101,14 @@ class StagedFile {
     void flush();
     // The system's part (posix_output_file.cpp, windows_output_file.cpp): writes the bytes whole.
     void writeAll(std::string_view bytes) const;
+    // Raises the refusal of a final name that leads to a protected file.
+    void refuseProtected() const;
 
     std::string path_;
+    std::string target_;  // the file that takes the bytes: path_, or where its link leads
+    std::vector<std::string> protectedNames_;
     std::string temporaryPath_;
+    StagedRegistration staged_;
     int descriptor_ = -1;
     std::string buffer_;
     bool committed_ = false;

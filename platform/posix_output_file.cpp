@@ -13,6 +13,7 @@
 #include "base/program_error.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
+#include "platform/protected_files.h"
 
 namespace kinfolio {
 
@@ -35,41 +36,11 @@ ErrorCode openFailureCode(int error) {
     }
 }
 
-bool isProtectedFile(int descriptor, std::span<const std::string> protectedNames) {
-    struct stat opened {};
-    if (::fstat(descriptor, &opened) != 0) {
-        return true;
-    }
-    for (const std::string& name : protectedNames) {
-        struct stat other {};
-        if (::stat(hostPath(name).c_str(), &other) == 0 && other.st_dev == opened.st_dev &&
-            other.st_ino == opened.st_ino) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Empties an ordinary file; a device or a pipe has nothing to empty.
 bool emptyFile(int descriptor) {
     struct stat opened {};
     return ::fstat(descriptor, &opened) == 0 &&
            (!S_ISREG(opened.st_mode) || ::ftruncate(descriptor, 0) == 0);
-}
-
-bool isOneOf(const std::string& path, const std::vector<std::string>& protectedPaths) {
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0) {
-        return false;
-    }
-    for (const std::string& other : protectedPaths) {
-        struct stat info {};
-        if (::stat(other.c_str(), &info) == 0 && info.st_dev == target.st_dev &&
-            info.st_ino == target.st_ino) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The mode a newly created file gets from the user's file creation mask.
@@ -79,17 +50,34 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// A failure to make a file in a folder: one that may not be written is named as the folder.
+[[noreturn]] void raiseStagingFailure(int error, const std::string& path,
+                                      const std::string& target) {
+    const ErrorCode code = openFailureCode(error);
+    if (code == ErrorCode::permissionDenied) {
+        const size_t slash = target.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+        throw StagedFileError(code, folder, StagedFailure::folderNotWritable, error);
+    }
+    throw StagedFileError(code, path, StagedFailure::other, error);
+}
+
 }  // namespace
 
 std::FILE* openOutputStream(std::string_view dosName, std::span<const std::string> protectedNames) {
     const std::string path = hostPath(dosName);
+    // Refused before anything is made: a file of a database's name in its folder would be taken
+    // for the database's own even when there was none before.
+    if (leadsToProtectedFile(path, protectedNames)) {
+        raiseError(ErrorCode::permissionDenied, path);
+    }
     // Opened without waiting, so that a named pipe nobody reads is refused instead of hanging,
     // and without emptying, so that a protected file is found before anything of it is lost.
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         raiseError(openFailureCode(errno), path);
     }
-    if (isProtectedFile(descriptor, protectedNames)) {
+    if (isProtectedDescriptor(descriptor, protectedNames)) {
         ::close(descriptor);
         raiseError(ErrorCode::permissionDenied, path);
     }
@@ -111,17 +99,32 @@ std::FILE* openOutputStream(std::string_view dosName, std::span<const std::strin
     return handle;
 }
 
-StagedFile::StagedFile(std::string path, const std::vector<std::string>& protectedPaths)
-    : path_(std::move(path)) {
-    if (isOneOf(path_, protectedPaths)) {
-        raiseError(ErrorCode::permissionDenied, path_);
+StagedFile::StagedFile(std::string path, const std::vector<std::string>& protectedNames)
+    : path_(std::move(path)), target_(writeTarget(path_)), protectedNames_(protectedNames) {
+    refuseProtected();
+    // A pipe or a device takes the bytes as they come: there is no file to replace (and a device
+    // must never be replaced by one). One nobody reads is refused instead of waited for.
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+        descriptor_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int flags = descriptor_ < 0 ? -1 : ::fcntl(descriptor_, F_GETFL);
+        if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            if (descriptor_ >= 0) {
+                ::close(descriptor_);
+            }
+            throw StagedFileError(openFailureCode(error), path_, StagedFailure::other, error);
+        }
+        return;
     }
-    std::string pattern = path_ + ".XXXXXX";
+    std::string pattern = target_ + ".XXXXXX";
     descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor_ < 0) {
-        raiseError(openFailureCode(errno), path_);
+        raiseStagingFailure(errno, path_, target_);
     }
     temporaryPath_ = pattern;
+    staged_ = StagedRegistration(temporaryPath_);
     ::fchmod(descriptor_, newFileMode());
 }
 
@@ -132,6 +135,7 @@ StagedFile::~StagedFile() {
     if (!committed_ && !temporaryPath_.empty()) {
         ::unlink(temporaryPath_.c_str());
     }
+    staged_.release();
 }
 
 void StagedFile::writeAll(std::string_view bytes) const {
@@ -142,23 +146,29 @@ void StagedFile::writeAll(std::string_view bytes) const {
             if (errno == EINTR) {
                 continue;
             }
-            raiseError(writeFailureCode(errno), path_);
+            throw StagedFileError(writeFailureCode(errno), path_, StagedFailure::other, errno);
         }
         done += static_cast<size_t>(wrote);
     }
 }
 
-void StagedFile::commit() {
+void StagedFile::commit(Durability durability) {
     flush();
     const int descriptor = descriptor_;
     descriptor_ = -1;
-    if (::close(descriptor) != 0) {
-        raiseError(writeFailureCode(errno), path_);
+    const bool synced =
+        durability == Durability::cached || temporaryPath_.empty() || ::fsync(descriptor) == 0;
+    const int syncError = errno;
+    if (::close(descriptor) != 0 || !synced) {
+        const int error = synced ? errno : syncError;
+        throw StagedFileError(writeFailureCode(error), path_, StagedFailure::other, error);
     }
-    if (::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
-        raiseError(openFailureCode(errno), path_);
+    refuseProtected();
+    if (!temporaryPath_.empty() && ::rename(temporaryPath_.c_str(), target_.c_str()) != 0) {
+        raiseStagingFailure(errno, path_, target_);
     }
     committed_ = true;
+    staged_.release();
 }
 
 }  // namespace kinfolio

@@ -30,7 +30,7 @@ std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName) {
         return std::nullopt;
     }
     if (opened.descriptor < 0) {
-        raiseError(opened.error, opened.path);
+        throw ProgramError(opened.error, opened.path, opened.otherPath);
     }
     RecordFile file;
     file.descriptor = opened.descriptor;

@@ -12,11 +12,13 @@
 
 namespace kinfolio {
 
-// An ordinary file opened for reading only; a directory, a pipe or a device is refused with 75.
+// An ordinary file opened for reading only; a directory, a pipe or a device is refused with 75,
+// and so is a name that the folder holds in two cases (both are named then).
 struct OpenedFile {
     int descriptor = -1;  // -1 when the file could not be opened
     ErrorCode error{};
-    std::string path;  // the file's path here, for the message of a failure
+    std::string path;       // the file's path here, for the message of a failure
+    std::string otherPath;  // the second file of a name held in two cases
 };
 OpenedFile openDatabaseFile(std::string_view dosName);
 

@@ -68,6 +68,32 @@ TEST(RecordFile, OpenFailuresGiveTheirErrorNumbers) {
               ErrorCode::pathNotFound);
 }
 
+// A folder that holds a name in two cases holds two files the readers could take: whichever case
+// is asked for, the open is refused naming both, also by the open that lets a file be missing (as
+// a whole database is read into memory).
+TEST(RecordFile, NameInTwoCasesIsRefusedNamingBoth) {
+    const ShortFile file;
+    const std::string dir = file.directory.path;
+    writeBytes(dir + "/records.dat", {1});
+    for (const std::string name : {"RECORDS.DAT", "records.dat", "Records.Dat"}) {
+        for (const bool mayBeMissing : {false, true}) {
+            try {
+                if (mayBeMissing) {
+                    openRecordFileIfPresent(dir + "/" + name);
+                } else {
+                    openRecordFile(dir + "/" + name);
+                }
+                ADD_FAILURE() << name << " was opened";
+            } catch (const ProgramError& error) {
+                EXPECT_EQ(error.code, ErrorCode::pathFileAccess);
+                EXPECT_EQ(error.path, dir + "/RECORDS.DAT");
+                EXPECT_EQ(error.otherPath, dir + "/records.dat");
+            }
+        }
+    }
+    std::filesystem::remove(dir + "/records.dat");
+}
+
 TEST(RecordFile, UnreadableFileIsPermissionDenied) {
     const ShortFile file;
     std::filesystem::permissions(file.directory.path, std::filesystem::perms::owner_all |

@@ -2,6 +2,7 @@
 // matches names without regard to case, and the directory search is FindFirstFileW.
 
 #include <string>
+#include <vector>
 
 #include "base/code_page_437.h"
 #include "platform/dos_path.h"
@@ -96,23 +97,18 @@ bool directoryEntryExists(std::string_view dosName) {
     return matched;
 }
 
+// The system matches names without regard to case, so a folder holds a name in one case only.
+std::vector<std::string> caseVariants(std::string_view dosName) {
+    if (dosName.empty() ||
+        GetFileAttributesW(wideName(dosName).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return {};
+    }
+    return {hostPath(dosName)};
+}
+
 bool entryExists(std::string_view dosName) {
     return !dosName.empty() &&
            GetFileAttributesW(wideName(dosName).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool isSameFile(std::string_view dosName, std::string_view otherDosName) {
-    const HANDLE first = openForIdentity(wideName(dosName));
-    if (first == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const HANDLE second = openForIdentity(wideName(otherDosName));
-    const bool same = second != INVALID_HANDLE_VALUE && sameFileIdentity(first, second);
-    if (second != INVALID_HANDLE_VALUE) {
-        CloseHandle(second);
-    }
-    CloseHandle(first);
-    return same;
 }
 
 }  // namespace kinfolio

@@ -12,6 +12,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
+#include "platform/protected_files.h"
 #include "platform/windows_files.h"
 
 namespace kinfolio {
@@ -52,6 +53,11 @@ bool emptyFile(HANDLE opened) {
 
 std::FILE* openOutputStream(std::string_view dosName, std::span<const std::string> protectedNames) {
     const std::wstring name = wideName(dosName);
+    // Refused before anything is made: a file of a database's name in its folder would be taken
+    // for the database's own even when there was none before.
+    if (leadsToProtectedFile(hostPath(dosName), protectedNames)) {
+        raiseError(ErrorCode::permissionDenied, hostPath(dosName));
+    }
     // Opened without emptying, so that a protected file is found before anything of it is lost.
     const HANDLE opened = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -91,34 +97,31 @@ std::FILE* openOutputStream(std::string_view dosName, std::span<const std::strin
 
 // The staged file is written under a name of its own beside the final one and takes the final
 // name with MoveFileExW, which replaces an existing file in one step.
-StagedFile::StagedFile(std::string path, const std::vector<std::string>& protectedPaths)
-    : path_(std::move(path)) {
-    const HANDLE target = openForIdentity(widePath(path_));
-    if (target != INVALID_HANDLE_VALUE) {
-        std::vector<std::wstring> protectedWidePaths;
-        for (const std::string& protectedPath : protectedPaths) {
-            protectedWidePaths.push_back(widePath(protectedPath));
-        }
-        const bool isProtected = isProtectedFile(target, protectedWidePaths);
-        CloseHandle(target);
-        if (isProtected) {
-            raiseError(ErrorCode::permissionDenied, path_);
-        }
-    }
+StagedFile::StagedFile(std::string path, const std::vector<std::string>& protectedNames)
+    : path_(std::move(path)), target_(writeTarget(path_)), protectedNames_(protectedNames) {
+    refuseProtected();
     for (unsigned attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
         const std::string candidate =
-            path_ + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+            target_ + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
         const HANDLE staged = CreateFileW(widePath(candidate).c_str(), GENERIC_WRITE, 0, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (staged != INVALID_HANDLE_VALUE) {
             descriptor_ = HandleToLong(staged);
             temporaryPath_ = candidate;
+            staged_ = StagedRegistration(temporaryPath_);
         } else if (GetLastError() != ERROR_FILE_EXISTS) {
-            raiseError(openFailureCode(GetLastError()), path_);
+            const ErrorCode code = openFailureCode(GetLastError());
+            if (code == ErrorCode::permissionDenied) {
+                const size_t separator = target_.find_last_of("\\/:");
+                throw StagedFileError(
+                    code, separator == std::string::npos ? "." : target_.substr(0, separator + 1),
+                    StagedFailure::folderNotWritable, 0);
+            }
+            throw StagedFileError(code, path_, StagedFailure::other, 0);
         }
     }
     if (descriptor_ < 0) {
-        raiseError(ErrorCode::pathFileAccess, path_);
+        throw StagedFileError(ErrorCode::pathFileAccess, path_, StagedFailure::other, 0);
     }
 }
 
@@ -129,6 +132,7 @@ StagedFile::~StagedFile() {
     if (!committed_ && !temporaryPath_.empty()) {
         DeleteFileW(widePath(temporaryPath_).c_str());
     }
+    staged_.release();
 }
 
 void StagedFile::writeAll(std::string_view bytes) const {
@@ -140,27 +144,30 @@ void StagedFile::writeAll(std::string_view bytes) const {
                 0 ||
             wrote == 0) {
             const DWORD error = GetLastError();
-            raiseError(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
-                           ? ErrorCode::diskFull
-                           : ErrorCode::deviceIo,
-                       path_);
+            throw StagedFileError(error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
+                                      ? ErrorCode::diskFull
+                                      : ErrorCode::deviceIo,
+                                  path_, StagedFailure::other, 0);
         }
         done += wrote;
     }
 }
 
-void StagedFile::commit() {
+void StagedFile::commit(Durability durability) {
     flush();
     const HANDLE staged = LongToHandle(descriptor_);
     descriptor_ = -1;
-    if (CloseHandle(staged) == 0) {
-        raiseError(ErrorCode::deviceIo, path_);
+    const bool synced = durability == Durability::cached || FlushFileBuffers(staged) != 0;
+    if (CloseHandle(staged) == 0 || !synced) {
+        throw StagedFileError(ErrorCode::deviceIo, path_, StagedFailure::other, 0);
     }
-    if (MoveFileExW(widePath(temporaryPath_).c_str(), widePath(path_).c_str(),
+    refuseProtected();
+    if (MoveFileExW(widePath(temporaryPath_).c_str(), widePath(target_).c_str(),
                     MOVEFILE_REPLACE_EXISTING) == 0) {
-        raiseError(openFailureCode(GetLastError()), path_);
+        throw StagedFileError(openFailureCode(GetLastError()), path_, StagedFailure::other, 0);
     }
     committed_ = true;
+    staged_.release();
 }
 
 }  // namespace kinfolio

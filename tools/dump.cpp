@@ -22,6 +22,7 @@
 #include "db/notes.h"
 #include "db/packed_date.h"
 #include "db/record_coding.h"
+#include "platform/dos_path.h"
 #include "tools/support/tool_command_line.h"
 
 namespace {
@@ -204,6 +205,21 @@ int main(int argc, char** argv) {
     if (!directory.empty() && directory.back() != '/' && directory.back() != '\\' &&
         directory.back() != ':') {
         directory += '/';
+    }
+    if (refuseDatabaseOutput(texts, directory)) {
+        return 2;
+    }
+    // As the readers, which find a file in any case of its name, a name held in two cases is
+    // not taken for either.
+    for (std::string_view name : databaseFileNames) {
+        const std::vector<std::string> variants = caseVariants(directory + std::string(name));
+        if (variants.size() > 1) {
+            std::cerr << "kinfolio-dump: "
+                      << *twoCasesWords(
+                             ProgramError(ErrorCode::pathFileAccess, variants[0], variants[1]))
+                      << "\n";
+            return 1;
+        }
     }
     const Database database(directory);
     const DumpFile individuals = loadFile(database, DatabaseFile::individuals);

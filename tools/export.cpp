@@ -6,21 +6,21 @@
 // then holds everything else; the exit status is 1. Nothing is written (status 2) when the
 // database cannot be read at all or the file cannot be written; a file is never left half
 // written, and a file of the database is never written over.
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/program_error.h"
 #include "db/database.h"
-#include "db/database_files.h"
 #include "import/gedcom_export.h"
-#include "platform/dos_path.h"
+#include "platform/output_file.h"
+#include "platform/protected_files.h"
+#include "platform/signal_cleanup.h"
 #include "tools/support/tool_command_line.h"
 
 namespace {
@@ -52,111 +52,45 @@ std::string errorWords(kinfolio::ErrorCode code) {
     }
 }
 
-// True when the output name leads to one of the four files of the database, also through a link
-// or in another case of its name (which the readers would find in its place).
-bool isDatabaseFile(const std::string& output, const std::string& databaseDir) {
-    struct stat target {};
-    if (::stat(output.c_str(), &target) != 0 &&
-        ::stat(kinfolio::hostPath(output).c_str(), &target) != 0) {
-        return false;
-    }
-    for (std::string_view name : kinfolio::databaseFileNames) {
-        struct stat file {};
-        const std::string path = kinfolio::hostPath(databaseDir + std::string(name));
-        if (::stat(path.c_str(), &file) == 0 && file.st_dev == target.st_dev &&
-            file.st_ino == target.st_ino) {
-            return true;
-        }
-    }
-    return false;
+// The database's files, as the readers name them.
+std::vector<std::string> databaseFiles(const std::string& databaseDir) {
+    const std::array<std::string, 4> names = kinfolio::Database(databaseDir).fileNames();
+    return {names.begin(), names.end()};
 }
 
-// The output while it is written: the standard output, or a new file beside the output that
-// takes the output's place only when all of it is written.
-class OutputText {
-  public:
-    // False, with the failure, when the new file cannot be made.
-    bool open(const std::string& output, std::string& failure) {
-        output_ = output;
-        if (output == "-") {
-            file_ = stdout;
-            return true;
-        }
-        temporary_ = output + ".XXXXXX";
-        const int descriptor = ::mkstemp(temporary_.data());
-        if (descriptor < 0) {
-            failure = std::strerror(errno);
-            return false;
-        }
-        file_ = ::fdopen(descriptor, "wb");
-        if (file_ == nullptr) {
-            failure = std::strerror(errno);
-            ::close(descriptor);
-            std::remove(temporary_.c_str());
-            return false;
-        }
-        return true;
+// The message for an output file that cannot be made, written or given its name.
+std::string outputFailure(const std::string& output, const kinfolio::StagedFileError& error) {
+    using kinfolio::StagedFailure;
+    switch (error.reason) {
+        case StagedFailure::protectedFile:
+            return output + " is a file of the database";
+        case StagedFailure::folderNotWritable:
+            return "cannot write " + output + ": the folder " + error.path + " cannot be written";
+        case StagedFailure::other:
+            break;
     }
-    OutputText() = default;
-    OutputText(const OutputText&) = delete;
-    OutputText& operator=(const OutputText&) = delete;
-    ~OutputText() {
-        if (file_ != nullptr && file_ != stdout) {
-            std::fclose(file_);
-            std::remove(temporary_.c_str());
-        }
-    }
+    return "cannot write " + output + ": " +
+           (error.systemError != 0 ? std::string(std::strerror(error.systemError))
+                                   : std::string(kinfolio::errorMeaning(error.code)));
+}
 
-    // The first failure is kept; what comes after it is not written.
-    void write(std::string_view text) {
-        if (failure_.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-            failure_ = std::strerror(errno);
-        }
-    }
-
-    // Puts the file in place when all of it was written; false, with the failure, otherwise
-    // (nothing is then left behind).
-    bool finish(std::string& failure) {
-        if (failure_.empty() && std::fflush(file_) != 0) {
-            failure_ = std::strerror(errno);
-        }
-        if (file_ == stdout) {
-            file_ = nullptr;
-            failure = failure_;
-            return failure_.empty();
-        }
-        bool written = failure_.empty() && ::fsync(::fileno(file_)) == 0;
-        if (!written && failure_.empty()) {
-            failure_ = std::strerror(errno);
-        }
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!closed && written) {
-            failure_ = std::strerror(errno);
+// The export written to the standard output as it is made; false, with the failure, when a write
+// fails (what came before it is out already).
+bool exportToStandardOutput(const kinfolio::Database& held, kinfolio::GedcomExport& exported,
+                            std::string& failure) {
+    bool written = true;
+    exported = kinfolio::exportGedcom(held, [&](std::string_view piece) {
+        if (written && std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
+            failure = std::strerror(errno);
             written = false;
         }
-        // A new file gets the rights any new file of the user gets (mkstemp gives the owner's
-        // only).
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (written && ::chmod(temporary_.c_str(), 0666 & ~mask) == 0 &&
-            std::rename(temporary_.c_str(), output_.c_str()) == 0) {
-            return true;
-        }
-        if (written) {
-            failure_ = std::strerror(errno);
-        }
-        std::remove(temporary_.c_str());
-        failure = failure_;
-        return false;
+    });
+    if (written && std::fflush(stdout) != 0) {
+        failure = std::strerror(errno);
+        written = false;
     }
-
-  private:
-    std::string output_;
-    std::string temporary_;
-    std::FILE* file_ = nullptr;
-    std::string failure_;
-};
+    return written;
+}
 
 }  // namespace
 
@@ -178,13 +112,19 @@ int main(int argc, char** argv) {
         databaseDir += '/';
     }
     const std::string output = argv[2];
-    if (output != "-" && isDatabaseFile(output, databaseDir)) {
+    const std::vector<std::string> database = databaseFiles(databaseDir);
+    if (kinfolio::refuseDatabaseOutput(texts, databaseDir)) {
+        return 2;
+    }
+    if (output != "-" && kinfolio::leadsToProtectedFile(output, database)) {
         std::cerr << "kinfolio-export: " << output << " is a file of the database; nothing "
                   << "written\n";
         return 2;
     }
+    // From here on an interrupt ends the run at once, with its staged file removed.
+    kinfolio::removeStagedOnSignals("kinfolio-export: interrupted; nothing written\n");
 
-    kinfolio::Database database;
+    kinfolio::Database held;
     try {
         // The files are opened in turn first, so that the failure named is that of the first file
         // that fails, a missing one included (only the notes may be missing).
@@ -194,25 +134,31 @@ int main(int argc, char** argv) {
               kinfolio::DatabaseFile::names}) {
             onDisk.open(file, 1);
         }
-        database = kinfolio::loadDatabase(databaseDir);
+        held = kinfolio::loadDatabase(databaseDir);
     } catch (const kinfolio::ProgramError& error) {
         std::cerr << "kinfolio-export: cannot read the database in " << argv[1] << ": "
-                  << errorWords(error.code) << "; nothing written\n";
-        return 2;
-    }
-    std::string failure;
-    OutputText text;
-    if (!text.open(output, failure)) {
-        std::cerr << "kinfolio-export: cannot write " << output << ": " << failure
+                  << kinfolio::twoCasesWords(error).value_or(errorWords(error.code))
                   << "; nothing written\n";
         return 2;
     }
-    const kinfolio::GedcomExport exported =
-        kinfolio::exportGedcom(database, [&](std::string_view piece) { text.write(piece); });
-    if (!text.finish(failure)) {
-        std::cerr << "kinfolio-export: cannot write " << output << ": " << failure
-                  << "; nothing written\n";
-        return 2;
+    kinfolio::GedcomExport exported;
+    if (output == "-") {
+        std::string failure;
+        if (!exportToStandardOutput(held, exported, failure)) {
+            std::cerr << "kinfolio-export: cannot write the standard output: " << failure << "\n";
+            return 2;
+        }
+    } else {
+        try {
+            kinfolio::StagedFile file(output, database);
+            exported =
+                kinfolio::exportGedcom(held, [&](std::string_view piece) { file.write(piece); });
+            file.commit(kinfolio::StagedFile::Durability::durable);
+        } catch (const kinfolio::StagedFileError& error) {
+            std::cerr << "kinfolio-export: " << outputFailure(output, error)
+                      << "; nothing written\n";
+            return 2;
+        }
     }
     const std::vector<std::string>& problems = exported.problems;
     for (size_t i = 0; i < problems.size() && i < shownProblems; ++i) {

@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
         return exitUsage;
     }
     const std::string databaseDir = databaseFolder(arguments->directory);
+    if (refuseDatabaseOutput(texts, databaseDir)) {
+        return exitUsage;
+    }
     try {
         const std::vector<FoundIndividual> found = findIndividuals(databaseDir, arguments->request);
         for (const FoundIndividual& individual : found) {
@@ -138,7 +141,7 @@ int main(int argc, char** argv) {
         return found.empty() ? exitNoneFound : exitFound;
     } catch (const ProgramError& error) {
         std::cerr << "kinfolio-find: " << arguments->directory << ": "
-                  << databaseMessage(error.code) << "\n";
+                  << twoCasesWords(error).value_or(databaseMessage(error.code)) << "\n";
         return exitDatabase;
     }
 }

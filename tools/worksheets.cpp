@@ -1,7 +1,6 @@
 // kinfolio-worksheets DIR (--all | --rin LIST) [--notes] [--compressed]
 //     [--format text|utf8|pdf|html] (-o FILE | --split OUTDIR)
 // The worksheets of many individuals at once, in one file or one file each.
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "base/program_error.h"
 #include "db/database.h"
 #include "platform/output_file.h"
+#include "platform/signal_cleanup.h"
 #include "report/worksheet_batch.h"
 #include "tools/support/tool_command_line.h"
 
@@ -33,7 +32,6 @@ constexpr int exitRefused = 1;
 constexpr int exitUsage = 2;
 constexpr int exitDatabase = 3;
 constexpr int exitOutput = 4;
-constexpr int exitInterrupted = 130;
 
 constexpr std::string_view usage =
     "usage: kinfolio-worksheets DIR (--all | --rin LIST) [--notes] [--compressed]\n"
@@ -75,27 +73,33 @@ struct Arguments {
     std::string splitFolder;
 };
 
-volatile std::sig_atomic_t interrupted = 0;
-
-// The run was ended by a signal between two worksheets.
-struct Interrupted {};
-
-// A failure of the output, apart from the failures of the database met while writing.
+// A failure of the output, apart from the failures of the database met while writing: the
+// message after the program's name.
 struct OutputFailure {
-    ProgramError error;
+    std::string message;
 };
+
+std::string outputMessage(const ProgramError& error) {
+    return error.path + ": cannot be written (" + std::string(errorMeaning(error.code)) + ")";
+}
 
 template <typename Action>
 void onOutput(Action action) {
     try {
         action();
+    } catch (const StagedFileError& error) {
+        switch (error.reason) {
+            case StagedFailure::protectedFile:
+                throw OutputFailure{error.path + " is a file of the database; nothing written"};
+            case StagedFailure::folderNotWritable:
+                throw OutputFailure{"the folder " + error.path + " cannot be written"};
+            case StagedFailure::other:
+                break;
+        }
+        throw OutputFailure{outputMessage(error)};
     } catch (const ProgramError& error) {
-        throw OutputFailure{error};
+        throw OutputFailure{outputMessage(error)};
     }
-}
-
-extern "C" void noteInterrupt(int) {
-    interrupted = 1;
 }
 
 // A number of a RIN list; nothing unless the text is all digits and fits.
@@ -192,6 +196,9 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
 
 // What a reader's error means for the user of this command.
 std::string databaseMessage(const ProgramError& error) {
+    if (const std::optional<std::string> words = twoCasesWords(error)) {
+        return *words;
+    }
     if (const std::optional<std::string> words = systemFailureWords(error.code)) {
         return *words;
     }
@@ -254,12 +261,6 @@ class ProgressBar {
     Clock::time_point lastDrawn_{};
 };
 
-void checkInterrupt() {
-    if (interrupted != 0) {
-        throw Interrupted{};
-    }
-}
-
 // The four files of the database, as the readers name them.
 std::vector<std::string> databaseFiles(const BatchSettings& settings) {
     const std::array<std::string, 4> names = settings.database.fileNames();
@@ -278,11 +279,7 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
         WorksheetBatch batch(settings, control, [&](std::string_view bytes) {
             onOutput([&] { file->write(bytes); });
         });
-        checkInterrupt();
-        batch.writeAll(some, [&](size_t count) {
-            progress.done(done + count);
-            checkInterrupt();
-        });
+        batch.writeAll(some, [&](size_t count) { progress.done(done + count); });
         done += some.size();
         batch.finish();
         onOutput([&] { file->commit(); });
@@ -292,9 +289,9 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
         return exitDone;
     }
     if (::mkdir(arguments.splitFolder.c_str(), 0777) != 0 && errno != EEXIST) {
-        throw OutputFailure{
+        throw OutputFailure{outputMessage(
             ProgramError(errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::permissionDenied,
-                         arguments.splitFolder)};
+                         arguments.splitFolder))};
     }
     for (int32_t rin : rins) {
         writeFile(arguments.splitFolder + "/" + std::to_string(rin) + extension(settings.format),
@@ -340,16 +337,12 @@ int run(const Arguments& arguments) {
     try {
         return writeWorksheets(arguments, settings, rins);
     } catch (const OutputFailure& failure) {
-        std::cerr << "kinfolio-worksheets: " << failure.error.path << ": cannot be written ("
-                  << errorMeaning(failure.error.code) << ")\n";
+        std::cerr << "kinfolio-worksheets: " << failure.message << "\n";
         return exitOutput;
     } catch (const ProgramError& error) {
         std::cerr << "kinfolio-worksheets: " << arguments.directory << ": "
                   << databaseMessage(error) << "\n";
         return exitDatabase;
-    } catch (const Interrupted&) {
-        std::cerr << "kinfolio-worksheets: interrupted; no unfinished file is left\n";
-        return exitInterrupted;
     }
 }
 
@@ -364,10 +357,9 @@ int main(int argc, char** argv) {
     if (!arguments) {
         return exitUsage;
     }
-    struct sigaction action {};
-    action.sa_handler = noteInterrupt;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        ::sigaction(signal, &action, nullptr);
-    }
+    // A progress bar on the terminal is cleared first.
+    const std::string interrupted =
+        "kinfolio-worksheets: interrupted; no unfinished file is left\n";
+    removeStagedOnSignals(::isatty(STDERR_FILENO) == 1 ? "\r\x1b[K" + interrupted : interrupted);
     return run(*arguments);
 }

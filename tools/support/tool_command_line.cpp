@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "db/database_files.h"
+#include "platform/protected_files.h"
+
 namespace kinfolio {
 
 std::vector<std::string> commandWords(int argc, const char* const* argv) {
@@ -52,6 +55,29 @@ std::optional<std::string> systemFailureWords(ErrorCode code) {
         default:
             return std::nullopt;
     }
+}
+
+std::optional<std::string> twoCasesWords(const ProgramError& error) {
+    if (error.otherPath.empty()) {
+        return std::nullopt;
+    }
+    return error.path + " and " + error.otherPath +
+           " are both there, one file of the database in two cases of its name; remove or "
+           "rename the one that is not the database's";
+}
+
+bool refuseDatabaseOutput(const ToolTexts& texts, const std::string& folder) {
+    std::vector<std::string> files;
+    for (std::string_view name : databaseFileNames) {
+        files.push_back(folder + std::string(name));
+    }
+    const std::optional<std::string> file = protectedStandardOutput(files);
+    if (!file) {
+        return false;
+    }
+    std::cerr << texts.name << ": the standard output is " << *file
+              << ", a file of the database; nothing written\n";
+    return true;
 }
 
 }  // namespace kinfolio

@@ -1,6 +1,7 @@
 #pragma once
 // What every tool of the project does alike with its command line and with a database it cannot
-// read: --help and --version, the message of a wrong command line, the folder of a database.
+// read: --help and --version, the message of a wrong command line, the folder of a database, a
+// standard output that is a file of the database.
 // The texts are each tool's own.
 
 #include <optional>
@@ -40,5 +41,14 @@ std::string databaseFolder(std::string directory);
 // reads one; nothing for the failures each tool words for what it reads (a missing file, one
 // that may not be read, a damaged database).
 std::optional<std::string> systemFailureWords(ErrorCode code);
+
+// The words for a database whose folder holds one of its files in two cases of its name (the
+// error names both, as the readers raise it); nothing for every other failure.
+std::optional<std::string> twoCasesWords(const ProgramError& error);
+
+// True, after "NAME: the standard output is PATH, a file of the database; nothing written" on
+// standard error, when the standard output is one of the files of the database in folder: a tool
+// that writes to its standard output asks this before it writes anything, and then ends.
+bool refuseDatabaseOutput(const ToolTexts& texts, const std::string& folder);
 
 }  // namespace kinfolio
