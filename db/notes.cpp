@@ -69,6 +69,12 @@ NoteChainEnd walkNoteLines(const Database& database, NoteRef notesRef, std::stri
             }
             previous = block[run];
             next = run + 1;
+            if (previous == 0) {
+                // The zero bytes after a zero fill the block; they end nothing.
+                while (next < block.size() && block[next] == 0) {
+                    ++next;
+                }
+            }
         }
     }
     return end;

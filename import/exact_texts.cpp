@@ -127,19 +127,15 @@ std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecor
     return placeLine(names, rawMarriagePlaceTag, record.marriagePlace);
 }
 
-std::string exactNoteLines(std::span<const std::string> lines) {
-    if (std::none_of(lines.begin(), lines.end(),
-                     [](const std::string& line) { return hasControlByte(line); })) {
+std::string exactNoteLines(std::string_view text) {
+    // Bytes 0 and 1 end lines, so every other byte below a blank is a control glyph of a line.
+    if (std::none_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<uint8_t>(c);
+            return byte > 1 && byte < 0x20;
+        })) {
         return "";
     }
     // The zero byte after the text ends its last line, as it does in the database.
-    std::string text;
-    for (const std::string& line : lines) {
-        if (&line != &lines.front()) {
-            text += '\x01';
-        }
-        text += line;
-    }
     std::string tagLines;
     for (size_t start = 0; start < text.size(); start += noteBytesPerLine) {
         const size_t length = std::min(noteBytesPerLine, text.size() - start);

@@ -58,14 +58,13 @@ std::string exactIndividualLines(const ExportNameTexts& names, const IndividualR
 // The tag line of the marriage place when PLAC loses any of it.
 std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecord& record);
 
-// The tag lines of a note, given its lines as the worksheet shows them, when NOTE, CONT and CONC
-// lose any of it (a control byte). Each holds a piece of the note text in hex, its lines parted
-// by byte 1.
+// The tag lines of a note, given its lines as the worksheet shows them parted by byte 1, when
+// NOTE, CONT and CONC lose any of it (a control byte). Each holds a piece of that text in hex.
 //
 // The import reads an exact tag in place of the standard line it stands for when the tag comes
 // first, so the text tags of a record are written before its NAME, events and REFN, and the note
 // tags before its NOTE.
-std::string exactNoteLines(std::span<const std::string> lines);
+std::string exactNoteLines(std::string_view text);
 
 // The texts of a text tag's value, count of them: a blank for "=" (a stored blank reads as the
 // empty text), nothing for "-". Nothing at all when the value is not count such tokens.

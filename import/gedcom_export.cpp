@@ -99,9 +99,8 @@ struct Writer {
         return names.none.value;
     }
 
-    std::vector<std::string> noteLines;  // the lines of the note being written, as many as
-    size_t noteLineCount = 0;            // noteLineCount; the others are room kept for later
-    std::string noteLine;                // room for the line of a note being read
+    std::string noteText;  // the lines of the note being written, parted by byte 1
+    std::string noteLine;  // room for the line of a note being read
     std::string rawLines;  // the raw date lines of the record being written, for its end
 };
 
@@ -222,38 +221,43 @@ void writeName(Writer& writer, const IndividualRecord& record) {
 // The note's lines are gathered first: the tags that keep what NOTE, CONT and CONC lose come
 // before them.
 void writeNotes(Writer& writer, NoteRef first) {
-    std::vector<std::string>& lines = writer.noteLines;
-    size_t& count = writer.noteLineCount;
-    count = 0;
+    std::string& lines = writer.noteText;
+    lines.clear();
+    size_t count = 0;
     const auto takeLine = [&](std::string_view line) {
-        if (count == lines.size()) {
-            lines.emplace_back();
+        if (count++ != 0) {
+            lines += '\x01';
         }
-        lines[count++].assign(line);
+        lines += line;
     };
     const NoteChainEnd end = walkNoteLines(writer.database, first, writer.noteLine, takeLine);
     if (!writer.noteLine.empty()) {
         takeLine(writer.noteLine);  // a last line without its line end counts
     }
-    const std::string block = std::to_string(end.link);
-    switch (end.damage) {
-        case NoteChainEnd::Damage::none:
-            break;
-        case NoteChainEnd::Damage::badLink:
-        case NoteChainEnd::Damage::pastFile:
-            writer.problem("the notes end early, note block " + block + " is not in NOTES2.DAT");
-            break;
-        case NoteChainEnd::Damage::cutShort:
-            writer.problem("the notes end early, NOTES2.DAT ends inside note block " + block);
-            break;
-        case NoteChainEnd::Damage::comesBack:
-            writer.problem("the notes end early, the note comes back to block " + block);
-            break;
+    if (end.damage != NoteChainEnd::Damage::none) {
+        const std::string block = std::to_string(end.link);
+        switch (end.damage) {
+            case NoteChainEnd::Damage::none:
+            case NoteChainEnd::Damage::badLink:
+            case NoteChainEnd::Damage::pastFile:
+                writer.problem("the notes end early, note block " + block +
+                               " is not in NOTES2.DAT");
+                break;
+            case NoteChainEnd::Damage::cutShort:
+                writer.problem("the notes end early, NOTES2.DAT ends inside note block " + block);
+                break;
+            case NoteChainEnd::Damage::comesBack:
+                writer.problem("the notes end early, the note comes back to block " + block);
+                break;
+        }
     }
     std::string& text = writer.text;
-    text += exactNoteLines(std::span<const std::string>(lines.data(), count));
+    text += exactNoteLines(lines);
+    std::string_view rest = lines;
     for (size_t i = 0; i < count; ++i) {
-        std::string_view line = lines[i];
+        const size_t lineEnd = std::min(rest.find('\x01'), rest.size());
+        std::string_view line = rest.substr(0, lineEnd);
+        rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
         std::string_view head = i == 0 ? "1 NOTE" : "2 CONT";
         do {
             const size_t length = gedcomPieceLength(line, noteValueBytes);
