@@ -1,6 +1,7 @@
 #include "db/notes.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "base/program_error.h"
@@ -8,6 +9,19 @@
 #include "db/record_coding.h"
 
 namespace kinfolio {
+
+namespace {
+
+// A block of nothing but zero bytes, to compare the rest of a block with.
+constexpr std::array<uint8_t, noteBlockLength> filler{};
+
+// The first byte from begin to end that is the given one, or end.
+const uint8_t* firstByteOf(const uint8_t* begin, const uint8_t* end, uint8_t byte) {
+    const void* found = std::memchr(begin, byte, static_cast<size_t>(end - begin));
+    return found != nullptr ? static_cast<const uint8_t*>(found) : end;
+}
+
+}  // namespace
 
 NoteChainEnd walkNoteLines(const Database& database, NoteRef notesRef, std::string& line,
                            const std::function<void(std::string_view line)>& takeLine) {
@@ -41,37 +55,41 @@ NoteChainEnd walkNoteLines(const Database& database, NoteRef notesRef, std::stri
             damaged(NoteChainEnd::Damage::comesBack, link);
             break;
         }
-        const int64_t blockEnd = int64_t{recordNumber} * noteBlockLength;
-        if (fileSize >= 0 && blockEnd - noteBlockLength >= fileSize) {
+        const int64_t endOffset = int64_t{recordNumber} * noteBlockLength;
+        if (fileSize >= 0 && endOffset - noteBlockLength >= fileSize) {
             damaged(NoteChainEnd::Damage::pastFile, link);
-        } else if (fileSize >= 0 && blockEnd > fileSize) {
+        } else if (fileSize >= 0 && endOffset > fileSize) {
             damaged(NoteChainEnd::Damage::cutShort, link);
         }
         file->recordInto(recordNumber, block);
         link = decodeWord(block, note_block_field::next);
-        // Runs of text bytes go into the line whole; 1 ends a line, and so does a 0 after any
-        // byte but 0 (a 0 after a 0 is filler).
-        for (size_t next = note_block_field::text; next < block.size();) {
-            size_t run = next;
-            while (run < block.size() && block[run] > 1) {
-                ++run;
-            }
+        // Runs of text bytes go into the line whole: a run ends at the first 0 or 1. 1 ends a line,
+        // and so does a 0 after any byte but 0 (a 0 after a 0 is filler).
+        const uint8_t* next = block.data() + note_block_field::text;
+        const uint8_t* const blockEnd = block.data() + block.size();
+        while (next != blockEnd) {
+            const uint8_t* const zero = firstByteOf(next, blockEnd, 0);
+            const uint8_t* const run = firstByteOf(next, zero, 1);
             if (run != next) {
-                line.append(reinterpret_cast<const char*>(block.data()) + next, run - next);
-                previous = block[run - 1];
+                line.append(reinterpret_cast<const char*>(next), static_cast<size_t>(run - next));
+                previous = run[-1];
             }
-            if (run == block.size()) {
+            if (run == blockEnd) {
                 break;
             }
-            if (block[run] == 1 || previous != 0) {
+            if (*run == 1 || previous != 0) {
                 takeLine(line);
                 line.clear();
             }
-            previous = block[run];
+            previous = *run;
             next = run + 1;
             if (previous == 0) {
-                // The zero bytes after a zero fill the block; they end nothing.
-                while (next < block.size() && block[next] == 0) {
+                // The zero bytes after a zero fill the block; they end nothing. Mostly they fill
+                // it to its end.
+                if (std::memcmp(next, filler.data(), static_cast<size_t>(blockEnd - next)) == 0) {
+                    break;
+                }
+                while (*next == 0) {
                     ++next;
                 }
             }
