@@ -9,6 +9,7 @@
 //         other lines preformatted; printed, each worksheet starts a new page
 // Failures of the database raise their ProgramError as the readers do.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,13 +40,23 @@ struct BatchSettings {
     // Threads that make worksheets side by side for writeAll (1: the caller's alone); the bytes
     // are the same with any number. The printer stream of pdf is always made in one.
     unsigned threads = 1;
+    // The most of one worksheet held in memory: a larger one goes to the sink in pieces of about
+    // this size as it is made, on the caller's thread, as the program writes to its file.
+    size_t heldWorksheetBytes = size_t{512} << 10;
+    // A block of worksheets made ahead on a thread ends with the worksheet that takes it past
+    // this size; the rest of the block is made on the caller's thread as it is taken.
+    size_t heldBlockBytes = size_t{2} << 20;
 };
 
 // Threads for making worksheets side by side: one for each processor this program may use, up to
 // four.
 unsigned batchThreads();
 
-// Why the program would refuse a RIN: outside 1 to individualCount, or a deleted record.
+// The highest RIN of a batch: the header count, but at most 32767, the highest RIN a record can
+// name; a database held in memory keeps no record past it (loadDatabase).
+int32_t highestBatchRin(const BatchSettings& settings);
+
+// Why the program would refuse a RIN: outside 1 to highestBatchRin, or a deleted record.
 enum class RinRefusal { outOfRange, deleted };
 std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin);
 
@@ -74,6 +85,9 @@ class WorksheetBatch {
 
   private:
     void startDocument();
+    // The worksheet of rin made and handed to the sink as it is made, held at most
+    // heldWorksheetBytes at a time.
+    void writeStreamed(int32_t rin);
 
     const BatchSettings& settings_;
     PrinterControl& control_;
@@ -81,6 +95,7 @@ class WorksheetBatch {
     std::unique_ptr<PrintStreamPdf> pdf_;
     WorksheetRequest request_;  // the settings' database and counts, made once for every RIN
     std::string bytes_;         // the worksheet being written, kept for the room it has grown
+    std::string text_;          // its file text, for the forms made from it
     bool started_ = false;
 };
 

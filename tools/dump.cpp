@@ -1,11 +1,15 @@
 // kinfolio-dump DIR: the four database files of a directory as readable text, for diagnosis.
 //
 // Every record is shown as it is stored, damaged ones too: links are printed as numbers and
-// followed nowhere, texts are shown in UTF-8 with control bytes marked.
+// followed nowhere, texts are shown in UTF-8 with control bytes marked. The records shown are
+// those of the header counts, and of the name store and notes those a number can address; the
+// size of what lies past them is given, and it is never read.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
-#include <iostream>
 #include <optional>
+#include <iostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,21 +35,44 @@ using namespace kinfolio;
 
 struct DumpFile {
     std::string name;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // the records shown
+    uintmax_t size = 0;          // the bytes of the whole file
     bool present = false;
 };
 
-// The file read whole through the database's reader; a file that is missing or cannot be read
-// is shown as such.
-DumpFile loadFile(const Database& database, DatabaseFile which) {
-    DumpFile file{std::string(databaseFileNames[static_cast<size_t>(which)]), {}, false};
+// The records of a file that are shown: those of the header count (INDIV2.DAT, MARR2.DAT) and
+// the header record, or when no count can be read, every record a number can address.
+size_t shownRecords(const DumpFile& file, DatabaseFile kind) {
+    const auto addressable = static_cast<size_t>(addressableRecords(kind));
+    if ((kind != DatabaseFile::individuals && kind != DatabaseFile::marriages) ||
+        file.bytes.size() < static_cast<size_t>(databaseHeaderLength)) {
+        return addressable;
+    }
     try {
-        const std::optional<DatabaseFileReader> reader = database.openIfPresent(which, 1);
+        const int32_t count = headerCount(std::string_view(
+            reinterpret_cast<const char*>(file.bytes.data()), databaseHeaderLength));
+        return std::min(static_cast<size_t>(std::max(count, 0)) + 1, addressable);
+    } catch (const ProgramError&) {
+        return addressable;
+    }
+}
+
+// The records of the file that are shown, and its size, read through the database's reader;
+// whatever lies past them is never read, however large the file is. A file that is missing or
+// cannot be read is shown as such.
+DumpFile loadFile(const Database& database, DatabaseFile kind, size_t length) {
+    DumpFile file{std::string(databaseFileNames[static_cast<size_t>(kind)]), {}, 0, false};
+    try {
+        const std::optional<DatabaseFileReader> reader = database.openIfPresent(kind, 1);
         const int64_t size = reader ? reader->byteSize() : -1;
-        if (size >= 0) {
-            file.bytes = reader->leadingBytes(static_cast<size_t>(size));
-            file.present = true;
+        if (size < 0) {
+            return file;
         }
+        file.size = static_cast<uintmax_t>(size);
+        file.bytes = reader->leadingBytes(databaseHeaderLength);
+        file.bytes = reader->leadingBytes(
+            std::min(shownRecords(file, kind) * length, static_cast<size_t>(size)));
+        file.present = true;
     } catch (const ProgramError&) {
         file.bytes.clear();
     }
@@ -62,6 +89,10 @@ std::array<uint8_t, length> recordOf(const DumpFile& file, int64_t number) {
 
 size_t recordCount(const DumpFile& file, size_t length) {
     return (file.bytes.size() + length - 1) / length;
+}
+
+uintmax_t recordsOfSize(uintmax_t size, size_t length) {
+    return (size + length - 1) / length;
 }
 
 // A database text shown safely: code page 437 as UTF-8, control bytes as [n].
@@ -103,9 +134,9 @@ void dumpHeader(const DumpFile& file, size_t length) {
         std::cout << file.name << ": missing or not readable\n";
         return;
     }
-    std::cout << file.name << ": " << file.bytes.size() << " bytes, " << recordCount(file, length)
+    std::cout << file.name << ": " << file.size << " bytes, " << recordsOfSize(file.size, length)
               << " records of " << length;
-    if (file.bytes.size() % length != 0) {
+    if (file.size % length != 0) {
         std::cout << " (the last one cut short)";
     }
     if (file.name == "INDIV2.DAT" || file.name == "MARR2.DAT") {
@@ -125,6 +156,13 @@ void dumpHeader(const DumpFile& file, size_t length) {
             }
             std::cout << ", count " << count;
         }
+    }
+    if (file.size > file.bytes.size()) {
+        std::cout << "; the " << file.size - file.bytes.size() << " bytes past record "
+                  << recordCount(file, length) << " are not shown"
+                  << (file.name == "INDIV2.DAT" || file.name == "MARR2.DAT"
+                          ? " (past the header count)"
+                          : " (past what a number can address)");
     }
     std::cout << "\n";
 }
@@ -222,10 +260,11 @@ int main(int argc, char** argv) {
         }
     }
     const Database database(directory);
-    const DumpFile individuals = loadFile(database, DatabaseFile::individuals);
-    const DumpFile marriages = loadFile(database, DatabaseFile::marriages);
-    const DumpFile names = loadFile(database, DatabaseFile::names);
-    const DumpFile notes = loadFile(database, DatabaseFile::notes);
+    const DumpFile individuals =
+        loadFile(database, DatabaseFile::individuals, individualRecordLength);
+    const DumpFile marriages = loadFile(database, DatabaseFile::marriages, marriageRecordLength);
+    const DumpFile names = loadFile(database, DatabaseFile::names, nameNodeLength);
+    const DumpFile notes = loadFile(database, DatabaseFile::notes, noteBlockLength);
     if (!individuals.present && !marriages.present && !names.present && !notes.present) {
         std::cerr << "kinfolio-dump: no database files in " << argv[1] << "\n";
         return 1;
