@@ -7,15 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "base/code_page_437.h"
 #include "base/program_error.h"
 #include "db/individual_record.h"
 #include "platform/ordered_blocks.h"
 #include "platform/printer.h"
-#include "platform/processors.h"
 #include "report/file_target.h"
 #include "report/worksheet.h"
-#include "report/worksheet_writer.h"
+#include "report/worksheet_forms.h"
 
 namespace kinfolio {
 
@@ -33,110 +31,18 @@ class StreamPrinter : public Printer {
         if (stream_.size() >= bound_) {
             pdf_.write(stream_);
             stream_.clear();
+            spilled_ = true;
         }
     }
     void endJob() override {}
+    // Whether a part of the worksheet has gone to the pages already.
+    bool spilled() const { return spilled_; }
 
   private:
     std::string& stream_;
     PrintStreamPdf& pdf_;
     size_t bound_;
-};
-
-constexpr std::string_view htmlStart =
-    "<!DOCTYPE html>\n"
-    "<html lang=\"en\">\n"
-    "<head>\n"
-    "<meta charset=\"utf-8\">\n"
-    "<title>Worksheets</title>\n"
-    "<style>\n"
-    "body { font-family: \"DejaVu Sans Mono\", monospace; }\n"
-    "h2 { font-size: 1em; white-space: pre; }\n"
-    "pre { font-family: inherit; }\n"
-    "@media print { section + section { break-before: page; } }\n"
-    "</style>\n"
-    "</head>\n"
-    "<body>\n";
-constexpr std::string_view htmlEnd = "</body>\n</html>\n";
-
-void appendHtmlEscaped(std::string& escaped, std::string_view text) {
-    for (char character : text) {
-        switch (character) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += character;
-        }
-    }
-}
-
-// One worksheet in a form made from the file's text, as that text comes in pieces split anywhere:
-//   text  the bytes as they are
-//   utf8  each line (ended by 13 10, the last one also without) in UTF-8 and ended by 10
-//   html  a section: the first line without the blanks that centre it as the heading, the
-//         other lines preformatted
-class WorksheetForm {
-  public:
-    explicit WorksheetForm(BatchFormat format) : format_(format) {}
-
-    // The next bytes of the file text, in the form at the end of out.
-    void put(std::string_view text, std::string& out) {
-        if (format_ == BatchFormat::text) {
-            out += text;
-            return;
-        }
-        pending_ += text;
-        size_t start = 0;
-        for (size_t end = pending_.find(lineEnd); end != std::string::npos;
-             start = end + lineEnd.size(), end = pending_.find(lineEnd, start)) {
-            putLine(std::string_view(pending_).substr(start, end - start), out);
-        }
-        pending_.erase(0, start);
-    }
-    // The end of the worksheet.
-    void finish(std::string& out) {
-        if (format_ == BatchFormat::text) {
-            return;
-        }
-        if (!pending_.empty() || (format_ == BatchFormat::html && !titled_)) {
-            putLine(pending_, out);
-            pending_.clear();
-        }
-        if (format_ == BatchFormat::html) {
-            out += "</pre>\n</section>\n";
-        }
-    }
-
-  private:
-    void putLine(std::string_view line, std::string& out) {
-        const std::string utf8 = cp437ToUtf8(line);
-        if (format_ == BatchFormat::utf8) {
-            out += utf8;
-            out += '\n';
-            return;
-        }
-        if (!titled_) {
-            const size_t titleStart = std::min(utf8.find_first_not_of(' '), utf8.size());
-            out += "<section>\n<h2>";
-            appendHtmlEscaped(out, std::string_view(utf8).substr(titleStart));
-            out += "</h2>\n<pre>";
-            titled_ = true;
-            return;
-        }
-        appendHtmlEscaped(out, utf8);
-        out += '\n';
-    }
-
-    BatchFormat format_;
-    std::string pending_;  // the text after the last line end
-    bool titled_ = false;
+    bool spilled_ = false;
 };
 
 // The file target of a worksheet that calls full whenever more than the bound of the
@@ -212,52 +118,6 @@ constexpr size_t rinsPerBlock = 256;
 
 }  // namespace
 
-unsigned batchThreads() {
-    return std::min(usableProcessors(), 4U);
-}
-
-std::optional<BatchFormat> batchFormatNamed(std::string_view name) {
-    if (name == "text") {
-        return BatchFormat::text;
-    }
-    if (name == "utf8") {
-        return BatchFormat::utf8;
-    }
-    if (name == "pdf") {
-        return BatchFormat::pdf;
-    }
-    if (name == "html") {
-        return BatchFormat::html;
-    }
-    return std::nullopt;
-}
-
-int32_t highestBatchRin(const BatchSettings& settings) {
-    return std::min(settings.counts.individualCount,
-                    addressableRecords(DatabaseFile::individuals) - 1);
-}
-
-std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin) {
-    if (rin < 1 || rin > highestBatchRin(settings)) {
-        return RinRefusal::outOfRange;
-    }
-    const IndividualRecord individual = readIndividual(settings.database, rin);
-    if (individual.sex == 'D') {
-        return RinRefusal::deleted;
-    }
-    return std::nullopt;
-}
-
-std::vector<int32_t> acceptedRins(const BatchSettings& settings) {
-    std::vector<int32_t> rins;
-    for (int32_t rin = 1; rin <= highestBatchRin(settings); ++rin) {
-        if (!rinRefusal(settings, rin)) {
-            rins.push_back(rin);
-        }
-    }
-    return rins;
-}
-
 WorksheetBatch::WorksheetBatch(const BatchSettings& settings, PrinterControl& control, Sink sink)
     : settings_(settings),
       control_(control),
@@ -275,11 +135,21 @@ void WorksheetBatch::write(int32_t rin) {
         std::string& bytes = bytes_;
         bytes.clear();
         WorksheetRequest& request = request_;
-        request.startRin = rin;
-        request.startIndividual = readIndividual(settings_.database, rin);
+        const PrinterControl before = control_;
         StreamPrinter printer(bytes, *pdf_, std::max<size_t>(settings_.heldWorksheetBytes, 1));
-        PrinterTarget target(printer, control_, settings_.compressedPrint);
-        writeWorksheet(request, target);
+        try {
+            request.startRin = rin;
+            request.startIndividual = readIndividual(settings_.database, rin);
+            PrinterTarget target(printer, control_, settings_.compressedPrint);
+            writeWorksheet(request, target);
+        } catch (const ProgramError& failure) {
+            if (!skipped_ || printer.spilled()) {
+                throw;  // a worksheet part of which is on the pages cannot be left out
+            }
+            control_ = before;  // the pages go on as if it had not been begun
+            skipped_(rin, failure);
+            return;
+        }
         pdf_->write(bytes);
         return;
     }
@@ -290,13 +160,19 @@ void WorksheetBatch::write(int32_t rin) {
 void WorksheetBatch::writeStreamed(int32_t rin) {
     std::string& bytes = bytes_;
     bytes.clear();
+    bool spilled = false;
     const std::function<void()> full = [&] {
         sink_(bytes);
         bytes.clear();
+        spilled = true;
     };
     try {
         appendWorksheet(settings_, request_, rin, bytes, text_, full);
-    } catch (const ProgramError&) {
+    } catch (const ProgramError& failure) {
+        if (skipped_ && !spilled) {
+            skipped_(rin, failure);  // nothing of it has gone out: it is left out whole
+            return;
+        }
         sink_(bytes);  // what was made up to the failure, as a block made ahead gives it
         throw;
     }
@@ -317,6 +193,9 @@ void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
     // Where each block made ahead ended: the worksheets from there to the block's end are made
     // as the block is taken.
     std::vector<size_t> blockEnds(blocks);
+    // The worksheets each block made ahead passed over, told when the block is taken; each block
+    // fills only its own list, so the threads share nothing here.
+    std::vector<std::vector<std::pair<int32_t, ProgramError>>> skippedOfBlock(blocks);
     std::vector<std::string> texts(std::max(settings_.threads, 1U));
     const std::function<void()> tooLarge = [] { throw WorksheetTooLarge{}; };
     size_t taken = 0;
@@ -334,12 +213,21 @@ void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
                 } catch (const WorksheetTooLarge&) {
                     bytes.resize(start);
                     break;
+                } catch (const ProgramError& failure) {
+                    if (!skipped_) {
+                        throw;
+                    }
+                    bytes.resize(start);
+                    skippedOfBlock[block].emplace_back(rins[i], failure);
                 }
             }
             blockEnds[block] = i;
         },
         [&](std::string& bytes) {
             const size_t block = taken++;
+            for (const auto& [rin, failure] : skippedOfBlock[block]) {
+                skipped_(rin, failure);
+            }
             sink_(bytes);
             const size_t end = std::min(rins.size(), (block + 1) * rinsPerBlock);
             for (size_t i = blockEnds[block]; i < end; ++i) {
@@ -352,7 +240,7 @@ void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
 // The start of an HTML document goes ahead of its first worksheet.
 void WorksheetBatch::startDocument() {
     if (settings_.format == BatchFormat::html && !started_) {
-        sink_(htmlStart);
+        sink_(htmlDocumentStart);
         started_ = true;
     }
 }
@@ -363,7 +251,7 @@ void WorksheetBatch::finish() {
             pdf_->finish();
             break;
         case BatchFormat::html:
-            sink_(std::string(started_ ? "" : htmlStart) + std::string(htmlEnd));
+            sink_(std::string(started_ ? "" : htmlDocumentStart) + std::string(htmlDocumentEnd));
             break;
         case BatchFormat::text:
         case BatchFormat::utf8:

@@ -7,7 +7,8 @@
 //         print), each worksheet from the top of a new sheet
 //   html  one UTF-8 document: a section for each worksheet, its title as the heading and its
 //         other lines preformatted; printed, each worksheet starts a new page
-// Failures of the database raise their ProgramError as the readers do.
+// Failures of the database raise their ProgramError as the readers do, unless the batch is told
+// to pass over the worksheets it cannot make (skipUnwritable).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,50 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "db/database.h"
-#include "db/database_counts.h"
+#include "base/program_error.h"
+#include "report/batch_settings.h"
 #include "report/print_stream_pdf.h"
 #include "report/printer_target.h"
 #include "report/worksheet.h"
 
 namespace kinfolio {
-
-enum class BatchFormat { text, utf8, pdf, html };
-
-// The format of a name ("text", "utf8", "pdf", "html"), nothing for another word.
-std::optional<BatchFormat> batchFormatNamed(std::string_view name);
-
-struct BatchSettings {
-    Database database;  // held in memory by a program that reads it many times (loadDatabase)
-    DatabaseCounts counts;
-    bool includeNotes = false;
-    bool compressedPrint = false;
-    BatchFormat format = BatchFormat::text;
-    // Threads that make worksheets side by side for writeAll (1: the caller's alone); the bytes
-    // are the same with any number. The printer stream of pdf is always made in one.
-    unsigned threads = 1;
-    // The most of one worksheet held in memory: a larger one goes to the sink in pieces of about
-    // this size as it is made, on the caller's thread, as the program writes to its file.
-    size_t heldWorksheetBytes = size_t{512} << 10;
-    // A block of worksheets made ahead on a thread ends with the worksheet that takes it past
-    // this size; the rest of the block is made on the caller's thread as it is taken.
-    size_t heldBlockBytes = size_t{2} << 20;
-};
-
-// Threads for making worksheets side by side: one for each processor this program may use, up to
-// four.
-unsigned batchThreads();
-
-// The highest RIN of a batch: the header count, but at most 32767, the highest RIN a record can
-// name; a database held in memory keeps no record past it (loadDatabase).
-int32_t highestBatchRin(const BatchSettings& settings);
-
-// Why the program would refuse a RIN: outside 1 to highestBatchRin, or a deleted record.
-enum class RinRefusal { outOfRange, deleted };
-std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin);
-
-// Every RIN that the program accepts, lowest first.
-std::vector<int32_t> acceptedRins(const BatchSettings& settings);
 
 // One document of worksheets, handed to the sink in pieces (a whole worksheet or more at a time).
 // The printer's page counter and line width live in control, so that the worksheets of one run
@@ -73,6 +37,12 @@ class WorksheetBatch {
     ~WorksheetBatch();
     WorksheetBatch(const WorksheetBatch&) = delete;
     WorksheetBatch& operator=(const WorksheetBatch&) = delete;
+
+    // Worksheets whose making meets a failure of the database (a damaged record) are left out of
+    // the document whole, and the RIN and its failure are told to skipped, on the caller's
+    // thread and in the order of the RINs; the others are written as always.
+    using Skipped = std::function<void(int32_t rin, const ProgramError& failure)>;
+    void skipUnwritable(Skipped skipped) { skipped_ = std::move(skipped); }
 
     // The worksheet of an accepted RIN.
     void write(int32_t rin);
@@ -92,6 +62,7 @@ class WorksheetBatch {
     const BatchSettings& settings_;
     PrinterControl& control_;
     Sink sink_;
+    Skipped skipped_;
     std::unique_ptr<PrintStreamPdf> pdf_;
     WorksheetRequest request_;  // the settings' database and counts, made once for every RIN
     std::string bytes_;         // the worksheet being written, kept for the room it has grown

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -52,14 +55,17 @@ constexpr std::string_view help =
     "                   pdf:  the pages a dot-matrix printer prints, each worksheet on a new\n"
     "                         sheet (US Letter)\n"
     "                   html: one page, a section for each worksheet\n"
-    "  -o FILE          all worksheets into FILE, one after the other\n"
+    "  -o FILE          all worksheets into FILE, one after the other; - is the standard\n"
+    "                   output\n"
     "  --split OUTDIR   each worksheet into OUTDIR/RIN.txt (.pdf, .html); OUTDIR is made\n"
     "                   when it does not exist\n"
     "  --help           this text\n"
     "\n"
-    "A file appears under its name only when it is complete. Exit status: 0 when all was\n"
-    "written, 1 for a RIN out of range or deleted, 2 for a wrong command line, 3 when the\n"
-    "database is missing, unreadable or damaged (or needs more memory than there is), 4 when\n"
+    "A file appears under its name only when it is complete. A worksheet that a damaged\n"
+    "record keeps from being made is left out, with one line on standard error, and the\n"
+    "others are written. Exit status: 0 when all was written, 1 for a RIN out of range or\n"
+    "deleted (nothing written) or a worksheet left out, 2 for a wrong command line, 3 when\n"
+    "the database is missing or cannot be read (or needs more memory than there is), 4 when\n"
     "the output cannot be written.\n";
 
 constexpr ToolTexts texts{.name = "kinfolio-worksheets", .usage = usage, .help = help};
@@ -277,37 +283,66 @@ std::vector<std::string> databaseFiles(const BatchSettings& settings) {
     return {names.begin(), names.end()};
 }
 
+// The standard output as the one output file: written as the worksheets are made.
+void writeStandardOutput(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+        throw OutputFailure{"cannot write the standard output: " +
+                            std::string(std::strerror(errno))};
+    }
+}
+
 int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
                     const std::vector<int32_t>& rins) {
     const std::vector<std::string> database = databaseFiles(settings);
     PrinterControl control;
     ProgressBar progress(rins.size());
     size_t done = 0;
-    auto writeFile = [&](const std::string& path, const std::vector<int32_t>& some) {
-        std::unique_ptr<StagedFile> file;
-        onOutput([&] { file = std::make_unique<StagedFile>(path, database); });
-        WorksheetBatch batch(settings, control, [&](std::string_view bytes) {
-            onOutput([&] { file->write(bytes); });
+    size_t skipped = 0;
+    // The worksheets into one output, those that cannot be made left out; a file of which not
+    // one worksheet could be made is not made at all.
+    auto writeOutput = [&](const std::function<void(std::string_view)>& sink,
+                           const std::vector<int32_t>& some) {
+        WorksheetBatch batch(settings, control, sink);
+        const size_t skippedBefore = skipped;
+        batch.skipUnwritable([&](int32_t rin, const ProgramError& failure) {
+            std::cerr << "kinfolio-worksheets: RIN " << rin
+                      << " is left out: " << databaseMessage(failure) << "\n";
+            ++skipped;
         });
         batch.writeAll(some, [&](size_t count) { progress.done(done + count); });
         done += some.size();
         batch.finish();
-        onOutput([&] { file->commit(); });
+        return some.empty() || skipped - skippedBefore < some.size();
     };
-    if (!arguments.outputFile.empty()) {
+    auto writeFile = [&](const std::string& path, const std::vector<int32_t>& some) {
+        std::unique_ptr<StagedFile> file;
+        onOutput([&] { file = std::make_unique<StagedFile>(path, database); });
+        if (writeOutput([&](std::string_view bytes) { onOutput([&] { file->write(bytes); }); },
+                        some)) {
+            onOutput([&] { file->commit(); });
+        }
+    };
+    if (arguments.outputFile == "-") {
+        writeOutput(writeStandardOutput, rins);
+        if (std::fflush(stdout) != 0) {
+            throw OutputFailure{"cannot write the standard output: " +
+                                std::string(std::strerror(errno))};
+        }
+    } else if (!arguments.outputFile.empty()) {
         writeFile(arguments.outputFile, rins);
-        return exitDone;
+    } else {
+        if (::mkdir(arguments.splitFolder.c_str(), 0777) != 0 && errno != EEXIST) {
+            throw OutputFailure{outputMessage(ProgramError(
+                errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::permissionDenied,
+                arguments.splitFolder))};
+        }
+        for (int32_t rin : rins) {
+            writeFile(
+                arguments.splitFolder + "/" + std::to_string(rin) + extension(settings.format),
+                {rin});
+        }
     }
-    if (::mkdir(arguments.splitFolder.c_str(), 0777) != 0 && errno != EEXIST) {
-        throw OutputFailure{outputMessage(
-            ProgramError(errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::permissionDenied,
-                         arguments.splitFolder))};
-    }
-    for (int32_t rin : rins) {
-        writeFile(arguments.splitFolder + "/" + std::to_string(rin) + extension(settings.format),
-                  {rin});
-    }
-    return exitDone;
+    return skipped == 0 ? exitDone : exitRefused;
 }
 
 int run(const Arguments& arguments) {
@@ -344,6 +379,9 @@ int run(const Arguments& arguments) {
         return exitDatabase;
     }
 
+    if (arguments.outputFile == "-" && refuseDatabaseOutput(texts, folder)) {
+        return exitOutput;
+    }
     try {
         return writeWorksheets(arguments, settings, rins);
     } catch (const OutputFailure& failure) {
