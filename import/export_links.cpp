@@ -109,7 +109,6 @@ struct Gathering {
         return &links.families[static_cast<size_t>(familyIndex[number])];
     }
     void problem(std::string text) { links.problems.push_back(std::move(text)); }
-
 };
 
 void gatherPeople(Gathering& gathering) {

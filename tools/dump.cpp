@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
