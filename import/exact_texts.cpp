@@ -6,7 +6,6 @@
 #include "db/name_store.h"
 #include "import/export_texts.h"
 #include "import/raw_tags.h"
-#include "platform/ordered_blocks.h"
 
 namespace kinfolio {
 
@@ -96,28 +95,23 @@ std::string idLine(const IndividualRecord& record) {
 
 }  // namespace
 
-ExportNameTexts exportNameTexts(const DatabaseImage& image, unsigned threads) {
+ExportNameTexts exportNameTexts(const Database& database) {
     // A reference of 32767 and below 0 addresses no node (its record number wraps in 16 bits).
-    const size_t nodes = image.names.size() / static_cast<size_t>(nameNodeLength);
+    const int64_t size = database.open(DatabaseFile::names, nameNodeLength).byteSize();
+    const size_t nodes = size > 0 ? static_cast<size_t>(size) / nameNodeLength : 0;
     ExportNameTexts names;
     names.texts.resize(std::clamp<size_t>(nodes, 1, 32767));
-    constexpr size_t textsABlock = 4096;
-    workSideBySide(
-        (names.texts.size() + textsABlock - 1) / textsABlock, threads, [&](unsigned, size_t block) {
-            const size_t end = std::min(names.texts.size(), (block + 1) * textsABlock);
-            for (size_t ref = std::max<size_t>(block * textsABlock, 1); ref < end; ++ref) {
-                ExportNameTexts::Text& text = names.texts[ref];
-                std::string problem;
-                text.stored = storedNameText(image, static_cast<NameRef>(ref), problem);
-                text.found = problem.empty();
-                text.value = gedcomValue(text.stored);
-                text.plainWord = plainValue(text.stored);
-                const std::string_view stored = text.stored;
-                text.plainGiven =
-                    text.plainWord && stored.find_first_of(" /") == std::string_view::npos;
-                text.plainPlace = text.plainWord && stored.find(',') == std::string_view::npos;
-            }
-        });
+    std::string read;
+    for (size_t ref = 1; ref < names.texts.size(); ++ref) {
+        ExportNameTexts::Text& text = names.texts[ref];
+        text.stored = nameTextView(database, static_cast<NameRef>(ref), read);
+        text.found = true;
+        text.value = gedcomValue(text.stored);
+        text.plainWord = plainValue(text.stored);
+        const std::string_view stored = text.stored;
+        text.plainGiven = text.plainWord && stored.find_first_of(" /") == std::string_view::npos;
+        text.plainPlace = text.plainWord && stored.find(',') == std::string_view::npos;
+    }
     return names;
 }
 
@@ -133,19 +127,15 @@ std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecor
     return placeLine(names, rawMarriagePlaceTag, record.marriagePlace);
 }
 
-std::string exactNoteLines(std::span<const std::string> lines) {
-    if (std::none_of(lines.begin(), lines.end(),
-                     [](const std::string& line) { return hasControlByte(line); })) {
+std::string exactNoteLines(std::string_view text) {
+    // Bytes 0 and 1 end lines, so every other byte below a blank is a control glyph of a line.
+    if (std::none_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<uint8_t>(c);
+            return byte > 1 && byte < 0x20;
+        })) {
         return "";
     }
     // The zero byte after the text ends its last line, as it does in the database.
-    std::string text;
-    for (const std::string& line : lines) {
-        if (&line != &lines.front()) {
-            text += '\x01';
-        }
-        text += line;
-    }
     std::string tagLines;
     for (size_t start = 0; start < text.size(); start += noteBytesPerLine) {
         const size_t length = std::min(noteBytesPerLine, text.size() - start);

@@ -20,14 +20,15 @@
 #include <string_view>
 #include <vector>
 
+#include "db/database.h"
 #include "db/individual_record.h"
-#include "import/database_writer.h"
+#include "db/marriage_record.h"
 
 namespace kinfolio {
 
 // The name store texts of an exported database, every reference that addresses a node read once
 // before the records are written, with its GEDCOM value and what the standard lines can carry of
-// it. The threads that write the records share it.
+// it.
 struct ExportNameTexts {
     struct Text {
         std::string value;       // the GEDCOM value (UTF-8, "@" doubled)
@@ -46,8 +47,8 @@ struct ExportNameTexts {
     }
 };
 
-// The texts read side by side on up to `threads` threads.
-ExportNameTexts exportNameTexts(const DatabaseImage& image, unsigned threads);
+// The texts of every node that NAME2.DAT holds whole, read through the name store.
+ExportNameTexts exportNameTexts(const Database& database);
 
 // The tag lines ("1 _TAG value\n") that keep what the standard lines of an individual lose: its
 // five name texts, the places of its four events and its ID. Empty when they lose
@@ -57,14 +58,13 @@ std::string exactIndividualLines(const ExportNameTexts& names, const IndividualR
 // The tag line of the marriage place when PLAC loses any of it.
 std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecord& record);
 
-// The tag lines of a note, given its lines as the worksheet shows them, when NOTE, CONT and CONC
-// lose any of it (a control byte). Each holds a piece of the note text in hex, its lines parted
-// by byte 1.
+// The tag lines of a note, given its lines as the worksheet shows them parted by byte 1, when
+// NOTE, CONT and CONC lose any of it (a control byte). Each holds a piece of that text in hex.
 //
 // The import reads an exact tag in place of the standard line it stands for when the tag comes
 // first, so the text tags of a record are written before its NAME, events and REFN, and the note
 // tags before its NOTE.
-std::string exactNoteLines(std::span<const std::string> lines);
+std::string exactNoteLines(std::string_view text);
 
 // The texts of a text tag's value, count of them: a blank for "=" (a stored blank reads as the
 // empty text), nothing for "-". Nothing at all when the value is not count such tokens.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/program_error.h"
+#include "db/chain_visits.h"
 #include "db/database_counts.h"
 #include "db/database_files.h"
 #include "db/record_coding.h"
@@ -26,24 +27,25 @@ std::string marriageProblem(int32_t number, const std::string& text) {
     return "marriage " + std::to_string(number) + ": " + text;
 }
 
-// The records a file of the image can hold: its header count, cut to what the file holds and to
-// the highest number a link can address, with a problem for each cut.
-int32_t usableCount(const std::vector<uint8_t>& file, int recordLength, int32_t highest,
-                    std::string_view fileName, const std::string& what,
+// The records a file of the database can hold: its header count, cut to what the file holds and
+// to the highest number a link can address, with a problem for each cut.
+int32_t usableCount(const Database& database, DatabaseFile fileOf, int recordLength,
+                    int32_t highest, std::string_view fileName, const std::string& what,
                     std::vector<std::string>& problems) {
     const std::string name(fileName);
-    if (file.size() < static_cast<size_t>(databaseHeaderLength)) {
+    const DatabaseFileReader file = database.open(fileOf, recordLength);
+    const int64_t size = std::max<int64_t>(file.byteSize(), 0);
+    if (size < databaseHeaderLength) {
         problems.push_back(name + ": the file is shorter than its header; no " + what +
                            " can be read");
         return 0;
     }
-    const auto length = static_cast<size_t>(recordLength);
-    const auto held = static_cast<int32_t>(
-        std::min((file.size() + length - 1) / length - 1, static_cast<size_t>(highest)));
+    const auto length = static_cast<int64_t>(recordLength);
+    const auto held =
+        static_cast<int32_t>(std::min<int64_t>((size + length - 1) / length - 1, highest));
     int32_t counted = 0;
     try {
-        counted = headerCount(
-            std::string_view(reinterpret_cast<const char*>(file.data()), databaseHeaderLength));
+        counted = readHeaderCount(file);
     } catch (const ProgramError&) {
         problems.push_back(name + ": the header count does not fit in 32 bits; the " +
                            std::to_string(held) + " " + what + "s the file holds are read");
@@ -68,35 +70,13 @@ bool isBlank(const MarriageRecord& record) {
     return record == MarriageRecord{};
 }
 
-// The fields of an individual that link it to others, as the decoded record holds them.
+// The fields of an individual that link it to others.
 struct PersonFields {
     char sex = 0;  // 'D' for a deleted record
     int16_t nextSibling = 0;
     int16_t ownMarriage = 0;
     int16_t parentsMarriage = 0;
 };
-
-PersonFields personFields(std::span<const uint8_t, individualRecordLength> bytes) {
-    return {static_cast<char>(bytes[individual_field::sex]),
-            decodeWord(bytes, individual_field::nextSibling),
-            decodeWord(bytes, individual_field::ownMarriage),
-            decodeWord(bytes, individual_field::parentsMarriage)};
-}
-
-// The fields of RIN rin; past the end of the file the bytes read as zero.
-PersonFields personFields(const std::vector<uint8_t>& file, int32_t rin) {
-    const size_t offset = static_cast<size_t>(rin) * individualRecordLength;
-    if (offset + individualRecordLength <= file.size()) {
-        return personFields(std::span<const uint8_t, individualRecordLength>(
-            file.data() + offset, individualRecordLength));
-    }
-    std::array<uint8_t, individualRecordLength> bytes{};
-    if (offset < file.size()) {
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), file.size() - offset,
-                    bytes.begin());
-    }
-    return personFields(bytes);
-}
 
 // The side of a marriage whose spouse's chain of marriages leads to it, as a bit.
 enum class ChainSide : uint8_t { husband = 1, wife = 2 };
@@ -106,7 +86,7 @@ uint8_t sideBit(ChainSide side) {
 }
 
 struct Gathering {
-    const DatabaseImage& image;
+    const Database& database;
     ExportLinks links;
     std::vector<PersonFields> fields;  // by RIN
     std::vector<int32_t> personIndex;  // by RIN: the index in links.people, -1 for none
@@ -129,23 +109,15 @@ struct Gathering {
         return &links.families[static_cast<size_t>(familyIndex[number])];
     }
     void problem(std::string text) { links.problems.push_back(std::move(text)); }
-
-    // The walk of one chain marks the records it meets with its own number, so a record met
-    // again in the same walk ends it.
-    std::vector<uint32_t> personMarks, familyMarks;
-    uint32_t walk = 0;
-    bool firstVisit(std::vector<uint32_t>& marks, int32_t number) {
-        uint32_t& mark = marks[static_cast<size_t>(number)];
-        const bool first = mark != walk;
-        mark = walk;
-        return first;
-    }
 };
 
 void gatherPeople(Gathering& gathering) {
-    const std::vector<uint8_t>& file = gathering.image.individuals;
+    const int64_t size =
+        gathering.database.open(DatabaseFile::individuals, individualRecordLength).byteSize();
     for (int32_t rin = 1; rin <= gathering.links.individualCount; ++rin) {
-        const PersonFields fields = personFields(file, rin);
+        const IndividualRecord record = readIndividual(gathering.database, rin);
+        const PersonFields fields{record.sex, record.nextSibling, record.ownMarriage,
+                                  record.parentsMarriage};
         gathering.fields[static_cast<size_t>(rin)] = fields;
         if (fields.sex == 'D') {
             continue;
@@ -154,7 +126,7 @@ void gatherPeople(Gathering& gathering) {
             static_cast<int32_t>(gathering.links.people.size());
         ExportPerson& person = gathering.links.people.emplace_back();
         person.rin = rin;
-        person.cutShort = file.size() < (static_cast<size_t>(rin) + 1) * individualRecordLength;
+        person.cutShort = size < (int64_t{rin} + 1) * individualRecordLength;
         if (person.cutShort) {
             gathering.problem(
                 rinProblem(rin, "the file ends inside the record; the rest reads as zero bytes"));
@@ -177,7 +149,7 @@ int32_t keptSpouse(Gathering& gathering, int32_t number, int32_t rin, const char
 // person is walked by one chain at most, so whatever the links say, the export and its problems
 // grow with the records only.
 void gatherChildren(Gathering& gathering, ExportFamily& family) {
-    ++gathering.walk;
+    ChainVisits<int32_t> visited;
     std::vector<int32_t>& numbers = gathering.links.numbers;
     family.children = {static_cast<uint32_t>(numbers.size()), 0};
     for (int32_t rin = family.record.firstChild; rin != 0;) {
@@ -187,7 +159,7 @@ void gatherChildren(Gathering& gathering, ExportFamily& family) {
                                                                  ", which is not in the database"));
             return;
         }
-        if (!gathering.firstVisit(gathering.personMarks, rin)) {
+        if (!visited.firstVisit(rin)) {
             gathering.problem(marriageProblem(
                 family.number, "the children come back to RIN " + std::to_string(rin)));
             return;
@@ -235,7 +207,7 @@ bool startsWithOwnChild(const Gathering& gathering, const ExportFamily& family) 
 void gatherFamilies(Gathering& gathering) {
     for (int32_t number = 1; number <= gathering.links.marriageCount; ++number) {
         ExportFamily& family = gathering.links.families.emplace_back();
-        family.record = imageMarriage(gathering.image, number);
+        family.record = readMarriage(gathering.database, static_cast<MarriageRecNo>(number));
         if (isBlank(family.record)) {
             gathering.links.families.pop_back();
             continue;
@@ -284,7 +256,7 @@ void gatherFamilies(Gathering& gathering) {
 
 // The person's marriage chain, by the side the person stands on in each marriage.
 void gatherSpouseFamilies(Gathering& gathering, ExportPerson& person) {
-    ++gathering.walk;
+    ChainVisits<int32_t> visited;
     std::vector<int32_t>& numbers = gathering.links.numbers;
     person.spouseOf = {static_cast<uint32_t>(numbers.size()), 0};
     for (int32_t number = gathering.fields[static_cast<size_t>(person.rin)].ownMarriage;
@@ -296,7 +268,7 @@ void gatherSpouseFamilies(Gathering& gathering, ExportPerson& person) {
                                                          ", which is not in the database"));
             return;
         }
-        if (!gathering.firstVisit(gathering.familyMarks, number)) {
+        if (!visited.firstVisit(number)) {
             gathering.problem(rinProblem(
                 person.rin, "the marriages come back to marriage " + std::to_string(number)));
             return;
@@ -378,20 +350,20 @@ void linkPeople(Gathering& gathering) {
 
 }  // namespace
 
-ExportLinks gatherExportLinks(const DatabaseImage& image) {
-    Gathering gathering{image, {}, {}, {}, {}, {}, {}, {}, {}, 0};
+ExportLinks gatherExportLinks(const Database& database) {
+    Gathering gathering{database, {}, {}, {}, {}, {}, {}};
     ExportLinks& links = gathering.links;
-    links.individualCount = usableCount(image.individuals, individualRecordLength, highestRin,
-                                        individualFileName, "individual", links.problems);
-    links.marriageCount = usableCount(image.marriages, marriageRecordLength, highestMarriage,
-                                      marriageFileName, "marriage", links.problems);
+    links.individualCount =
+        usableCount(database, DatabaseFile::individuals, individualRecordLength, highestRin,
+                    individualFileName, "individual", links.problems);
+    links.marriageCount =
+        usableCount(database, DatabaseFile::marriages, marriageRecordLength, highestMarriage,
+                    marriageFileName, "marriage", links.problems);
     gathering.fields.resize(static_cast<size_t>(links.individualCount) + 1);
     gathering.personIndex.assign(static_cast<size_t>(links.individualCount) + 1, -1);
     gathering.familyIndex.assign(static_cast<size_t>(links.marriageCount) + 1, -1);
     gathering.childWalk.assign(gathering.personIndex.size(), 0);
     gathering.chainSides.assign(static_cast<size_t>(links.marriageCount), 0);
-    gathering.personMarks.assign(gathering.personIndex.size(), 0);
-    gathering.familyMarks.assign(gathering.familyIndex.size(), 0);
     links.people.reserve(static_cast<size_t>(links.individualCount));
     links.numbers.reserve(static_cast<size_t>(links.individualCount) * 2);
     links.families.reserve(static_cast<size_t>(links.marriageCount));

@@ -1,7 +1,7 @@
 #pragma once
-// The individuals and marriages of a database held in memory, with their links checked for the
-// export: what a family lists and what its members point back to agree, and every link leads to
-// a record that is exported.
+// The individuals and marriages of a database, with their links checked for the export: what a
+// family lists and what its members point back to agree, and every link leads to a record that is
+// exported.
 //
 // Individuals are RINs 1 to the header count that the file holds and that are not deleted;
 // marriages are the numbers 1 to the header count whose record holds anything. A family's
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "db/database.h"
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
-#include "import/database_writer.h"
 
 namespace kinfolio {
 
@@ -53,7 +53,7 @@ struct ExportLinks {
     std::vector<std::string> problems;
 };
 
-ExportLinks gatherExportLinks(const DatabaseImage& image);
+ExportLinks gatherExportLinks(const Database& database);
 
 inline std::span<const int32_t> linkedNumbers(const ExportLinks& links, NumberRun run) {
     return std::span<const int32_t>(links.numbers).subspan(run.first, run.count);

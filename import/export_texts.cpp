@@ -2,29 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 
 #include "base/code_page_437.h"
-#include "base/text.h"
-#include "db/name_store.h"
-#include "db/record_coding.h"
 
 namespace kinfolio {
 
 namespace {
 
 constexpr size_t blankSearch = 40;  // how far back a cut looks for a place between two letters
-
-template <size_t length>
-bool recordIn(const std::vector<uint8_t>& file, int32_t recordNumber,
-              std::span<const uint8_t, length>& record) {
-    const size_t offset = static_cast<size_t>(recordNumber - 1) * length;
-    if (recordNumber <= 0 || offset + length > file.size()) {
-        return false;
-    }
-    record = std::span<const uint8_t, length>(file.data() + offset, length);
-    return true;
-}
 
 // The GEDCOM value of each byte, worked out once: its UTF-8 form, "@@" for "@".
 struct ValueBytes {
@@ -57,22 +42,6 @@ size_t valueLength(char byte) {
 }
 
 }  // namespace
-
-std::string storedNameText(const DatabaseImage& image, NameRef ref, std::string& problem) {
-    if (ref == 0) {
-        return "";
-    }
-    std::span<const uint8_t, nameNodeLength> node(image.names.data(), nameNodeLength);
-    if (!recordIn(image.names, wordRecordNumber(ref), node)) {
-        problem = "name " + std::to_string(ref) + " is not in NAME2.DAT";
-        return "";
-    }
-    return trimTrailingBlanks(nodeText(node));
-}
-
-NoteWalks noteWalks(const DatabaseImage& image) {
-    return NoteWalks{std::vector<uint32_t>(image.notes.size() / noteBlockLength + 2, 0), 0};
-}
 
 void appendGedcomValue(std::string& text, std::string_view cp437) {
     const std::array<ValueBytes, 256>& table = valueTable;

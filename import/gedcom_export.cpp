@@ -1,23 +1,17 @@
 #include "import/gedcom_export.h"
 
-#include <algorithm>
 #include <array>
 #include <charconv>
-#include <iterator>
-#include <memory>
-#include <numeric>
 #include <span>
-#include <utility>
 
 #include "db/name_store.h"
+#include "db/notes.h"
 #include "import/exact_texts.h"
 #include "import/export_links.h"
 #include "import/export_texts.h"
 #include "import/gedcom_export_date.h"
 #include "import/kept_records.h"
 #include "import/raw_tags.h"
-#include "platform/ordered_blocks.h"
-#include "platform/processors.h"
 
 #ifndef KINFOLIO_VERSION
 #define KINFOLIO_VERSION "unknown"
@@ -34,17 +28,16 @@ constexpr size_t noteValueBytes = 240;
 constexpr std::array<std::string_view, 4> personEventLines = {"1 BIRT\n", "1 CHR\n", "1 DEAT\n",
                                                               "1 BURI\n"};
 
-// The writing of the pieces of one file on one thread: the text of the piece being written and
-// the problems met on the way. Everything is appended to the one text as it goes, a line in as
-// few pieces as it has parts.
-struct Writer {
-    Writer(const DatabaseImage& database, const ExportNameTexts& texts, const ExportLinks& gathered)
-        : image(database),
-          names(texts),
-          links(gathered),
-          noteWalks(kinfolio::noteWalks(database)) {}
+// The text is handed on whenever this much of it is made, after the record that passed it.
+constexpr size_t pieceBytes = size_t{1} << 18;
 
-    const DatabaseImage& image;
+// The writing of one file: the text not yet handed on and the problems met on the way.
+// Everything is appended to the one text as it goes, a line in as few pieces as it has parts.
+struct Writer {
+    Writer(const Database& read, const ExportNameTexts& texts, const ExportLinks& gathered)
+        : database(read), names(texts), links(gathered) {}
+
+    const Database& database;
     const ExportNameTexts& names;  // with what the standard lines cannot give back of each
     const ExportLinks& links;
     std::string text;
@@ -101,16 +94,13 @@ struct Writer {
         if (ref >= 0 && static_cast<size_t>(ref) < names.texts.size()) {
             return names.texts[static_cast<size_t>(ref)].value;
         }
-        std::string left;
-        storedNameText(image, ref, left);
-        problem(std::string("the ") + what + " is left out, " + left);
+        problem(std::string("the ") + what + " is left out, name " + std::to_string(ref) +
+                " is not in NAME2.DAT");
         return names.none.value;
     }
 
-    NoteWalks noteWalks;
-    std::vector<std::string> noteLines;  // the lines of the note being written, as many as
-    size_t noteLineCount = 0;            // noteLineCount; the others are room kept for later
-    std::string noteLine;                // room for the line of a note being read
+    std::string noteText;  // the lines of the note being written, parted by byte 1
+    std::string noteLine;  // room for the line of a note being read
     std::string rawLines;  // the raw date lines of the record being written, for its end
 };
 
@@ -231,24 +221,43 @@ void writeName(Writer& writer, const IndividualRecord& record) {
 // The note's lines are gathered first: the tags that keep what NOTE, CONT and CONC lose come
 // before them.
 void writeNotes(Writer& writer, NoteRef first) {
-    std::string problem;
-    std::vector<std::string>& lines = writer.noteLines;
-    size_t& count = writer.noteLineCount;
-    count = 0;
-    forEachNoteLine(writer.image, first, writer.noteWalks, writer.noteLine, problem,
-                    [&](std::string_view line) {
-                        if (count == lines.size()) {
-                            lines.emplace_back();
-                        }
-                        lines[count++].assign(line);
-                    });
-    if (!problem.empty()) {
-        writer.problem("the notes end early, " + problem);
+    std::string& lines = writer.noteText;
+    lines.clear();
+    size_t count = 0;
+    const auto takeLine = [&](std::string_view line) {
+        if (count++ != 0) {
+            lines += '\x01';
+        }
+        lines += line;
+    };
+    const NoteChainEnd end = walkNoteLines(writer.database, first, writer.noteLine, takeLine);
+    if (!writer.noteLine.empty()) {
+        takeLine(writer.noteLine);  // a last line without its line end counts
+    }
+    if (end.damage != NoteChainEnd::Damage::none) {
+        const std::string block = std::to_string(end.link);
+        switch (end.damage) {
+            case NoteChainEnd::Damage::none:
+            case NoteChainEnd::Damage::badLink:
+            case NoteChainEnd::Damage::pastFile:
+                writer.problem("the notes end early, note block " + block +
+                               " is not in NOTES2.DAT");
+                break;
+            case NoteChainEnd::Damage::cutShort:
+                writer.problem("the notes end early, NOTES2.DAT ends inside note block " + block);
+                break;
+            case NoteChainEnd::Damage::comesBack:
+                writer.problem("the notes end early, the note comes back to block " + block);
+                break;
+        }
     }
     std::string& text = writer.text;
-    text += exactNoteLines(std::span<const std::string>(lines.data(), count));
+    text += exactNoteLines(lines);
+    std::string_view rest = lines;
     for (size_t i = 0; i < count; ++i) {
-        std::string_view line = lines[i];
+        const size_t lineEnd = std::min(rest.find('\x01'), rest.size());
+        std::string_view line = rest.substr(0, lineEnd);
+        rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
         std::string_view head = i == 0 ? "1 NOTE" : "2 CONT";
         do {
             const size_t length = gedcomPieceLength(line, noteValueBytes);
@@ -264,10 +273,9 @@ void writeNotes(Writer& writer, NoteRef first) {
     }
 }
 
-// The ID text without its trailing zero bytes.
 void writePerson(Writer& writer, const ExportPerson& person) {
     const ExportLinks& links = writer.links;
-    const IndividualRecord record = imageIndividual(writer.image, person.rin);
+    const IndividualRecord record = readIndividual(writer.database, person.rin);
     std::string& text = writer.text;
     writer.subjectWord = "RIN";
     writer.subjectNumber = person.rin;
@@ -334,73 +342,47 @@ void writeFamily(Writer& writer, const ExportFamily& family) {
     text += writer.rawLines;
 }
 
-// The file is made in pieces, side by side on the processors there are, and handed on in order:
-// the same bytes and problems as one piece would give. The first pieces are small, so that the
-// writing starts soon; the others large, since the system takes a file in large writes faster.
-constexpr std::array<size_t, 3> firstPieceRecords = {128, 256, 512};
-constexpr size_t recordsAPiece = 1024;
-
-// The index of the first record of a piece.
-size_t pieceStart(size_t index) {
-    const size_t small = std::min(index, firstPieceRecords.size());
-    return std::accumulate(firstPieceRecords.begin(), firstPieceRecords.begin() + small,
-                           size_t{0}) +
-           (index - small) * recordsAPiece;
-}
-
-// The records are the people, then the families; the header is in the first piece, the
-// trailer in the last.
-size_t pieceCount(const ExportLinks& links) {
-    const size_t records = links.people.size() + links.families.size();
-    size_t pieces = 1;
-    while (pieceStart(pieces) < records) {
-        ++pieces;
-    }
-    return pieces;
-}
-
-void writePiece(Writer& writer, size_t index) {
+// The records are the people, then the families; the last people carry the counts when deleted
+// RINs or blank marriages follow them, and the header records; each individual the deleted records
+// after it (the first also those before).
+void writeRecords(Writer& writer, const ExportTextSink& takeText) {
     const ExportLinks& links = writer.links;
-    const size_t people = links.people.size();
-    const size_t records = people + links.families.size();
-    const size_t first = pieceStart(index);
-    const size_t end = std::min(records, pieceStart(index + 1));
-    // About 600 bytes a record; a piece that needs more grows.
-    writer.text.reserve((end - first) * 640 + 256);
-    if (index == 0) {
-        writeHeader(writer);
-    }
-    // The last records carry the counts when deleted RINs or blank marriages follow them, and the
-    // header records; each individual the deleted records after it (the first also those before).
-    for (size_t record = first; record < end; ++record) {
-        if (record < people) {
-            const ExportPerson& person = links.people[record];
-            const bool last = record + 1 == people;
-            writePerson(writer, person);
-            writer.text +=
-                keptDeletedLines(writer.image, record == 0 ? 1 : person.rin + 1,
-                                 last ? links.individualCount : links.people[record + 1].rin - 1);
-            if (last && links.individualCount > person.rin) {
-                writer.text += "1 ";
-                writer.text += individualCountTag;
-                writer.numberLine(" ", links.individualCount);
-            }
-            if (last) {
-                writer.text += keptHeaderLines(writer.image);
-            }
-        } else {
-            const ExportFamily& family = links.families[record - people];
-            writeFamily(writer, family);
-            if (record + 1 == records && links.marriageCount > family.number) {
-                writer.text += "1 ";
-                writer.text += marriageCountTag;
-                writer.numberLine(" ", links.marriageCount);
-            }
+    std::string& text = writer.text;
+    const auto handOn = [&] {
+        if (text.size() >= pieceBytes) {
+            takeText(text);
+            text.clear();
         }
+    };
+    writeHeader(writer);
+    for (size_t index = 0; index < links.people.size(); ++index) {
+        const ExportPerson& person = links.people[index];
+        const bool last = index + 1 == links.people.size();
+        writePerson(writer, person);
+        text += keptDeletedLines(writer.database, index == 0 ? 1 : person.rin + 1,
+                                 last ? links.individualCount : links.people[index + 1].rin - 1);
+        if (last && links.individualCount > person.rin) {
+            text += "1 ";
+            text += individualCountTag;
+            writer.numberLine(" ", links.individualCount);
+        }
+        if (last) {
+            text += keptHeaderLines(writer.database);
+        }
+        handOn();
     }
-    if (end == records) {
-        writer.text += "0 TRLR\n";
+    for (const ExportFamily& family : links.families) {
+        writeFamily(writer, family);
+        if (&family == &links.families.back() && links.marriageCount > family.number) {
+            text += "1 ";
+            text += marriageCountTag;
+            writer.numberLine(" ", links.marriageCount);
+        }
+        handOn();
     }
+    text += "0 TRLR\n";
+    takeText(text);
+    text.clear();
 }
 
 }  // namespace
@@ -409,52 +391,24 @@ std::string_view exportVersion() {
     return KINFOLIO_VERSION;
 }
 
-unsigned exportThreads() {
-    const unsigned processors = usableProcessors();
-    return processors > 2 ? processors - 1 : processors;
-}
-
-GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText,
-                          unsigned threads) {
-    threads = std::max(threads, 1U);
-    const ExportLinks links = gatherExportLinks(image);
-    const ExportNameTexts names = exportNameTexts(image, threads);
+GedcomExport exportGedcom(const Database& database, const ExportTextSink& takeText) {
+    const ExportLinks links = gatherExportLinks(database);
+    const ExportNameTexts names = exportNameTexts(database);
     GedcomExport result;
     result.individuals = static_cast<int32_t>(links.people.size());
     result.families = static_cast<int32_t>(links.families.size());
     result.problems = links.problems;
-    const size_t pieces = pieceCount(links);
-    // A writer for each thread, made by the thread when it starts; the problems of each piece,
-    // made by one thread and taken by the caller in piece order.
-    std::vector<std::unique_ptr<Writer>> writers(threads);
-    std::vector<std::vector<std::string>> problems(pieces);
-    size_t taken = 0;
-    makeInOrder(
-        pieces, threads,
-        [&](unsigned worker, size_t index, std::string& bytes) {
-            std::unique_ptr<Writer>& writer = writers[worker];
-            if (!writer) {
-                writer = std::make_unique<Writer>(image, names, links);
-            }
-            // The piece is written in the room the bytes have from the pieces before.
-            std::swap(writer->text, bytes);
-            writePiece(*writer, index);
-            std::swap(writer->text, bytes);
-            problems[index] = std::move(writer->problems);
-            writer->problems.clear();
-        },
-        [&](std::string& bytes) {
-            takeText(bytes);
-            std::vector<std::string>& found = problems[taken++];
-            result.problems.insert(result.problems.end(), std::make_move_iterator(found.begin()),
-                                   std::make_move_iterator(found.end()));
-        });
+    Writer writer(database, names, links);
+    writer.text.reserve(pieceBytes + pieceBytes / 4);
+    writeRecords(writer, takeText);
+    result.problems.insert(result.problems.end(), writer.problems.begin(), writer.problems.end());
     return result;
 }
 
-GedcomExport exportGedcom(const DatabaseImage& image) {
+GedcomExport exportGedcom(const Database& database) {
     std::string text;
-    GedcomExport result = exportGedcom(image, [&](std::string_view piece) { text.append(piece); });
+    GedcomExport result =
+        exportGedcom(database, [&](std::string_view piece) { text.append(piece); });
     result.text = std::move(text);
     return result;
 }

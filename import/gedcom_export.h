@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/database_writer.h"
+#include "db/database.h"
 
 namespace kinfolio {
 
@@ -33,19 +33,14 @@ struct GedcomExport {
     std::vector<std::string> problems;
 };
 
-GedcomExport exportGedcom(const DatabaseImage& image);
-
-// The threads that make the pieces of an export: one for each processor there is but one, which
-// is left to the caller to take the pieces as they come; with two processors or fewer, one each.
-unsigned exportThreads();
-
-// The same export, its text handed to takeText in pieces, in order, as it is made (the result's
-// text stays empty), so that a large file is written while it is made and never held whole.
-// The pieces are made side by side on `threads` threads; the bytes, the problems and their order
-// are those of one piece after the other.
+// The export of a database (read into memory by loadDatabase, as a whole database is read once),
+// its text handed to takeText in pieces, in order, as it is made (the result's text stays empty),
+// so that a large file is written while it is made and never held whole.
 using ExportTextSink = std::function<void(std::string_view)>;
-GedcomExport exportGedcom(const DatabaseImage& image, const ExportTextSink& takeText,
-                          unsigned threads = exportThreads());
+GedcomExport exportGedcom(const Database& database, const ExportTextSink& takeText);
+
+// The same export with its text in the result.
+GedcomExport exportGedcom(const Database& database);
 
 // The version of the program, as the header names it.
 std::string_view exportVersion();

@@ -1,10 +1,10 @@
-// A large export is made in pieces, side by side on the processors there are: its text and its
-// problems come out in record order, the same on every run, and the text handed on in pieces is
-// the text of the whole.
+// A large export is handed on in pieces as it is made: its text and its problems come out in
+// record order, the same on every run, and the text handed on in pieces is the text of the whole.
 #include <gtest/gtest.h>
 
 #include "import/gedcom_export.h"
 #include "tests/support/generated_database.h"
+#include "tests/support/test_database.h"
 
 namespace kinfolio {
 namespace {
@@ -28,11 +28,12 @@ TEST(ExportPieces, ProblemsAndTextComeInRecordOrderEveryTime) {
     }
     ASSERT_GT(expected.size(), 20U);
 
-    const GedcomExport whole = exportGedcom(image);
+    const Database database = heldDatabase(image);
+    const GedcomExport whole = exportGedcom(database);
     EXPECT_EQ(whole.problems, expected);
     std::string handedOn;
     int pieces = 0;
-    const GedcomExport inPieces = exportGedcom(image, [&](std::string_view piece) {
+    const GedcomExport inPieces = exportGedcom(database, [&](std::string_view piece) {
         handedOn.append(piece);
         ++pieces;
     });
@@ -45,16 +46,7 @@ TEST(ExportPieces, ProblemsAndTextComeInRecordOrderEveryTime) {
     EXPECT_TRUE(whole.text.starts_with("0 HEAD\n"));
     EXPECT_TRUE(whole.text.ends_with("\n0 TRLR\n"));
     EXPECT_EQ(whole.text.find("0 TRLR\n"), whole.text.size() - 7);
-    EXPECT_EQ(exportGedcom(image).text, whole.text);
-
-    // One thread or many, the same pieces in the same order.
-    for (const unsigned threads : {1U, 2U, 7U}) {
-        std::string made;
-        const GedcomExport byThreads = exportGedcom(
-            image, [&](std::string_view piece) { made.append(piece); }, threads);
-        EXPECT_EQ(made, whole.text) << threads << " threads";
-        EXPECT_EQ(byThreads.problems, expected) << threads << " threads";
-    }
+    EXPECT_EQ(exportGedcom(database).text, whole.text);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "db/database.h"
 #include "db/database_counts.h"
 #include "db/name_store.h"
-#include "import/database_reading.h"
 #include "import/gedcom_export.h"
 #include "import/gedcom_import.h"
 #include "report/file_target.h"
@@ -130,8 +129,8 @@ void expectSameDatabase(const TestDatabase& original, const std::string& exporte
     const DatabaseCounts rebuiltCounts = readDatabaseCounts(rebuilt.databaseDir);
     ASSERT_EQ(rebuiltCounts.individualCount, counts.individualCount);
     ASSERT_EQ(rebuiltCounts.marriageCount, counts.marriageCount);
-    const DatabaseImage before = readDatabaseImage(original.databaseDir);
-    const DatabaseImage after = readDatabaseImage(rebuilt.databaseDir);
+    const DatabaseImage& before = original.image;
+    const DatabaseImage& after = rebuilt.image;
     EXPECT_EQ(headerBytes(after), headerBytes(before));
     const Database beforeTexts = loadDatabase(original.databaseDir);
     const Database afterTexts = loadDatabase(rebuilt.databaseDir);
@@ -358,7 +357,7 @@ TEST(GedcomRoundTrip, TextsComeBackByteForByte) {
     for (const TextCase& row : textCases()) {
         SCOPED_TRACE(row.name);
         const TestDatabase original(textCaseImage({row}));
-        expectSameDatabase(original, exportGedcom(readDatabaseImage(original.databaseDir)).text);
+        expectSameDatabase(original, exportGedcom(loadDatabase(original.databaseDir)).text);
     }
 }
 

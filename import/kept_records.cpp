@@ -15,11 +15,20 @@ namespace {
 
 constexpr auto individualLength = static_cast<size_t>(individualRecordLength);
 
-std::string_view recordOf(const std::vector<uint8_t>& file, size_t number, size_t length) {
-    if ((number + 1) * length > file.size()) {
+// Record number + 1 of a file of the database, when the file holds it whole; else empty.
+struct WholeRecord {
+    std::vector<uint8_t> bytes;
+    std::string_view view() const {
+        return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+    }
+};
+
+WholeRecord recordOf(const DatabaseFileReader& file, size_t number, size_t length) {
+    const int64_t size = file.byteSize();
+    if (size < 0 || (number + 1) * length > static_cast<size_t>(size)) {
         return {};
     }
-    return {reinterpret_cast<const char*>(file.data()) + number * length, length};
+    return {file.record(static_cast<int32_t>(number) + 1)};
 }
 
 std::string hexOf(std::string_view bytes) {
@@ -67,10 +76,16 @@ bool restoreHeader(std::vector<uint8_t>& header, size_t length, std::string_view
 
 }  // namespace
 
-std::string keptHeaderLines(const DatabaseImage& image) {
-    const std::string_view individuals = recordOf(image.individuals, 0, individualLength);
-    const std::string_view marriages =
-        recordOf(image.marriages, 0, static_cast<size_t>(marriageRecordLength));
+std::string keptHeaderLines(const Database& database) {
+    const WholeRecord individualHeader = recordOf(
+        database.open(DatabaseFile::individuals, individualRecordLength), 0, individualLength);
+    const WholeRecord marriageHeader =
+        recordOf(database.open(DatabaseFile::marriages, marriageRecordLength), 0,
+                 static_cast<size_t>(marriageRecordLength));
+    const WholeRecord nameHeader = recordOf(database.open(DatabaseFile::names, nameNodeLength), 0,
+                                            static_cast<size_t>(nameNodeLength));
+    const std::string_view individuals = individualHeader.view();
+    const std::string_view marriages = marriageHeader.view();
     // The writer's own header for the count a header gives (none when it gives none).
     const auto own = [](std::string_view header, int length) {
         const std::optional<int32_t> count = headerCountIn(header);
@@ -85,18 +100,25 @@ std::string keptHeaderLines(const DatabaseImage& image) {
     if (!marriages.empty()) {
         lines += headerLine(marriageHeaderTag, marriages, own(marriages, marriageRecordLength));
     }
-    lines +=
-        headerLine(nameHeaderTag, recordOf(image.names, 0, static_cast<size_t>(nameNodeLength)),
-                   std::vector<uint8_t>(static_cast<size_t>(nameNodeLength), 0));
+    lines += headerLine(nameHeaderTag, nameHeader.view(),
+                        std::vector<uint8_t>(static_cast<size_t>(nameNodeLength), 0));
     return lines;
 }
 
-std::string keptDeletedLines(const DatabaseImage& image, int32_t first, int32_t last) {
+std::string keptDeletedLines(const Database& database, int32_t first, int32_t last) {
     static const std::vector<uint8_t> plain = plainDeletedRecord();
     std::string lines;
-    for (int32_t rin = std::max(first, 1); rin <= last; ++rin) {
-        const std::string_view record =
-            recordOf(image.individuals, static_cast<size_t>(rin), individualLength);
+    if (first < 1) {
+        first = 1;
+    }
+    if (first > last) {
+        return lines;
+    }
+    const DatabaseFileReader individuals =
+        database.open(DatabaseFile::individuals, individualRecordLength);
+    for (int32_t rin = first; rin <= last; ++rin) {
+        const WholeRecord whole = recordOf(individuals, static_cast<size_t>(rin), individualLength);
+        const std::string_view record = whole.view();
         if (record.empty()) {
             break;
         }

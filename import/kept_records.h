@@ -18,16 +18,17 @@
 #include <string>
 #include <string_view>
 
+#include "db/database.h"
 #include "import/database_writer.h"
 
 namespace kinfolio {
 
 // The header tag lines, when a header holds more than the writer's own for its count.
-std::string keptHeaderLines(const DatabaseImage& image);
+std::string keptHeaderLines(const Database& database);
 
 // The _DELETED lines of the deleted individuals from RIN first to RIN last, when their bytes hold
 // more than a deleted record the import makes.
-std::string keptDeletedLines(const DatabaseImage& image, int32_t first, int32_t last);
+std::string keptDeletedLines(const Database& database, int32_t first, int32_t last);
 
 // Puts back what a kept-record tag carries. False when the tag is none of them; true with error
 // set when its value is not what the tag holds (nothing is then kept).
