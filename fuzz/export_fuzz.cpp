@@ -7,7 +7,7 @@
 
 #include "db/database.h"
 #include "fuzz/fuzz_input.h"
-#include "import/gedcom_export.h"
+#include "export/gedcom_export.h"
 #include "import/gedcom_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -18,7 +18,7 @@
 
 #include "base/program_error.h"
 #include "db/database.h"
-#include "import/gedcom_export.h"
+#include "export/gedcom_export.h"
 #include "platform/output_file.h"
 #include "platform/protected_files.h"
 #include "platform/signal_cleanup.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "db/database.h"
-#include "import/gedcom_export.h"
+#include "export/gedcom_export.h"
 #include "tests/support/generated_database.h"
 #include "tools/support/bench_support.h"
 

@@ -1,4 +1,4 @@
-#include "import/gedcom_export.h"
+#include "export/gedcom_export.h"
 
 #include <array>
 #include <charconv>
@@ -6,12 +6,13 @@
 
 #include "db/name_store.h"
 #include "db/notes.h"
-#include "import/exact_texts.h"
-#include "import/export_links.h"
-#include "import/export_texts.h"
-#include "import/gedcom_export_date.h"
-#include "import/kept_records.h"
-#include "import/raw_tags.h"
+#include "db/record_coding.h"
+#include "export/exact_texts.h"
+#include "export/export_links.h"
+#include "export/export_texts.h"
+#include "export/gedcom_export_date.h"
+#include "export/kept_records.h"
+#include "gedcom/raw_tags.h"
 
 #ifndef KINFOLIO_VERSION
 #define KINFOLIO_VERSION "unknown"
@@ -79,9 +80,12 @@ struct Writer {
         text.append(digits.data(), end);
         text += tail;
     }
-    void unreadLine(std::string_view tag, const UnreadGroup& group) {
-        if (group != UnreadGroup{}) {
-            tagLine('1', tag, unreadGroupHex(group));
+    // An unread group of 3 bytes and a word, when it holds anything.
+    void unreadLine(std::string_view tag, const std::array<uint8_t, 3>& bytes, int16_t word) {
+        if (bytes != std::array<uint8_t, 3>{} || word != 0) {
+            std::array<uint8_t, unreadGroupLength> group{bytes[0], bytes[1], bytes[2]};
+            encodeWord(group, 3, word);
+            tagLine('1', tag, hexText(group.data(), group.size()));
         }
     }
     void problem(std::string_view what) {
@@ -304,9 +308,9 @@ void writePerson(Writer& writer, const ExportPerson& person) {
     for (int32_t family : linkedNumbers(links, person.spouseOf)) {
         writer.numberLine("1 FAMS ", family, 'F');
     }
-    writer.unreadLine(unreadGroupTags[0], {record.auxBytes1, record.auxWord1});
-    writer.unreadLine(unreadGroupTags[1], {record.auxBytes2, record.auxWord2});
-    writer.unreadLine(unreadGroupTags[2], {record.auxBytes3, record.auxWord3});
+    writer.unreadLine(unreadGroupTags[0], record.auxBytes1, record.auxWord1);
+    writer.unreadLine(unreadGroupTags[1], record.auxBytes2, record.auxWord2);
+    writer.unreadLine(unreadGroupTags[2], record.auxBytes3, record.auxWord3);
     if (!plainSex && record.sex != 'U') {
         const auto sex = static_cast<uint8_t>(record.sex);
         writer.tagLine('1', unreadSexTag, hexText(&sex, 1));
@@ -335,7 +339,7 @@ void writeFamily(Writer& writer, const ExportFamily& family) {
     writeEvent(writer, "1 MARR\n", rawMarriageDateTag, record.marriageDate, record.marriagePlace,
                false);
     writer.numberLine("1 RIN ", family.number);
-    writer.unreadLine(marriageUnreadTag, {record.auxBytes, record.auxWord});
+    writer.unreadLine(marriageUnreadTag, record.auxBytes, record.auxWord);
     if (record.auxChar != 0) {
         writer.tagLine('1', marriageUnreadCharTag, hexText(&record.auxChar, 1));
     }

@@ -1,64 +1,40 @@
-#include "import/raw_tags.h"
+#include "import/raw_tag_restore.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
+#include "db/individual_record.h"
+#include "db/marriage_record.h"
+#include "db/name_store.h"
 #include "db/record_coding.h"
-#include "import/exact_texts.h"
+#include "gedcom/raw_tags.h"
 
 namespace kinfolio {
 
 namespace {
 
-constexpr size_t unreadGroupLength = 5;
+constexpr auto individualLength = static_cast<size_t>(individualRecordLength);
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
-
-std::string hexText(const uint8_t* bytes, size_t count) {
-    constexpr std::string_view digits = "0123456789ABCDEF";
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
-std::optional<std::vector<uint8_t>> hexBytes(std::string_view text, size_t count) {
-    if (text.size() != count * 2) {
+std::optional<int32_t> rinOf(std::string_view digits) {
+    if (digits.empty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    const int32_t rin = std::stoi(std::string(digits));
+    return rin >= 1 && rin <= 32767 ? std::optional<int32_t>(rin) : std::nullopt;
+}
+
+bool restoreHeader(std::vector<uint8_t>& header, size_t length, std::string_view tag,
+                   std::string_view value, std::string& error) {
+    if (const auto bytes = hexBytes(value, length)) {
+        header = *bytes;
+    } else {
+        error = std::string(tag) + " holds " + std::to_string(length) + " bytes in hex, not \"" +
+                std::string(value) + "\"; it is passed over";
     }
-    return bytes;
+    return true;
 }
-
-std::string unreadGroupHex(const UnreadGroup& group) {
-    std::array<uint8_t, unreadGroupLength> bytes{group.bytes[0], group.bytes[1], group.bytes[2]};
-    encodeWord(bytes, 3, group.word);
-    return hexText(bytes.data(), bytes.size());
-}
-
-namespace {
 
 // The bytes of the value, count of them, or the error that says what the tag holds.
 std::optional<std::vector<uint8_t>> tagBytes(std::string_view tag, std::string_view value,
@@ -169,6 +145,43 @@ bool restoreFamilyTag(FamilyEntry& family, std::string_view tag, std::string_vie
         return restoreDate(family.date, tag, value, error);
     }
     return false;
+}
+
+bool restoreKeptRecord(KeptRecords& kept, std::string_view tag, std::string_view value,
+                       std::string& error) {
+    if (tag == individualHeaderTag) {
+        return restoreHeader(kept.individualHeader, individualLength, tag, value, error);
+    }
+    if (tag == marriageHeaderTag) {
+        return restoreHeader(kept.marriageHeader, static_cast<size_t>(marriageRecordLength), tag,
+                             value, error);
+    }
+    if (tag == nameHeaderTag) {
+        return restoreHeader(kept.nameHeader, static_cast<size_t>(nameNodeLength), tag, value,
+                             error);
+    }
+    if (tag != deletedRecordTag) {
+        return false;
+    }
+    const size_t blank = std::min(value.find(' '), value.size());
+    const std::optional<int32_t> rin = rinOf(value.substr(0, blank));
+    const std::optional<std::vector<uint8_t>> bytes =
+        hexBytes(value.substr(std::min(blank + 1, value.size())), individualLength);
+    if (!rin || !bytes || (*bytes)[individual_field::sex] != 'D') {
+        error = std::string(tag) + " holds a RIN and the " + std::to_string(individualLength) +
+                " bytes of a deleted record in hex, not \"" + std::string(value) +
+                "\"; it is passed over";
+        return true;
+    }
+    // The references into the old name store and notes lead nowhere in the rebuilt database.
+    IndividualRecord record = decodeIndividual(
+        std::span<const uint8_t, individualRecordLength>(bytes->data(), individualLength));
+    record.surname = record.given1 = record.given2 = record.given3 = record.title = 0;
+    record.birthPlace = record.christeningPlace = record.deathPlace = record.burialPlace = {};
+    record.notesRef = 0;
+    const auto stored = encodeIndividual(record);
+    kept.deletedIndividuals[*rin] = std::vector<uint8_t>(stored.begin(), stored.end());
+    return true;
 }
 
 }  // namespace kinfolio

@@ -1,4 +1,4 @@
-#include "import/gedcom_date.h"
+#include "gedcom/gedcom_date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "import/gedcom_lines.h"
+#include "gedcom/gedcom_lines.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The export as other programs read it: kinfolio-export run on the sample and on a generated
 // database, its file judged by Gramps and Gedcom.pm, and the exact lines of a small family.
-#include "import/gedcom_export.h"
+#include "export/gedcom_export.h"
 
 #include <gtest/gtest.h>
 

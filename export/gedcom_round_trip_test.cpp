@@ -16,7 +16,7 @@
 #include "db/database.h"
 #include "db/database_counts.h"
 #include "db/name_store.h"
-#include "import/gedcom_export.h"
+#include "export/gedcom_export.h"
 #include "import/gedcom_import.h"
 #include "report/file_target.h"
 #include "tests/support/gedcom_judges.h"

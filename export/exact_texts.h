@@ -66,8 +66,4 @@ std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecor
 // tags before its NOTE.
 std::string exactNoteLines(std::string_view text);
 
-// The texts of a text tag's value, count of them: a blank for "=" (a stored blank reads as the
-// empty text), nothing for "-". Nothing at all when the value is not count such tokens.
-std::optional<std::vector<std::string>> exactTextTokens(std::string_view value, size_t count);
-
 }  // namespace kinfolio

@@ -2,7 +2,7 @@
 // record order, the same on every run, and the text handed on in pieces is the text of the whole.
 #include <gtest/gtest.h>
 
-#include "import/gedcom_export.h"
+#include "export/gedcom_export.h"
 #include "tests/support/generated_database.h"
 #include "tests/support/test_database.h"
 

@@ -19,7 +19,6 @@
 #include <string_view>
 
 #include "db/database.h"
-#include "import/database_writer.h"
 
 namespace kinfolio {
 
@@ -29,10 +28,5 @@ std::string keptHeaderLines(const Database& database);
 // The _DELETED lines of the deleted individuals from RIN first to RIN last, when their bytes hold
 // more than a deleted record the import makes.
 std::string keptDeletedLines(const Database& database, int32_t first, int32_t last);
-
-// Puts back what a kept-record tag carries. False when the tag is none of them; true with error
-// set when its value is not what the tag holds (nothing is then kept).
-bool restoreKeptRecord(KeptRecords& kept, std::string_view tag, std::string_view value,
-                       std::string& error);
 
 }  // namespace kinfolio

@@ -1,13 +1,13 @@
-#include "import/kept_records.h"
+#include "export/kept_records.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
 #include "db/name_store.h"
-#include "import/raw_tags.h"
+#include "gedcom/raw_tags.h"
+#include "import/database_writer.h"
 
 namespace kinfolio {
 
@@ -52,26 +52,6 @@ std::vector<uint8_t> plainDeletedRecord() {
     record.sex = 'D';
     const auto bytes = encodeIndividual(record);
     return {bytes.begin(), bytes.end()};
-}
-
-std::optional<int32_t> rinOf(std::string_view digits) {
-    if (digits.empty() || digits.size() > 5 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    const int32_t rin = std::stoi(std::string(digits));
-    return rin >= 1 && rin <= 32767 ? std::optional<int32_t>(rin) : std::nullopt;
-}
-
-bool restoreHeader(std::vector<uint8_t>& header, size_t length, std::string_view tag,
-                   std::string_view value, std::string& error) {
-    if (const auto bytes = hexBytes(value, length)) {
-        header = *bytes;
-    } else {
-        error = std::string(tag) + " holds " + std::to_string(length) + " bytes in hex, not \"" +
-                std::string(value) + "\"; it is passed over";
-    }
-    return true;
 }
 
 }  // namespace
@@ -131,43 +111,6 @@ std::string keptDeletedLines(const Database& database, int32_t first, int32_t la
                  hexOf(record) + "\n";
     }
     return lines;
-}
-
-bool restoreKeptRecord(KeptRecords& kept, std::string_view tag, std::string_view value,
-                       std::string& error) {
-    if (tag == individualHeaderTag) {
-        return restoreHeader(kept.individualHeader, individualLength, tag, value, error);
-    }
-    if (tag == marriageHeaderTag) {
-        return restoreHeader(kept.marriageHeader, static_cast<size_t>(marriageRecordLength), tag,
-                             value, error);
-    }
-    if (tag == nameHeaderTag) {
-        return restoreHeader(kept.nameHeader, static_cast<size_t>(nameNodeLength), tag, value,
-                             error);
-    }
-    if (tag != deletedRecordTag) {
-        return false;
-    }
-    const size_t blank = std::min(value.find(' '), value.size());
-    const std::optional<int32_t> rin = rinOf(value.substr(0, blank));
-    const std::optional<std::vector<uint8_t>> bytes =
-        hexBytes(value.substr(std::min(blank + 1, value.size())), individualLength);
-    if (!rin || !bytes || (*bytes)[individual_field::sex] != 'D') {
-        error = std::string(tag) + " holds a RIN and the " + std::to_string(individualLength) +
-                " bytes of a deleted record in hex, not \"" + std::string(value) +
-                "\"; it is passed over";
-        return true;
-    }
-    // The references into the old name store and notes lead nowhere in the rebuilt database.
-    IndividualRecord record = decodeIndividual(
-        std::span<const uint8_t, individualRecordLength>(bytes->data(), individualLength));
-    record.surname = record.given1 = record.given2 = record.given3 = record.title = 0;
-    record.birthPlace = record.christeningPlace = record.deathPlace = record.burialPlace = {};
-    record.notesRef = 0;
-    const auto stored = encodeIndividual(record);
-    kept.deletedIndividuals[*rin] = std::vector<uint8_t>(stored.begin(), stored.end());
-    return true;
 }
 
 }  // namespace kinfolio

@@ -11,7 +11,7 @@
 // Places are the four levels joined with ", ", trailing empty levels dropped. Texts go from
 // code page 437 to UTF-8 through the program's table, "@" doubled.
 //
-// What the forms above do not carry is kept under underscore tags, in hex (import/raw_tags.h).
+// What the forms above do not carry is kept under underscore tags, in hex (gedcom/raw_tags.h).
 // Each is written only when its bytes are not all zero (or not carried). Deleted individuals are
 // left out; their RINs stay free. No line points to a record the file does not hold.
 

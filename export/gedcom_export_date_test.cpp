@@ -1,8 +1,8 @@
-#include "import/gedcom_export_date.h"
+#include "export/gedcom_export_date.h"
 
 #include <gtest/gtest.h>
 
-#include "import/gedcom_date.h"
+#include "gedcom/gedcom_date.h"
 
 namespace kinfolio {
 namespace {

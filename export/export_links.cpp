@@ -1,4 +1,4 @@
-#include "import/export_links.h"
+#include "export/export_links.h"
 
 #include <algorithm>
 #include <array>

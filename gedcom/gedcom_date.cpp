@@ -1,4 +1,4 @@
-#include "import/gedcom_date.h"
+#include "gedcom/gedcom_date.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "base/text.h"
 #include "db/name_store.h"
-#include "import/gedcom_lines.h"
+#include "gedcom/gedcom_lines.h"
 
 namespace kinfolio {
 

@@ -1,11 +1,11 @@
-#include "import/exact_texts.h"
+#include "export/exact_texts.h"
 
 #include <algorithm>
 #include <array>
 
 #include "db/name_store.h"
-#include "import/export_texts.h"
-#include "import/raw_tags.h"
+#include "export/export_texts.h"
+#include "gedcom/raw_tags.h"
 
 namespace kinfolio {
 
@@ -143,33 +143,6 @@ std::string exactNoteLines(std::string_view text) {
                     hexText(reinterpret_cast<const uint8_t*>(text.data()) + start, length) + "\n";
     }
     return tagLines;
-}
-
-std::optional<std::vector<std::string>> exactTextTokens(std::string_view value, size_t count) {
-    std::vector<std::string> texts;
-    size_t start = 0;
-    while (start <= value.size()) {
-        const size_t blank = std::min(value.find(' ', start), value.size());
-        const std::string_view part = value.substr(start, blank - start);
-        start = blank + 1;
-        if (part.empty()) {
-            continue;
-        }
-        if (part == "-" || part == "=") {
-            texts.emplace_back(part == "=" ? " " : "");
-            continue;
-        }
-        const std::optional<std::vector<uint8_t>> bytes = hexBytes(part, part.size() / 2);
-        if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(nameTextLength) + 1 ||
-            std::find(bytes->begin(), bytes->end(), uint8_t{0}) != bytes->end()) {
-            return std::nullopt;
-        }
-        texts.emplace_back(bytes->begin(), bytes->end());
-    }
-    if (texts.size() != count) {
-        return std::nullopt;
-    }
-    return texts;
 }
 
 }  // namespace kinfolio

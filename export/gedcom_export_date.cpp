@@ -1,4 +1,4 @@
-#include "import/gedcom_export_date.h"
+#include "export/gedcom_export_date.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "import/gedcom_date.h"
+#include "gedcom/gedcom_date.h"
 
 namespace kinfolio {
 

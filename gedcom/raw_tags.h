@@ -29,8 +29,6 @@
 #include <string_view>
 #include <vector>
 
-#include "import/database_writer.h"
-
 namespace kinfolio {
 
 constexpr std::array<std::string_view, 3> unreadGroupTags = {"_AUX1", "_AUX2", "_AUX3"};
@@ -59,14 +57,11 @@ std::string hexText(const uint8_t* bytes, size_t count);
 // The bytes of a hex text of exactly count bytes (either case); nothing for any other text.
 std::optional<std::vector<uint8_t>> hexBytes(std::string_view text, size_t count);
 
-std::string unreadGroupHex(const UnreadGroup& group);
+// The length of an unread group in hex: its 3 bytes and its little-endian word.
+constexpr size_t unreadGroupLength = 5;
 
-// Puts back what an underscore tag of an INDI or FAM record carries. False when the tag is none
-// of the tags above; true with error set when its value is not the hex of what the tag holds
-// (the entry is then left as it was).
-bool restorePersonTag(PersonEntry& person, std::string_view tag, std::string_view value,
-                      std::string& error);
-bool restoreFamilyTag(FamilyEntry& family, std::string_view tag, std::string_view value,
-                      std::string& error);
+// The texts of a text tag's value, count of them: a blank for "=" (a stored blank reads as the
+// empty text), nothing for "-". Nothing at all when the value is not count such tokens.
+std::optional<std::vector<std::string>> exactTextTokens(std::string_view value, size_t count);
 
 }  // namespace kinfolio

@@ -1,4 +1,4 @@
-#include "import/export_texts.h"
+#include "export/export_texts.h"
 
 #include <algorithm>
 #include <array>
