@@ -4,10 +4,12 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "base/code_page_437.h"
 
@@ -24,6 +26,7 @@ constexpr double leftEdge = 0.3 * pointsPerInch;
 constexpr double carriageWidth = 8.0 * pointsPerInch;
 constexpr double normalPitch = pointsPerInch / 10.0;
 constexpr double condensedPitch = pointsPerInch / 17.1;
+constexpr double condensedScale = condensedPitch / normalPitch;
 // The baseline of a line, below the top of the line.
 constexpr double baselineDrop = 9.5;
 // A little room for the rounding of the pitch sums, so that a full line still fits.
@@ -49,21 +52,14 @@ struct PrintStreamPdf::Renderer {
             cairo_pdf_surface_create_for_stream(&Renderer::writeOut, this, sheetWidth, sheetHeight);
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kinfolio");
         cr = cairo_create(surface);
-        layout = pango_cairo_create_layout(cr);
-        PangoContext* context = pango_layout_get_context(layout);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(context, FALSE);
-        pango_layout_set_font_description(layout, fontFor(context));
+        chooseFont();
         cairo_set_source_rgb(cr, 0, 0, 0);
     }
 
     ~Renderer() {
-        pango_font_description_free(font);
-        g_object_unref(layout);
+        if (font != nullptr) {
+            g_object_unref(font);
+        }
         cairo_destroy(cr);
         cairo_surface_destroy(surface);  // finishes the document, unless finish() did
     }
@@ -71,18 +67,49 @@ struct PrintStreamPdf::Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The font at the size whose characters are one normal pitch wide.
-    PangoFontDescription* fontFor(PangoContext* context) {
-        font = pango_font_description_from_string(fontFamily);
-        pango_font_description_set_absolute_size(font, probeSize * PANGO_SCALE);
-        PangoFontMetrics* metrics = pango_context_get_metrics(context, font, nullptr);
+    // The font is chosen once, through fontconfig as pango chooses it, at the size whose
+    // characters are one normal pitch wide, without hinting. The lines are then drawn as glyphs
+    // of that font at the positions of the pitch: a fixed-pitch line needs no text layout, only
+    // the glyph of each code page 437 byte, looked up here once.
+    void chooseFont() {
+        PangoFontMap* fontMap = pango_cairo_font_map_get_default();
+        PangoContext* context = pango_font_map_create_context(fontMap);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context, FALSE);
+        PangoFontDescription* description = pango_font_description_from_string(fontFamily);
+        pango_font_description_set_absolute_size(description, probeSize * PANGO_SCALE);
+        PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
         const double width =
             static_cast<double>(pango_font_metrics_get_approximate_char_width(metrics)) /
             PANGO_SCALE;
         pango_font_metrics_unref(metrics);
         const double size = width > 0 ? probeSize * normalPitch / width : probeSize;
-        pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-        return font;
+        pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+        font = pango_context_load_font(context, description);
+        pango_font_description_free(description);
+        g_object_unref(context);
+        if (font == nullptr) {
+            throw std::runtime_error(std::string("PDF rendering failed: no font ") + fontFamily);
+        }
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+        cairo_set_scaled_font(cr, scaled);
+        for (size_t byte = 0; byte < glyphOf.size(); ++byte) {
+            std::string text;
+            appendUtf8(text, cp437ToUnicode(static_cast<uint8_t>(byte)));
+            cairo_glyph_t* glyphs = nullptr;
+            int count = 0;
+            if (cairo_scaled_font_text_to_glyphs(
+                    scaled, 0, 0, text.data(), static_cast<int>(text.size()), &glyphs, &count,
+                    nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+                count > 0) {
+                glyphOf[byte] = glyphs[0].index;
+            }
+            cairo_glyph_free(glyphs);
+        }
     }
 
     static cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
@@ -131,25 +158,20 @@ struct PrintStreamPdf::Renderer {
         }
         switch (byte) {
             case carriageReturn:
-                flushRun();
                 column = 0;
                 break;
             case lineFeed:
-                flushRun();
                 nextLine();
                 break;
             case formFeed:
-                flushRun();
                 sendSheetOut();
                 column = 0;
                 break;
             case shiftIn:
-                flushRun();
-                condensed = true;
+                switchPitch(true);
                 break;
             case deviceControl2:
-                flushRun();
-                condensed = false;
+                switchPitch(false);
                 break;
             case escape:
                 parse = Parse::escape;
@@ -162,14 +184,12 @@ struct PrintStreamPdf::Renderer {
     void print(unsigned char byte) {
         const double pitch = condensed ? condensedPitch : normalPitch;
         if (column + pitch > carriageWidth + carriageSlack) {
-            flushRun();
             column = 0;
             nextLine();
         }
-        if (run.empty()) {
-            runColumn = column;
-        }
-        appendUtf8(run, cp437ToUnicode(byte));
+        run.push_back({.index = glyphOf[byte],
+                       .x = (leftEdge + column) / (condensed ? condensedScale : 1.0),
+                       .y = line * lineHeight + baselineDrop});
         column += pitch;
     }
 
@@ -180,28 +200,34 @@ struct PrintStreamPdf::Renderer {
         }
     }
 
+    void switchPitch(bool toCondensed) {
+        if (condensed != toCondensed) {
+            flushRun();
+            condensed = toCondensed;
+        }
+    }
+
     void sendSheetOut() {
+        flushRun();
         cairo_show_page(cr);
         ++pages;
         line = 0;
         sheetUsed = false;
     }
 
-    // Draws the characters collected since the last change of line, column or pitch.
+    // Draws the characters collected on the sheet since the last change of pitch, in one go.
     void flushRun() {
         if (run.empty()) {
             return;
         }
-        pango_layout_set_text(layout, run.data(), static_cast<int>(run.size()));
-        const double baseline =
-            static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-        cairo_save(cr);
-        cairo_translate(cr, leftEdge + runColumn, line * lineHeight + baselineDrop - baseline);
         if (condensed) {
-            cairo_scale(cr, condensedPitch / normalPitch, 1.0);
+            cairo_save(cr);
+            cairo_scale(cr, condensedScale, 1.0);
+            cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+            cairo_restore(cr);
+        } else {
+            cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
         }
-        pango_cairo_show_layout(cr, layout);
-        cairo_restore(cr);
         run.clear();
         sheetUsed = true;
     }
@@ -221,8 +247,8 @@ struct PrintStreamPdf::Renderer {
     std::exception_ptr failure;
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
-    PangoLayout* layout = nullptr;
-    PangoFontDescription* font = nullptr;
+    PangoFont* font = nullptr;
+    std::array<unsigned long, 256> glyphOf{};  // the glyph of each byte; 0 where the font has none
 
     Parse parse = Parse::text;
     bool condensed = false;
@@ -231,8 +257,7 @@ struct PrintStreamPdf::Renderer {
     double column = 0.0;  // points right of the left edge of the carriage
     bool sheetUsed = false;
     int pages = 0;
-    std::string run;  // UTF-8 text not yet drawn, starting at runColumn of the line
-    double runColumn = 0.0;
+    std::vector<cairo_glyph_t> run;  // glyphs of one pitch not yet drawn, at their places
 };
 
 PrintStreamPdf::PrintStreamPdf(Sink sink) : renderer_(std::make_unique<Renderer>(std::move(sink))) {
