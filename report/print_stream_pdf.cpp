@@ -1,17 +1,14 @@
 #include "report/print_stream_pdf.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include <array>
+#include <cmath>
 #include <cstdint>
-#include <exception>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "report/pdf_font.h"
+#include "report/pdf_text_pages.h"
 
 namespace kinfolio {
 
@@ -33,7 +30,6 @@ constexpr double baselineDrop = 9.5;
 constexpr double carriageSlack = 0.01;
 
 constexpr const char* fontFamily = "DejaVu Sans Mono";
-constexpr double probeSize = 12.0;
 
 constexpr unsigned char carriageReturn = 13;
 constexpr unsigned char lineFeed = 10;
@@ -47,93 +43,21 @@ constexpr int mostSkippedLines = 127;
 }  // namespace
 
 struct PrintStreamPdf::Renderer {
-    explicit Renderer(Sink out) : sink(std::move(out)) {
-        surface =
-            cairo_pdf_surface_create_for_stream(&Renderer::writeOut, this, sheetWidth, sheetHeight);
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kinfolio");
-        cr = cairo_create(surface);
-        chooseFont();
-        cairo_set_source_rgb(cr, 0, 0, 0);
-    }
-
-    ~Renderer() {
-        if (font != nullptr) {
-            g_object_unref(font);
-        }
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);  // finishes the document, unless finish() did
-    }
-
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
-    // The font is chosen once, through fontconfig as pango chooses it, at the size whose
-    // characters are one normal pitch wide, without hinting. The lines are then drawn as glyphs
-    // of that font at the positions of the pitch: a fixed-pitch line needs no text layout, only
-    // the glyph of each code page 437 byte, looked up here once.
-    void chooseFont() {
-        PangoFontMap* fontMap = pango_cairo_font_map_get_default();
-        PangoContext* context = pango_font_map_create_context(fontMap);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(context, FALSE);
-        PangoFontDescription* description = pango_font_description_from_string(fontFamily);
-        pango_font_description_set_absolute_size(description, probeSize * PANGO_SCALE);
-        PangoFontMetrics* metrics = pango_context_get_metrics(context, description, nullptr);
-        const double width =
-            static_cast<double>(pango_font_metrics_get_approximate_char_width(metrics)) /
-            PANGO_SCALE;
-        pango_font_metrics_unref(metrics);
-        const double size = width > 0 ? probeSize * normalPitch / width : probeSize;
-        pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
-        font = pango_context_load_font(context, description);
-        pango_font_description_free(description);
-        g_object_unref(context);
-        if (font == nullptr) {
-            throw std::runtime_error(std::string("PDF rendering failed: no font ") + fontFamily);
-        }
-        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
-        cairo_set_scaled_font(cr, scaled);
-        for (size_t byte = 0; byte < glyphOf.size(); ++byte) {
-            std::string text;
-            appendUtf8(text, cp437ToUnicode(static_cast<uint8_t>(byte)));
-            cairo_glyph_t* glyphs = nullptr;
-            int count = 0;
-            if (cairo_scaled_font_text_to_glyphs(
-                    scaled, 0, 0, text.data(), static_cast<int>(text.size()), &glyphs, &count,
-                    nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-                count > 0) {
-                glyphOf[byte] = glyphs[0].index;
-            }
-            cairo_glyph_free(glyphs);
+    explicit Renderer(Sink out)
+        : font(fontFamily),
+          pdf(std::move(out), font, fontSize(font), sheetWidth, sheetHeight, "Kinfolio") {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char32_t character = cp437ToUnicode(static_cast<uint8_t>(byte));
+            pdf.mapCode(static_cast<uint8_t>(byte), font.glyph(character), character);
         }
     }
 
-    static cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
-        auto* self = static_cast<Renderer*>(closure);
-        if (self->failure) {
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        try {
-            self->sink(std::string_view(reinterpret_cast<const char*>(data), length));
-            return CAIRO_STATUS_SUCCESS;
-        } catch (...) {
-            self->failure = std::current_exception();
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-    }
-
-    void checkFailure() {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            throw std::runtime_error(std::string("PDF rendering failed: ") +
-                                     cairo_status_to_string(cairo_surface_status(surface)));
-        }
+    // The size at which the font's characters are one normal pitch wide, in whole 1/1024 points
+    // (the unit of font sizes in pango, which sets the same font elsewhere).
+    static double fontSize(const PdfFont& chosen) {
+        constexpr double sizeUnit = 1024.0;
+        const double width = chosen.advance(chosen.glyph('0'));
+        return width > 0 ? std::floor(normalPitch * 1000.0 / width * sizeUnit) / sizeUnit : 12.0;
     }
 
     void take(unsigned char byte) {
@@ -158,20 +82,25 @@ struct PrintStreamPdf::Renderer {
         }
         switch (byte) {
             case carriageReturn:
+                flushRun();
                 column = 0;
                 break;
             case lineFeed:
+                flushRun();
                 nextLine();
                 break;
             case formFeed:
+                flushRun();
                 sendSheetOut();
                 column = 0;
                 break;
             case shiftIn:
-                switchPitch(true);
+                flushRun();
+                condensed = true;
                 break;
             case deviceControl2:
-                switchPitch(false);
+                flushRun();
+                condensed = false;
                 break;
             case escape:
                 parse = Parse::escape;
@@ -184,12 +113,14 @@ struct PrintStreamPdf::Renderer {
     void print(unsigned char byte) {
         const double pitch = condensed ? condensedPitch : normalPitch;
         if (column + pitch > carriageWidth + carriageSlack) {
+            flushRun();
             column = 0;
             nextLine();
         }
-        run.push_back({.index = glyphOf[byte],
-                       .x = (leftEdge + column) / (condensed ? condensedScale : 1.0),
-                       .y = line * lineHeight + baselineDrop});
+        if (run.empty()) {
+            runColumn = column;
+        }
+        run += static_cast<char>(byte);
         column += pitch;
     }
 
@@ -200,55 +131,35 @@ struct PrintStreamPdf::Renderer {
         }
     }
 
-    void switchPitch(bool toCondensed) {
-        if (condensed != toCondensed) {
-            flushRun();
-            condensed = toCondensed;
-        }
-    }
-
     void sendSheetOut() {
-        flushRun();
-        cairo_show_page(cr);
-        ++pages;
+        pdf.endPage();
         line = 0;
         sheetUsed = false;
     }
 
-    // Draws the characters collected on the sheet since the last change of pitch, in one go.
+    // Draws the characters collected since the last change of line, column or pitch.
     void flushRun() {
         if (run.empty()) {
             return;
         }
-        if (condensed) {
-            cairo_save(cr);
-            cairo_scale(cr, condensedScale, 1.0);
-            cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
-            cairo_restore(cr);
-        } else {
-            cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
-        }
+        pdf.showText(leftEdge + runColumn, line * lineHeight + baselineDrop,
+                     condensed ? condensedScale : 1.0, run);
         run.clear();
         sheetUsed = true;
     }
 
     void finish() {
         flushRun();
-        if (sheetUsed || pages == 0) {
-            cairo_show_page(cr);
+        if (sheetUsed || pdf.pages() == 0) {
+            pdf.endPage();
         }
-        cairo_surface_finish(surface);
-        checkFailure();
+        pdf.finish();
     }
 
     enum class Parse { text, escape, skipCount };
 
-    Sink sink;
-    std::exception_ptr failure;
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
-    PangoFont* font = nullptr;
-    std::array<unsigned long, 256> glyphOf{};  // the glyph of each byte; 0 where the font has none
+    PdfFont font;
+    PdfTextPages pdf;
 
     Parse parse = Parse::text;
     bool condensed = false;
@@ -256,13 +167,12 @@ struct PrintStreamPdf::Renderer {
     int line = 0;         // from 0 at the top of the sheet
     double column = 0.0;  // points right of the left edge of the carriage
     bool sheetUsed = false;
-    int pages = 0;
-    std::vector<cairo_glyph_t> run;  // glyphs of one pitch not yet drawn, at their places
+    std::string run;  // characters not yet drawn, starting at runColumn of the line
+    double runColumn = 0.0;
 };
 
-PrintStreamPdf::PrintStreamPdf(Sink sink) : renderer_(std::make_unique<Renderer>(std::move(sink))) {
-    renderer_->checkFailure();
-}
+PrintStreamPdf::PrintStreamPdf(Sink sink)
+    : renderer_(std::make_unique<Renderer>(std::move(sink))) {}
 
 PrintStreamPdf::~PrintStreamPdf() = default;
 
@@ -270,7 +180,6 @@ void PrintStreamPdf::write(std::string_view bytes) {
     for (char byte : bytes) {
         renderer_->take(static_cast<unsigned char>(byte));
     }
-    renderer_->checkFailure();
 }
 
 void PrintStreamPdf::finish() {

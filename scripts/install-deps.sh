@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
           libcups2-dev cups-daemon cups-client tmux locales libicu-dev
           gramps libgedcom-perl
-          libcairo2-dev libpango1.0-dev fonts-dejavu-core qpdf poppler-utils cups-filters
+          libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev
+          fonts-dejavu-core librsvg2-bin qpdf poppler-utils cups-filters
           default-jre-headless clang libclang-rt-14-dev clang-format-16 clang-tidy-16
           g++-mingw-w64-x86-64 googletest wine wine64
           scdoc gzip dpkg-dev lintian)
