@@ -219,6 +219,42 @@ void writeSeeds(const std::string& samplePath, const fs::path& corpus) {
               "1 BIRT\n2 DATE ABT 12 MAR 1850\n2 PLAC M\xc3\xbcnchen, Bayern\n1 NOTE line\n"
               "2 CONT next\n2 CONC more\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Anna /Berg/\n1 SEX F\n"
               "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1875\n0 TRLR\n");
+    // The hostile shapes of family files, small: each is refused or warned about in words.
+    using namespace std::string_literals;
+    const std::string head = "0 HEAD\n1 CHAR UTF-8\n";
+    for (const auto& [name, text] : std::map<std::string, std::string>{
+             {"level-100", head + "0 @I1@ INDI\n100 NAME A\n0 TRLR\n"},
+             {"utf32-mark",
+              "\xFF\xFE\0\0"s
+              "0\0\0\0 \0\0\0"s},
+             {"utf16-mark-over-bytes", "\xFF\xFE" + head + "0 TRLR\n"},
+             {"ebcdic", "\xF0\x40\xC8\xC5\xC1\xC4\x25\xF0\x40\xE3\xD9\xD3\xD9\x25"},
+             {"char-ebcdic", "0 HEAD\n1 CHAR EBCDIC\n0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n"},
+             {"wrong-links", head + "0 @I1@ INDI\n1 FAMS @I1@\n1 NOTE @F1@\n0 @F1@ FAM\n"
+                                    "1 HUSB @F1@\n1 CHIL @N1@\n0 @N1@ NOTE n\n0 TRLR\n"},
+             {"sex-d", head + "0 @I1@ INDI\n1 SEX D\n1 FAMS @F1@\n0 @F1@ FAM\n1 WIFE @I1@\n"
+                              "0 TRLR\n"},
+             {"nul-bytes", head + "0 @I1@ INDI\n1 NAME Ann\0a /Sm\0ith/\n1 NOTE \0\n0 TRLR\n"s},
+             {"own-grandparent", head + "0 @I1@ INDI\n0 @I2@ INDI\n0 @F1@ FAM\n1 WIFE @I1@\n"
+                                        "1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n"
+                                        "0 TRLR\n"},
+             {"shared-note-many-times",
+              [&] {
+                  std::string text = head + "0 @N1@ NOTE " + std::string(2000, 'n') + "\n";
+                  for (int person = 1; person <= 50; ++person) {
+                      text += "0 @I" + std::to_string(person) + "@ INDI\n1 NOTE @N1@\n";
+                  }
+                  return text + "0 TRLR\n";
+              }()},
+             {"long-conc", [&] {
+                  std::string text = head + "0 @I1@ INDI\n1 NOTE a\n";
+                  for (int line = 0; line < 100; ++line) {
+                      text += "2 CONC " + std::string(200, 'c') + "\n";
+                  }
+                  return text + "0 TRLR\n";
+              }()}}) {
+        writeSeed(corpus / "gedcom", name, text);
+    }
     writeSeed(corpus / "pdf", "worksheet",
               "\r\n\r\n                    Worksheet\r\n\x0f\x1bN\x04"
               "Birth: M\x81nchen\r\n"

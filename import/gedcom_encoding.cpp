@@ -268,7 +268,7 @@ std::string declaredCharset(std::string_view bytes) {
 
 std::optional<GedcomCharset> charsetNamed(const std::string& declared) {
     const std::string name = upperCase(declared);
-    if (name == "UTF-8" || name == "UTF8") {
+    if (name == "UTF-8" || name == "UTF8" || name == "UNICODE") {
         return GedcomCharset::utf8;
     }
     if (name == "ANSEL") {
@@ -334,7 +334,43 @@ std::string_view gedcomCharsetName(GedcomCharset charset) {
     return "";
 }
 
+namespace {
+
+// Why the bytes cannot be read as a family file of any set above; empty when they can.
+std::string unreadableForm(std::string_view bytes) {
+    const auto starts = [&](std::string_view prefix) { return bytes.starts_with(prefix); };
+    using namespace std::string_view_literals;
+    if (starts("\xFF\xFE\0\0"sv) || starts("0\0\0\0"sv)) {
+        return "the file is UTF-32 little-endian, which is not read; save it as UTF-8 or UTF-16";
+    }
+    if (starts("\0\0\xFE\xFF"sv) || starts("\0\0\0"
+                                           "0"sv)) {
+        return "the file is UTF-32 big-endian, which is not read; save it as UTF-8 or UTF-16";
+    }
+    // After a UTF-16 mark, text of 8-bit bytes has no zero byte in its first two: "0 HEAD"
+    // in UTF-16 holds one beside each letter.
+    const bool utf16Mark = starts("\xFF\xFE") || starts("\xFE\xFF");
+    if (utf16Mark && bytes.size() >= 4 && bytes[2] != 0 && bytes[3] != 0 &&
+        static_cast<uint8_t>(bytes[2]) < 0x80 && static_cast<uint8_t>(bytes[3]) < 0x80) {
+        return std::string("the file begins with the UTF-16 byte order mark ") +
+               (bytes[0] == '\xFF' ? "FF FE" : "FE FF") +
+               ", but its text is 8-bit bytes, not UTF-16; remove the mark or save the file as "
+               "UTF-16 again";
+    }
+    if (starts("\xF0\x40\xC8\xC5\xC1\xC4")) {  // "0 HEAD" in EBCDIC
+        return "the file is EBCDIC, which is not read; save it as UTF-8, ANSEL or ASCII";
+    }
+    return "";
+}
+
+}  // namespace
+
 GedcomText decodeGedcomBytes(std::string_view bytes) {
+    if (std::string refusal = unreadableForm(bytes); !refusal.empty()) {
+        GedcomText result;
+        result.refusal = std::move(refusal);
+        return result;
+    }
     if (bytes.starts_with("\xFF\xFE") || (bytes.size() >= 2 && bytes[0] == '0' && bytes[1] == 0)) {
         return fromUtf16(bytes, GedcomCharset::utf16LittleEndian);
     }
@@ -353,6 +389,7 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
     for (char byte : bytes) {
         high = high || static_cast<uint8_t>(byte) >= 0x80;
     }
+    result.unknownDeclared = !named && !result.declared.empty();
     if (!high) {
         result.charset = named.value_or(GedcomCharset::ascii);
         result.utf8 = std::string(bytes);
@@ -399,9 +436,6 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
     }
     result.charset = *chosen;
     result.overruled = named.has_value() && *named != *chosen;
-    if (!named && !result.declared.empty()) {
-        result.overruled = true;
-    }
     result.undefinedBytes = best.undefinedBytes;
     result.strayMarks = best.strayMarks;
     result.utf8 = utf8Of(best.text);

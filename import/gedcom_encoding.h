@@ -10,6 +10,8 @@
 //                              (Windows-1252); when CHAR names none of them, or the bytes do not
 //                              fit the one it names while another fits them better, the set whose
 //                              characters make the most Latin letters of the bytes
+// Bytes in a form that is not read give no text but a refusal that says what they are: UTF-32
+// (with or without its mark), a UTF-16 mark before 8-bit text, EBCDIC.
 // ANSEL places its combining marks before the letter they belong to; they are put after it and
 // the pair composed into the precomposed letter (e and a combining acute accent become é).
 
@@ -24,10 +26,12 @@ enum class GedcomCharset { utf8, utf16LittleEndian, utf16BigEndian, ansel, ibmPc
 struct GedcomText {
     std::string utf8;  // the text, without a byte order mark
     GedcomCharset charset = GedcomCharset::utf8;
-    std::string declared;       // the CHAR value of the header as written; empty when there is none
-    bool overruled = false;     // CHAR names a set the bytes are not in
-    size_t undefinedBytes = 0;  // bytes with no character in the set, read as U+FFFD
-    size_t strayMarks = 0;      // ANSEL combining marks with no letter after them, dropped
+    std::string declared;    // the CHAR value of the header as written; empty when there is none
+    bool overruled = false;  // CHAR names a set the bytes are not in
+    bool unknownDeclared = false;  // CHAR names a set that is not read (EBCDIC, MACINTOSH, ...)
+    std::string refusal;           // when not empty, the bytes are not read, and this says why
+    size_t undefinedBytes = 0;     // bytes with no character in the set, read as U+FFFD
+    size_t strayMarks = 0;         // ANSEL combining marks with no letter after them, dropped
 };
 
 // The name of a set as messages give it: "UTF-8", "UTF-16LE", "ANSEL", "IBMPC", ...

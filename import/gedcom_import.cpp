@@ -23,6 +23,7 @@ namespace kinfolio {
 namespace {
 
 constexpr size_t idTextLength = 10;
+constexpr size_t highestRecordNumber = 32767;
 
 enum class RecordKind { none, header, individual, family, note, other };
 
@@ -35,12 +36,29 @@ struct ImportState {
     PackedDate* eventDate = nullptr;  // the event or marriage whose DATE and PLAC follow
     std::array<std::string, 4>* eventPlace = nullptr;
     std::string* noteText = nullptr;  // the note that CONT and CONC go on
+    bool stopped = false;             // the file cannot be imported; the rest is not read
 
     void warn(const std::string& kind, int line, const std::string& text) {
         addImportWarning(run, kind, line, text);
     }
     void fail(int line, const std::string& text) { addImportError(run, line, text); }
     std::string text(const GedcomLine& line) { return storedText(run, line.number, line.value); }
+    // A note's text after a line added to it: a note longer than the note store ends the import.
+    void checkNoteLength(const GedcomLine& line, const std::string& note) {
+        if (note.size() > noteStoreCapacity) {
+            fail(line.number, "the note comes to more than " + groupedNumber(noteStoreCapacity) +
+                                  " bytes, more note text than a database can address");
+            stopped = true;
+        }
+    }
+    // CONT starts a new line of the note, CONC goes on in its last line.
+    void continueNote(const GedcomLine& line) {
+        if (line.tag == "CONT") {
+            *noteText += '\x01';
+        }
+        *noteText += text(line);
+        checkNoteLength(line, *noteText);
+    }
 };
 
 // The number of a RIN line: digits only, else nothing.
@@ -162,7 +180,21 @@ void readNoteBytes(ImportState& state, PendingPerson& person, const GedcomLine& 
                        "\"; it is passed over");
         return;
     }
-    person.exactNotes = person.exactNotes.value_or("") + std::string(bytes->begin(), bytes->end());
+    std::string& notes = person.exactNotes ? *person.exactNotes : person.exactNotes.emplace();
+    notes.append(bytes->begin(), bytes->end());
+    state.checkNoteLength(line, notes);
+}
+
+// M, F or U; any other value is stored as U, never as D, which marks a deleted record.
+void readSex(ImportState& state, PendingPerson& person, const GedcomLine& line) {
+    const std::string sex = upperCase(trimGedcomBlanks(line.value));
+    person.entry.sex = sex == "M" || sex == "F" ? sex[0] : 'U';
+    if (sex.empty() || sex == "M" || sex == "F" || sex == "U") {
+        return;
+    }
+    state.warn("sex", line.number,
+               "SEX \"" + line.value + "\" is stored as U" +
+                   (sex == "D" ? ": in a database D marks a deleted record" : ""));
 }
 
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
@@ -178,19 +210,13 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             person.titl = line.value;
         }
         if (line.tag == "SEX") {
-            const std::string sex = upperCase(trimGedcomBlanks(line.value));
-            person.entry.sex = sex.empty() ? 'U' : sex[0];
-            if (sex != "M" && sex != "F" && sex != "D" && sex != "U") {
-                state.warn(
-                    "sex", line.number,
-                    "SEX \"" + line.value + "\" is stored as " + std::string(1, person.entry.sex));
-            }
+            readSex(state, person, line);
         }
         if (line.tag == "RIN") {
             person.rin = recordNumber(line.value);
         }
         if (line.tag == "FAMS") {
-            person.spouseFamilies.push_back(trimGedcomBlanks(line.value));
+            person.spouseFamilies.push_back({trimGedcomBlanks(line.value), line.number});
         }
         if (line.tag == individualCountTag) {
             state.records.individualCount = recordNumber(line.value).value_or(0);
@@ -235,6 +261,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             }
             person.notes.push_back(piece);
             state.noteText = piece.pointer.empty() ? &person.notes.back().text : nullptr;
+            state.checkNoteLength(line, person.notes.back().text);
         }
     } else if (line.level == 2) {
         if (parent == "NAME" && line.tag == "NSFX") {
@@ -253,11 +280,9 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                 person.entry.death.date = *age;
             }
         }
-        if (parent == "NOTE" && state.noteText != nullptr && line.tag == "CONT") {
-            *state.noteText += '\x01' + state.text(line);
-        }
-        if (parent == "NOTE" && state.noteText != nullptr && line.tag == "CONC") {
-            *state.noteText += state.text(line);
+        if (parent == "NOTE" && state.noteText != nullptr &&
+            (line.tag == "CONT" || line.tag == "CONC")) {
+            state.continueNote(line);
         }
     }
 }
@@ -326,6 +351,16 @@ void startRecord(ImportState& state, const GedcomLine& line) {
             return;
         }
     }
+    // Records past the most a database holds are only counted, for the refusal that names
+    // their number.
+    if (line.tag == "INDI" && state.records.people.size() >= highestRecordNumber) {
+        ++state.records.uncountedPeople;
+        return;
+    }
+    if (line.tag == "FAM" && state.records.families.size() >= highestRecordNumber) {
+        ++state.records.uncountedFamilies;
+        return;
+    }
     if (line.tag == "INDI") {
         state.record = RecordKind::individual;
         state.records.people.push_back({});
@@ -346,6 +381,7 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         }
         state.records.sharedNotes[line.xref] = state.text(line);
         state.noteText = &state.records.sharedNotes[line.xref];
+        state.checkNoteLength(line, *state.noteText);
     }
 }
 
@@ -362,11 +398,8 @@ void readLine(ImportState& state, const GedcomLine& line) {
             readFamilyLine(state, line);
             break;
         case RecordKind::note:
-            if (line.level == 1 && line.tag == "CONT") {
-                *state.noteText += '\x01' + state.text(line);
-            }
-            if (line.level == 1 && line.tag == "CONC") {
-                *state.noteText += state.text(line);
+            if (line.level == 1 && (line.tag == "CONT" || line.tag == "CONC")) {
+                state.continueNote(line);
             }
             break;
         default:
@@ -377,7 +410,13 @@ void readLine(ImportState& state, const GedcomLine& line) {
 // The warnings of the character set: CHAR overruled by the bytes, bytes without a character.
 void reportCharset(ImportState& state, const GedcomText& decoded) {
     const std::string name(gedcomCharsetName(decoded.charset));
-    if (decoded.overruled) {
+    if (decoded.unknownDeclared) {
+        state.run.result.warnings.push_back(
+            {"charset", "CHAR names " + decoded.declared +
+                            ", a set that is not read (UTF-8, UTF-16, ANSEL, IBMPC, ANSI and "
+                            "ASCII are); the file is read as " +
+                            name});
+    } else if (decoded.overruled) {
         state.run.result.warnings.push_back({"charset", "CHAR says " + decoded.declared +
                                                             ", but the bytes are " + name +
                                                             "; the file is read as " + name});
@@ -412,39 +451,78 @@ void reportCutFile(ImportState& state, int lastLine, const std::string& lastReco
     }
 }
 
+// A line of the file split, with the NUL bytes of its value left out and counted in a warning.
+std::optional<GedcomLine> splitLine(ImportState& state, const GedcomRawLine& raw,
+                                    std::string& error) {
+    std::optional<GedcomLine> line = splitGedcomLine(raw, error);
+    if (!line) {
+        return line;
+    }
+    const auto nuls = static_cast<size_t>(std::count(line->value.begin(), line->value.end(), '\0'));
+    if (nuls > 0) {
+        std::erase(line->value, '\0');
+        state.warn("NUL", line->number,
+                   groupedNumber(nuls) + (nuls == 1 ? " NUL byte is" : " NUL bytes are") +
+                       " left out of the text (a database ends a text at one)");
+    }
+    return line;
+}
+
 }  // namespace
+
+size_t warningCount(const GedcomImport& imported) {
+    size_t count = imported.warnings.size();
+    for (const auto& [kind, uncounted] : imported.uncountedWarnings) {
+        count += uncounted;
+    }
+    return count;
+}
 
 GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options) {
     ImportState state;
     state.run.options = options;
     const GedcomText decoded = decodeGedcomBytes(bytes);
+    if (!decoded.refusal.empty()) {
+        state.fail(1, decoded.refusal);
+        return std::move(state.run.result);
+    }
     reportCharset(state, decoded);
-    const std::vector<GedcomRawLine> lines = gedcomRawLines(decoded.utf8);
+    GedcomLineReader lines(decoded.utf8);
     bool ended = false;
     bool first = true;
     std::string lastRecord;  // the cross-reference of the record being read
     int recordLine = 0;
-    for (const GedcomRawLine& raw : lines) {
+    int lastLine = 0;
+    while (const std::optional<GedcomRawLine> raw = lines.next()) {
+        lastLine = raw->number;
+        if (raw->text.size() > noteStoreCapacity) {
+            state.fail(raw->number, "the line is " + groupedNumber(raw->text.size()) +
+                                        " bytes long, longer than all the text the notes of a "
+                                        "database can hold (" +
+                                        groupedNumber(noteStoreCapacity) + " bytes)");
+            state.stopped = true;
+            break;
+        }
         std::string error;
-        const std::optional<GedcomLine> line = splitGedcomLine(raw, error);
+        const std::optional<GedcomLine> line = splitLine(state, *raw, error);
         if (!line) {
-            if (!first && &raw == &lines.back()) {
+            if (!first && lines.atLastLine()) {
                 break;  // a last line cut in the middle: told with the missing TRLR
             }
-            state.fail(raw.number, error);
+            state.fail(raw->number, error);
             if (first) {
                 break;  // not a family file at all: one message is enough
             }
             continue;
         }
         if (first && (line->level != 0 || line->tag != "HEAD")) {
-            state.fail(raw.number, "a family file begins with 0 HEAD");
+            state.fail(raw->number, "a family file begins with 0 HEAD");
             break;
         }
         first = false;
         if (line->level > static_cast<int>(state.tags.size())) {
-            state.fail(raw.number, "level " + std::to_string(line->level) + " follows level " +
-                                       std::to_string(state.tags.size() - 1));
+            state.fail(raw->number, "level " + std::to_string(line->level) + " follows level " +
+                                        std::to_string(state.tags.size() - 1));
             continue;
         }
         state.tags.resize(static_cast<size_t>(line->level));
@@ -458,12 +536,15 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
             recordLine = line->number;
         }
         readLine(state, *line);
+        if (state.stopped) {
+            break;
+        }
     }
     if (first && state.run.result.errors.empty()) {
         state.fail(1, "the file is empty");
     }
-    if (!first && !ended) {
-        reportCutFile(state, lines.back().number, lastRecord, recordLine);
+    if (!first && !ended && !state.stopped) {
+        reportCutFile(state, lastLine, lastRecord, recordLine);
     }
     if (state.run.result.errors.empty()) {
         buildImportedDatabase(state.records, state.run);

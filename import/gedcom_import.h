@@ -10,7 +10,9 @@
 //     1 RIN n                               the RIN to keep (see below)
 //     1 NAME Given Names /Surname/ Suffix   up to three given names; the third takes the rest
 //       2 NSFX Title                        the title (else 1 TITL, else the text after /Surname/)
-//     1 SEX M | F | D                       D marks a deleted record
+//     1 SEX M | F | U                       any other value is stored as U, with a warning (in
+//                                           a database D marks a deleted record: that byte
+//                                           comes only from the exact-byte tag _SEX)
 //     1 BIRT | CHR | DEAT | BURI            2 DATE (see gedcom_date.h), 2 PLAC a, b, c, d;
 //                                           2 AGE STILLBORN | INFANT | CHILD of a DEAT without
 //                                           a date is that status word as the death date
@@ -24,10 +26,15 @@
 // The underscore tags of kinfolio-export (raw_tags.h) put back the bytes no GEDCOM form carries,
 // and the counts of deleted RINs and blank marriages at the end. Its exact text tags
 // (exact_texts.h) come before the NAME, PLAC, REFN or NOTE they stand for, which is then passed
-// over. Every other record and tag is
-// passed over. Texts become code page 437; characters it lacks
-// are written as their nearest letters (with one warning), names and place levels longer than 17
-// bytes are cut (with a warning).
+// over. Every other record and tag is passed over. Texts become code page 437; characters it
+// lacks are written as their nearest letters (with one warning), names and place levels longer
+// than 17 bytes are cut (with a warning), NUL bytes are left out (with a warning that counts
+// them: a database ends a text at one).
+//
+// Links: a link to a record of the wrong kind (FAMS @I1@, HUSB @F1@, NOTE @I1@) is left out with
+// a warning of its own; links to records the file does not hold are counted in one warning. A
+// person who is their own ancestor through the links (their own father, their own grandparent)
+// is stored as the file says, with a warning that names the people and links of the circle.
 //
 // Record numbers: an individual keeps the number of its cross-reference (@I12@ and @12@ are 12),
 // else the number of its 1 RIN line, when that number is from 1 to 32767 and no record before it
@@ -37,6 +44,8 @@
 // numbered the same way, from 1 to 32766. Numbers left unused below the highest become deleted
 // records without names, and empty marriages.
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +62,14 @@ struct ImportWarning {
     bool operator==(const ImportWarning&) const = default;
 };
 
+// The warnings of one kind that are kept with their words; the others are only counted, so that a
+// file of millions of faulty lines takes no more memory than its text.
+constexpr size_t keptWarningsPerKind = 1000;
+
 struct GedcomImport {
     FamilyDatabase database;
     std::vector<ImportWarning> warnings;
+    std::map<std::string, size_t> uncountedWarnings;  // by kind: those past keptWarningsPerKind
     std::vector<std::string> notes;   // what was done without loss: renumbering, deleted records
     std::vector<std::string> errors;  // when not empty, the file cannot be imported
 };
@@ -64,6 +78,24 @@ struct GedcomImportOptions {
     bool strict = false;  // a character code page 437 lacks is an error, not a warning
     bool force = false;   // a file cut short is imported as far as it was read
 };
+
+// The largest family file that is read. A file that a database can hold is far smaller: its
+// individuals (at most 32,767), marriages (32,766), names and places (the 32,767 nodes of the name
+// store) and notes (32,767 blocks of 254 bytes, 8 MB) come to well under 64 MB of GEDCOM lines,
+// even as kinfolio-export writes them with every exact-byte tag (the notes twice, once in hex).
+// Four times that leaves room for the sources, media links and other records that are passed
+// over; a larger file cannot fit, and it is refused before it is read, which also bounds the
+// memory an import takes (a few times the file's size).
+constexpr size_t largestGedcomFile = size_t{256} << 20;
+
+// The most text a database holds in one place: all of its notes, 32,767 blocks of 254 bytes. A
+// line longer than that cannot be stored whatever it holds, and a note that grows past it by its
+// CONC and CONT lines cannot either; both are refused when they are met, before their text is
+// brought into code page 437.
+constexpr size_t noteStoreCapacity = size_t{32767} * 254;
+
+// All the warnings of an import, the counted ones too.
+size_t warningCount(const GedcomImport& imported);
 
 // The bytes of a family file, in any of the sets above.
 GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options = {});

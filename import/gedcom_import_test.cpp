@@ -225,14 +225,14 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
     const GedcomImport imported = importGedcom(text);
     ASSERT_TRUE(imported.errors.empty()) << imported.errors.front();
     const std::vector<std::string> warnings = {
-        "sex: line 4: SEX \"X\" is stored as X",
+        "sex: line 4: SEX \"X\" is stored as U",
         "cut: line 5: the ID is cut to 10 characters",
         "date: line 7: the date \"in the war\" is not read; it is left empty",
         "place: line 8: only the first four levels of the place are kept",
         "cut: line 8: \"Kristinehamns landsförsamling\" is cut to 17 characters",
         "family: line 15: the family @F1@ has a second HUSB; only the first is kept",
         "family: line 13: the family @F1@ has the same husband and wife; only the husband is kept",
-        "sex: line 13: in @F1@ RIN 1 is HUSB with SEX X; the marriage chain follows the "
+        "sex: line 13: in @F1@ RIN 1 is HUSB with SEX U; the marriage chain follows the "
         "husband's side only for SEX M",
         "family: line 20: @I4@ is already a child of @F1@; a database keeps one family of "
         "parents, so this one is left out",
@@ -258,6 +258,136 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
     EXPECT_EQ(imported.database.families[0].wife, 0);
     EXPECT_EQ(imported.database.families[0].children, std::vector<int32_t>{4});
     EXPECT_TRUE(imported.database.families[1].children.empty());
+}
+
+// Each fault of a file told in words of its own: what the file is when it is no family file that
+// can be read, a level past 99, a link to a record of the wrong kind, a set CHAR names that is not
+// read, a SEX that is none of M, F and U, NUL bytes in a text, a person who is their own ancestor.
+TEST(GedcomImport, EachFaultIsToldInItsOwnWords) {
+    using namespace std::string_literals;
+    const std::string head = "0 HEAD\n1 CHAR UTF-8\n";
+    const std::string ann = "0 @I1@ INDI\n1 NAME Ann /Berg/\n1 SEX F\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> errors;
+        std::vector<std::string> warnings;  // kind: text
+    } cases[] = {
+        {"a level of three digits on the first line",
+         "100 HEAD\n0 TRLR\n",
+         {"line 1: the level 100 has more than two digits; levels go from 0 to 99"},
+         {}},
+        {"a level of many digits",
+         head + "0 @I1@ INDI\n1 NAME A\n2 NOTE x\n12345678901234567890 X\n0 TRLR\n",
+         {"line 6: the level 123456789012... has more than two digits; levels go from 0 to 99"},
+         {}},
+        {"a UTF-32 little-endian mark",
+         "\xFF\xFE\0\0"s
+         "0\0\0\0"s,
+         {"line 1: the file is UTF-32 little-endian, which is not read; save it as UTF-8 or "
+          "UTF-16"},
+         {}},
+        {"UTF-32 big-endian without a mark",
+         "\0\0\0"s
+         "0\0\0\0 "s,
+         {"line 1: the file is UTF-32 big-endian, which is not read; save it as UTF-8 or UTF-16"},
+         {}},
+        {"a UTF-16 mark over 8-bit text",
+         "\xFE\xFF" + head + "0 TRLR\n",
+         {"line 1: the file begins with the UTF-16 byte order mark FE FF, but its text is 8-bit "
+          "bytes, not UTF-16; remove the mark or save the file as UTF-16 again"},
+         {}},
+        {"EBCDIC",
+         "\xF0\x40\xC8\xC5\xC1\xC4\x25",
+         {"line 1: the file is EBCDIC, which is not read; save it as UTF-8, ANSEL or ASCII"},
+         {}},
+        {"CHAR EBCDIC over ASCII bytes",
+         "0 HEAD\n1 CHAR EBCDIC\n" + ann + "0 TRLR\n",
+         {},
+         {"charset: CHAR names EBCDIC, a set that is not read (UTF-8, UTF-16, ANSEL, IBMPC, ANSI "
+          "and ASCII are); the file is read as ASCII"}},
+        {"CHAR MACINTOSH over 8-bit bytes",
+         "0 HEAD\n1 CHAR MACINTOSH\n0 @I1@ INDI\n1 NAME J\xF6rg /M\xFCller/\n0 TRLR\n",
+         {},
+         {"charset: CHAR names MACINTOSH, a set that is not read (UTF-8, UTF-16, ANSEL, IBMPC, "
+          "ANSI and ASCII are); the file is read as ANSI"}},
+        {"links to records of the wrong kind",
+         head + ann +
+             "1 FAMS @I1@\n1 NOTE @F1@\n0 @F1@ FAM\n1 HUSB @F1@\n1 WIFE @N1@\n"
+             "1 CHIL @F1@\n0 @N1@ NOTE shared\n0 TRLR\n",
+         {},
+         {"wrong link: line 7: NOTE @F1@ leads to a family, not to a note; it is left out",
+          "wrong link: line 9: HUSB @F1@ leads to a family, not to an individual; it is left out",
+          "wrong link: line 10: WIFE @N1@ leads to a note, not to an individual; it is left out",
+          "wrong link: line 11: CHIL @F1@ leads to a family, not to an individual; it is left out",
+          "wrong link: line 6: FAMS @I1@ leads to an individual, not to a family; it is left out"}},
+        {"a FAMS to a family the file does not hold",
+         head + ann + "1 FAMS @F7@\n0 TRLR\n",
+         {},
+         {"link: 1 link leads to records that are not in the file and is left out: @F7@ (line "
+          "6)"}},
+        {"SEX D, which a database takes for a deleted record",
+         head + ann +
+             "0 @I2@ INDI\n1 SEX d\n0 @I3@ INDI\n1 SEX u\n0 @I4@ INDI\n1 SEX Male\n"
+             "0 TRLR\n",
+         {},
+         {"sex: line 7: SEX \"d\" is stored as U: in a database D marks a deleted record",
+          "sex: line 11: SEX \"Male\" is stored as U"}},
+        {"NUL bytes in a name and a note",
+         head + "0 @I1@ INDI\n1 NAME Ann\0a /Sm\0ith/\n1 NOTE \0\0\0\n0 TRLR\n"s,
+         {},
+         {"NUL: line 4: 2 NUL bytes are left out of the text (a database ends a text at one)",
+          "NUL: line 5: 3 NUL bytes are left out of the text (a database ends a text at one)"}},
+        {"a man who is his own father",
+         head + "0 @I1@ INDI\n1 SEX M\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I1@\n0 TRLR\n",
+         {},
+         {"ancestry: line 5: @I1@ is their own ancestor through the links of the file: @I1@ is "
+          "a child of @F1@, whose HUSB is @I1@; the links are stored as the file gives them"}},
+        {"a woman who is her own grandmother",
+         head + "0 @I1@ INDI\n1 SEX F\n0 @I2@ INDI\n1 SEX M\n"
+                "0 @F1@ FAM\n1 WIFE @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I2@\n0 @F3@ FAM\n"
+                "1 WIFE @I1@\n0 @F4@ FAM\n1 HUSB @I2@\n1 CHIL @I1@\n0 TRLR\n",
+         {},
+         {"ancestry: line 14: @I1@ is their own ancestor through the links of the file: @I1@ is "
+          "a child of @F4@, whose HUSB is @I2@; @I2@ is a child of @F1@, whose WIFE is @I1@; the "
+          "links are stored as the file gives them"}},
+        {"a note that CONC lines make longer than the note store",
+         head + "0 @N1@ NOTE " + std::string(5'000'000, 'a') + "\n1 CONC " +
+             std::string(4'000'000, 'b') + "\n1 CONC c\n0 TRLR\n",
+         {"line 4: the note comes to more than 8,322,818 bytes, more note text than a database "
+          "can address"},
+         {}},
+        {"a line longer than the note store",
+         head + "0 @I1@ INDI\n1 NOTE " + std::string(9'000'000, 'a') + "\n0 TRLR\n",
+         {"line 4: the line is 9,000,007 bytes long, longer than all the text the notes of a "
+          "database can hold (8,322,818 bytes)"},
+         {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const GedcomImport imported = importGedcom(test.text);
+        EXPECT_EQ(imported.errors, test.errors);
+        EXPECT_EQ(texts(imported.warnings), test.warnings);
+    }
+}
+
+// What is stored of the faults above: U for a SEX that is not M or F, the text around the NUL
+// bytes, the links of a circle as the file gives them.
+TEST(GedcomImport, WhatIsStoredOfAFaultyFile) {
+    using namespace std::string_literals;
+    const GedcomImport imported = importGedcom(
+        "0 HEAD\n0 @I1@ INDI\n1 NAME Ann\0a /Sm\0ith/\n1 SEX D\n1 NOTE a\0b\n0 @I2@ INDI\n"
+        "1 SEX M\n0 @F1@ FAM\n1 HUSB @I2@\n1 CHIL @I2@\n0 TRLR\n"s);
+    ASSERT_EQ(imported.errors, std::vector<std::string>{});
+    ASSERT_EQ(imported.database.people.size(), 2U);
+    const PersonEntry& ann = imported.database.people[0];
+    EXPECT_EQ(ann.sex, 'U');
+    EXPECT_EQ(ann.given1, "Anna");
+    EXPECT_EQ(ann.surname, "Smith");
+    EXPECT_EQ(ann.notes, "ab");
+    ASSERT_EQ(imported.database.families.size(), 1U);
+    EXPECT_EQ(imported.database.families[0].husband, 2);
+    EXPECT_EQ(imported.database.families[0].children, std::vector<int32_t>{2});
 }
 
 // A cut that ends in a blank: the stored text loses that blank, so that the place can be typed
@@ -356,25 +486,18 @@ TEST(ImporterProgram, AnswersEachFileInWords) {
          "0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Berg/\n1 SEX \x1b[2J\xc2\x9b"
          "0m\x07X\n0 TRLR\n",
          "DIR/in.ged DIR/db", 1,
-         "DIR/in.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored as [27]\n"
+         "DIR/in.ged: warning: line 4: SEX \"[27][2J[155]0m[7]X\" is stored as U\n"
          "Wrote 1 individual and 0 marriages to DIR/db, with 1 warning\n"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         const TemporaryDirectory directory;
-        const auto inFolder = [&](std::string text) {
-            for (size_t at = text.find("DIR"); at != std::string::npos;
-                 at = text.find("DIR", at + directory.path.size())) {
-                text.replace(at, 3, directory.path);
-            }
-            return text;
-        };
         if (test.text != nullptr) {
             writeFileBytes(directory.file("in.ged"), test.text);
         }
-        const ShellRun run = runImporter(inFolder(test.arguments));
+        const ShellRun run = runImporter(inFolder(test.arguments, directory.path));
         EXPECT_EQ(run.status, test.status);
-        EXPECT_EQ(run.output, inFolder(test.output));
+        EXPECT_EQ(run.output, inFolder(test.output, directory.path));
         EXPECT_EQ(std::filesystem::exists(directory.file("db")), test.status < 2);
     }
 }

@@ -7,22 +7,32 @@
 
 namespace kinfolio {
 
-std::vector<GedcomRawLine> gedcomRawLines(std::string_view text) {
-    std::vector<GedcomRawLine> lines;
-    int number = 0;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-        const std::string_view raw = text.substr(start, end - start);
-        start = end + 1;
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') {
-            ++start;
+GedcomLineReader::GedcomLineReader(std::string_view text) : text_(text) {
+    ahead_ = scan();
+}
+
+std::optional<GedcomRawLine> GedcomLineReader::next() {
+    std::optional<GedcomRawLine> line = ahead_;
+    if (line) {
+        ahead_ = scan();
+    }
+    return line;
+}
+
+std::optional<GedcomRawLine> GedcomLineReader::scan() {
+    while (start_ < text_.size()) {
+        const size_t end = std::min(text_.find_first_of("\r\n", start_), text_.size());
+        const std::string_view raw = text_.substr(start_, end - start_);
+        start_ = end + 1;
+        if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n') {
+            ++start_;
         }
-        ++number;
-        if (!trimGedcomBlanks(raw).empty()) {
-            lines.push_back({number, raw});
+        ++number_;
+        if (raw.find_first_not_of(" \t") != std::string_view::npos) {
+            return GedcomRawLine{number_, raw};
         }
     }
-    return lines;
+    return std::nullopt;
 }
 
 std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& rawLine, std::string& error) {
@@ -30,14 +40,23 @@ std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& rawLine, std::str
     GedcomLine line;
     line.number = rawLine.number;
     size_t p = raw.find_first_not_of(" \t");
-    size_t digits = 0;
-    while (p < raw.size() && raw[p] >= '0' && raw[p] <= '9' && digits < 3) {
-        line.level = line.level * 10 + (raw[p++] - '0');
-        ++digits;
+    const size_t levelStart = p;
+    while (p < raw.size() && raw[p] >= '0' && raw[p] <= '9') {
+        ++p;
     }
-    if (digits == 0 || digits > 2 || p >= raw.size() || raw[p] != ' ') {
+    const size_t digits = p - levelStart;
+    if (digits > 2) {
+        const std::string_view level = raw.substr(levelStart, std::min<size_t>(digits, 12));
+        error = "the level " + std::string(level) + (digits > level.size() ? "..." : "") +
+                " has more than two digits; levels go from 0 to 99";
+        return std::nullopt;
+    }
+    if (digits == 0 || p >= raw.size() || raw[p] != ' ') {
         error = "a line must begin with a level number and a blank";
         return std::nullopt;
+    }
+    for (size_t i = levelStart; i < p; ++i) {
+        line.level = line.level * 10 + (raw[i] - '0');
     }
     while (p < raw.size() && raw[p] == ' ') {
         ++p;

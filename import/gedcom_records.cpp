@@ -7,6 +7,7 @@
 #include "base/code_page_437_transliteration.h"
 #include "base/text.h"
 #include "db/name_store.h"
+#include "import/ancestry_cycles.h"
 #include "import/gedcom_lines.h"
 #include "import/raw_tags.h"
 
@@ -37,12 +38,28 @@ std::optional<long> xrefNumber(const std::string& xref) {
     return value;
 }
 
-// Links to records the file does not hold, told in one summary warning.
+// Links that lead to no record of the kind they name: to a record of another kind, each told
+// with its line, or to a record the file does not hold, told in one summary warning.
 struct MissingLinks {
+    const std::map<std::string, int>& people;
+    const std::map<std::string, int>& families;
+    const std::map<std::string, std::string>& notes;
     size_t count = 0;
     std::vector<std::string> examples;
 
-    void add(int line, const std::string& xref) {
+    // The tag's link on the line leads to no record of the kind wanted ("an individual", ...).
+    void add(ImportRun& run, int line, const std::string& tag, const std::string& xref,
+             const std::string& wanted) {
+        const char* found = people.contains(xref)     ? "an individual"
+                            : families.contains(xref) ? "a family"
+                            : notes.contains(xref)    ? "a note"
+                                                      : nullptr;
+        if (found != nullptr) {
+            addImportWarning(run, "wrong link", line,
+                             tag + " " + xref + " leads to " + found + ", not to " + wanted +
+                                 "; it is left out");
+            return;
+        }
         if (count++ < summaryExamples) {
             examples.push_back(xref + " (line " + std::to_string(line) + ")");
         }
@@ -58,8 +75,8 @@ struct Numbering {
 // Numbers of the records: kept from their cross-references, then from their RIN lines, the
 // others in file order after the highest kept one and then in the free numbers below it.
 template <typename Pending>
-Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, int highest,
-                        const std::string& what, const std::string& plural) {
+Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, size_t uncounted,
+                        int highest, const std::string& what, const std::string& plural) {
     Numbering numbering;
     std::map<std::string, int>& numbers = numbering.numbers;
     std::set<std::string> seen;
@@ -68,9 +85,9 @@ Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, int
             addImportError(run, record.line, record.xref + " is given twice");
         }
     }
-    if (records.size() > static_cast<size_t>(highest)) {
-        run.result.errors.push_back("the file holds " + groupedNumber(records.size()) + " " +
-                                    plural + "; a database holds at most " +
+    if (records.size() + uncounted > static_cast<size_t>(highest)) {
+        run.result.errors.push_back("the file holds " + groupedNumber(records.size() + uncounted) +
+                                    " " + plural + "; a database holds at most " +
                                     groupedNumber(static_cast<size_t>(highest)));
     }
     if (!run.result.errors.empty()) {
@@ -147,23 +164,29 @@ void noteRenumbering(ImportRun& run, const Numbering& people, const Numbering& f
         "); an individual without an ID keeps its old cross-reference as its ID");
 }
 
-std::string personNotes(const GedcomRecords& records, MissingLinks& missing,
-                        const PendingPerson& person) {
+// The notes of a person, its own and the shared ones it points to; nothing once they come to more
+// than the room left in the note store (a shared note may be pointed to any number of times).
+std::optional<std::string> personNotes(const GedcomRecords& records, ImportRun& run,
+                                       MissingLinks& missing, const PendingPerson& person,
+                                       size_t room) {
     std::string notes;
     for (const NotePiece& piece : person.notes) {
-        std::string text = piece.text;
+        const std::string* text = &piece.text;
         if (!piece.pointer.empty()) {
             const auto shared = records.sharedNotes.find(piece.pointer);
             if (shared == records.sharedNotes.end()) {
-                missing.add(piece.line, piece.pointer);
+                missing.add(run, piece.line, "NOTE", piece.pointer, "a note");
                 continue;
             }
-            text = shared->second;
+            text = &shared->second;
+        }
+        if (notes.size() + text->size() + 1 > room) {
+            return std::nullopt;
         }
         if (!notes.empty()) {
             notes += '\x01';
         }
-        notes += text;
+        notes += *text;
     }
     return notes;
 }
@@ -182,6 +205,7 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
     }
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
     run.result.database.people.assign(static_cast<size_t>(count), PersonEntry{});
+    size_t noteBytes = 0;
     for (const PendingPerson& person : records.people) {
         const auto rin = rins.find(person.xref);
         if (rin == rins.end()) {
@@ -194,8 +218,19 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
         if (!title.empty() && person.exactTags.count(std::string(nameTextsTag)) == 0) {
             entry.title = importedNameWord(run, person.line, title);
         }
-        entry.notes =
-            person.exactNotes ? *person.exactNotes : personNotes(records, missing, person);
+        const std::optional<std::string> notes =
+            person.exactNotes
+                ? person.exactNotes
+                : personNotes(records, run, missing, person, noteStoreCapacity - noteBytes + 1);
+        if (!notes || notes->size() > noteStoreCapacity - noteBytes) {
+            addImportError(run, person.line,
+                           "with the notes of " + person.xref + " the notes come to more than " +
+                               groupedNumber(noteStoreCapacity) +
+                               " bytes, more note text than a database can address");
+            return;
+        }
+        noteBytes += notes->size();
+        entry.notes = *notes;
         const bool kept = xrefNumber(person.xref) == rin->second || person.rin == rin->second;
         if (!kept && entry.idText.empty()) {
             entry.idText = storedText(run, person.line, oldXrefAsId(person.xref));
@@ -221,18 +256,17 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
     }
 }
 
-int32_t rinOf(MissingLinks& missing, const std::map<std::string, int>& rins,
+int32_t rinOf(ImportRun& run, MissingLinks& missing, const std::string& tag,
               const Reference& reference) {
-    const auto rin = rins.find(reference.xref);
-    if (rin == rins.end()) {
-        missing.add(reference.line, reference.xref);
+    const auto rin = missing.people.find(reference.xref);
+    if (rin == missing.people.end()) {
+        missing.add(run, reference.line, tag, reference.xref, "an individual");
         return 0;
     }
     return rin->second;
 }
 
 void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                   const std::map<std::string, int>& rins,
                    const std::map<std::string, int>& numbers) {
     int count = static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage}));
     for (const auto& entry : numbers) {
@@ -248,10 +282,10 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
         }
         FamilyEntry entry = family.entry;
         if (family.husband) {
-            entry.husband = rinOf(missing, rins, *family.husband);
+            entry.husband = rinOf(run, missing, "HUSB", *family.husband);
         }
         if (family.wife) {
-            entry.wife = rinOf(missing, rins, *family.wife);
+            entry.wife = rinOf(run, missing, "WIFE", *family.wife);
         }
         if (entry.husband != 0 && entry.husband == entry.wife) {
             addImportWarning(run, "family", family.line,
@@ -274,7 +308,7 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
             }
         }
         for (const Reference& child : family.children) {
-            const int32_t rin = rinOf(missing, rins, child);
+            const int32_t rin = rinOf(run, missing, "CHIL", child);
             if (rin == 0) {
                 continue;
             }
@@ -293,7 +327,7 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
 }
 
 // A person's marriages are chained in the order of its FAMS lines.
-void keepMarriageOrder(const GedcomRecords& records, ImportRun& run,
+void keepMarriageOrder(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                        const std::map<std::string, int>& rins,
                        const std::map<std::string, int>& marriages) {
     for (const PendingPerson& person : records.people) {
@@ -303,17 +337,71 @@ void keepMarriageOrder(const GedcomRecords& records, ImportRun& run,
         }
         std::vector<int32_t>& order =
             run.result.database.people[static_cast<size_t>(rin->second) - 1].marriages;
-        for (const std::string& xref : person.spouseFamilies) {
-            if (const auto number = marriages.find(xref); number != marriages.end()) {
+        for (const Reference& family : person.spouseFamilies) {
+            if (const auto number = marriages.find(family.xref); number != marriages.end()) {
                 order.push_back(number->second);
+            } else {
+                missing.add(run, family.line, "FAMS", family.xref, "a family");
             }
         }
+    }
+}
+
+// The records of the file by their numbers in the database, for the words of a warning: the
+// cross-reference of each RIN, the FAM record of each marriage.
+struct RecordNames {
+    std::vector<std::string> people;
+    std::vector<const PendingFamily*> families;
+};
+
+// One warning for each circle of parent links, naming its people and families.
+void reportAncestryCycles(const GedcomRecords& records, ImportRun& run,
+                          const std::map<std::string, int>& rins,
+                          const std::map<std::string, int>& marriages) {
+    constexpr size_t listedLinks = 6;
+    const FamilyDatabase& database = run.result.database;
+    const std::vector<AncestryCycle> cycles = ancestryCycles(database, listedLinks);
+    if (cycles.empty()) {
+        return;
+    }
+    RecordNames names{std::vector<std::string>(database.people.size()),
+                      std::vector<const PendingFamily*>(database.families.size(), nullptr)};
+    for (const auto& [xref, rin] : rins) {
+        names.people[static_cast<size_t>(rin) - 1] = xref;
+    }
+    for (const PendingFamily& family : records.families) {
+        if (const auto number = marriages.find(family.xref); number != marriages.end()) {
+            names.families[static_cast<size_t>(number->second) - 1] = &family;
+        }
+    }
+    for (const AncestryCycle& cycle : cycles) {
+        const AncestryLink& first = cycle.links.front();
+        std::string text = names.people[static_cast<size_t>(first.child) - 1] +
+                           " is their own ancestor through the links of the file: ";
+        for (size_t i = 0; i < cycle.links.size(); ++i) {
+            const AncestryLink& link = cycle.links[i];
+            const FamilyEntry& family = database.families[static_cast<size_t>(link.family) - 1];
+            text += (i == 0 ? "" : "; ") + names.people[static_cast<size_t>(link.child) - 1] +
+                    " is a child of " + names.families[static_cast<size_t>(link.family) - 1]->xref +
+                    ", whose " + (family.husband == link.parent ? "HUSB" : "WIFE") + " is " +
+                    names.people[static_cast<size_t>(link.parent) - 1];
+        }
+        if (cycle.length > cycle.links.size()) {
+            text += "; ... (" + groupedNumber(cycle.length) + " links in all)";
+        }
+        addImportWarning(run, "ancestry",
+                         names.families[static_cast<size_t>(first.family) - 1]->line,
+                         text + "; the links are stored as the file gives them");
     }
 }
 
 }  // namespace
 
 void addImportWarning(ImportRun& run, const std::string& kind, int line, const std::string& text) {
+    if (run.warningsOfKind[kind]++ >= keptWarningsPerKind) {
+        ++run.result.uncountedWarnings[kind];
+        return;
+    }
     run.result.warnings.push_back({kind, "line " + std::to_string(line) + ": " + text});
 }
 
@@ -390,17 +478,22 @@ std::string groupedNumber(size_t number) {
 }
 
 void buildImportedDatabase(const GedcomRecords& records, ImportRun& run) {
-    const Numbering rins = numberRecords(run, records.people, highestRin, "RIN", "individuals");
-    const Numbering marriages =
-        numberRecords(run, records.families, highestMarriage, "marriage", "families");
+    const Numbering rins = numberRecords(run, records.people, records.uncountedPeople, highestRin,
+                                         "RIN", "individuals");
+    const Numbering marriages = numberRecords(run, records.families, records.uncountedFamilies,
+                                              highestMarriage, "marriage", "families");
     if (!run.result.errors.empty()) {
         return;
     }
-    MissingLinks missing;
+    MissingLinks missing{rins.numbers, marriages.numbers, records.sharedNotes, 0, {}};
     buildPeople(records, run, missing, rins.numbers);
+    if (!run.result.errors.empty()) {
+        return;
+    }
     run.result.database.kept = records.kept;
-    buildFamilies(records, run, missing, rins.numbers, marriages.numbers);
-    keepMarriageOrder(records, run, rins.numbers, marriages.numbers);
+    buildFamilies(records, run, missing, marriages.numbers);
+    keepMarriageOrder(records, run, missing, rins.numbers, marriages.numbers);
+    reportAncestryCycles(records, run, rins.numbers, marriages.numbers);
     noteRenumbering(run, rins, marriages, records.people.size(), records.families.size());
     if (missing.count > 0) {
         run.result.warnings.push_back(

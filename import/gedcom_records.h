@@ -22,12 +22,17 @@ struct NotePiece {
     std::string pointer;
 };
 
+struct Reference {
+    std::string xref;
+    int line = 0;
+};
+
 struct PendingPerson {
     std::string xref;
     int line = 0;
     std::optional<long> rin;  // the number of its 1 RIN line
     PersonEntry entry;
-    std::vector<std::string> spouseFamilies;  // its FAMS, in the order of its marriages
+    std::vector<Reference> spouseFamilies;  // its FAMS, in the order of its marriages
     bool named = false;
     std::string suffix;  // the text after /Surname/
     std::string nsfx, titl;
@@ -37,11 +42,6 @@ struct PendingPerson {
     // over, and _NOTEBYTES gives the note text.
     std::set<std::string> exactTags;
     std::optional<std::string> exactNotes;
-};
-
-struct Reference {
-    std::string xref;
-    int line = 0;
 };
 
 struct PendingFamily {
@@ -64,6 +64,9 @@ struct GedcomRecords {
     // records (_INDIVIDUALS, _MARRIAGES); 0 when it gives none.
     long individualCount = 0;
     long marriageCount = 0;
+    // INDI and FAM records past the most a database holds: counted, not kept.
+    size_t uncountedPeople = 0;
+    size_t uncountedFamilies = 0;
     KeptRecords kept;  // the header and deleted records an exported file keeps as bytes
 };
 
@@ -77,6 +80,7 @@ struct ReplacedCharacters {
 // One import under way: its result so far, how it was asked for and what it replaced.
 struct ImportRun {
     GedcomImport result;
+    std::map<std::string, size_t> warningsOfKind;  // how many addImportWarning was given
     GedcomImportOptions options;
     ReplacedCharacters replaced;
 };

@@ -9,7 +9,7 @@ packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core librsvg2-bin qpdf poppler-utils cups-filters
           default-jre-headless clang libclang-rt-14-dev clang-format-16 clang-tidy-16
           g++-mingw-w64-x86-64 googletest wine wine64
-          scdoc gzip dpkg-dev lintian)
+          scdoc gzip dpkg-dev lintian strace)
 
 # npm comes with Node.js from some sources; Debian's own package is only wanted without it.
 if ! command -v npm >/dev/null 2>&1; then

@@ -3,13 +3,19 @@
 // is given, so a user's own database is never written over by mistake.
 //
 // Exit status: 0 when everything went in, 1 when the database was written with warnings, 2 when
-// nothing was written.
+// nothing was written; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped the writing (the
+// folder is left as it was).
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +25,9 @@
 #include "import/database_folder.h"
 #include "import/database_writer.h"
 #include "import/gedcom_import.h"
+#include "import/gedcom_records.h"
 #include "platform/dos_path.h"
+#include "platform/stop_signals.h"
 #include "tools/support/tool_command_line.h"
 
 namespace {
@@ -35,24 +43,49 @@ constexpr std::string_view usage =
 
 constexpr kinfolio::ToolTexts texts{.name = "kinfolio-import", .usage = usage};
 
-// The bytes of an ordinary file; an empty text when they were read, else why not.
+// The bytes of the family file; an empty text when they were read, else why not, in words. The
+// file is read only as far as a family file that a database can hold may go: a larger one (by
+// its size, or by what a pipe or a device gives) is refused before it is held whole.
 std::string readWholeFile(const std::string& path, std::string& bytes) {
+    const std::string most = kinfolio::groupedNumber(kinfolio::largestGedcomFile);
+    const std::string tooLarge = "more than any family file a database can hold";
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
-        return std::strerror(EISDIR);
+        return "cannot read " + path + ": " + std::strerror(EISDIR);
     }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return std::strerror(errno);
+        return "cannot read " + path + ": " + std::strerror(errno);
+    }
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+        const auto size = static_cast<uintmax_t>(status.st_size);
+        if (size > kinfolio::largestGedcomFile) {
+            std::fclose(file);
+            return path + " is " + kinfolio::groupedNumber(static_cast<size_t>(size)) + " bytes, " +
+                   tooLarge + " (at most " + most + " bytes); it is not read";
+        }
+        bytes.reserve(static_cast<size_t>(size));
     }
     char buffer[65536];
     size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (bytes.size() + got > kinfolio::largestGedcomFile) {
+            std::fclose(file);
+            bytes.clear();
+            bytes.shrink_to_fit();
+            return path + " gives more than " + most + " bytes, " + tooLarge + "; it is not read";
+        }
+        if (bytes.capacity() < bytes.size() + got) {
+            // Grown by doubling, but never past the bound: no more room is taken than it allows.
+            bytes.reserve(std::min(std::max(bytes.capacity() * 2, bytes.size() + got),
+                                   kinfolio::largestGedcomFile));
+        }
         bytes.append(buffer, got);
     }
     const int failed = std::ferror(file) != 0 ? errno : 0;
     std::fclose(file);
-    return failed != 0 ? std::strerror(failed) : "";
+    return failed != 0 ? "cannot read " + path + ": " + std::strerror(failed) : "";
 }
 
 // A message as it goes to the terminal: the UTF-8 text as it is, but every control character
@@ -94,9 +127,10 @@ std::string counted(size_t count, const std::string& one, const std::string& man
 }
 
 // The warnings, at most ten of each kind, then how many more of that kind there were.
-void printWarnings(const std::string& input, const std::vector<kinfolio::ImportWarning>& warnings) {
+void printWarnings(const std::string& input, const kinfolio::GedcomImport& result) {
+    const std::vector<kinfolio::ImportWarning>& warnings = result.warnings;
     std::map<std::string, size_t> shown;
-    std::map<std::string, size_t> more;
+    std::map<std::string, size_t> more = result.uncountedWarnings;
     std::vector<std::string> kinds;  // in the order each kind first came
     for (const kinfolio::ImportWarning& warning : warnings) {
         if (shown.count(warning.kind) == 0) {
@@ -118,6 +152,30 @@ void printWarnings(const std::string& input, const std::vector<kinfolio::ImportW
 int nothingWritten(const std::string& why) {
     std::cerr << "kinfolio-import: no database written: " << printable(why) << "\n";
     return 2;
+}
+
+// What the folder holds after a write that did not put the new database in place.
+std::string folderAfter(const std::string& folder, kinfolio::FolderState state, bool heldDatabase) {
+    if (state == kinfolio::FolderState::incomplete) {
+        return "; " + folder +
+               " holds part of a database until kinfolio-import is run on it again, which "
+               "finishes or undoes the replace";
+    }
+    return heldDatabase ? "; " + folder + " still holds the old database" : "";
+}
+
+// The steps that make and move the new database stop once a stop signal came; undoing the moves
+// made, and removing what is left over, go on.
+int stopWhenSignalled(const kinfolio::FolderStep& step) {
+    const bool stoppable =
+        step.kind == kinfolio::FolderStepKind::stage || step.kind == kinfolio::FolderStepKind::move;
+    return stoppable && kinfolio::stopSignal() != 0 ? EINTR : 0;
+}
+
+void printRecovered(const kinfolio::FolderWriteResult& result) {
+    for (const std::string& done : result.recovered) {
+        std::cerr << "kinfolio-import: " << printable(done) << "\n";
+    }
 }
 
 }  // namespace
@@ -150,6 +208,13 @@ int main(int argc, char** argv) {
     }
     const std::string& input = names[0];
     const std::string& output = names[1];
+    // What a run that was stopped left is dealt with before anything else looks at the folder.
+    // A stop here is as safe as a kill at any moment: the next run takes up the work again.
+    const kinfolio::FolderWriteResult recovered = kinfolio::recoverDatabaseFolder(output);
+    printRecovered(recovered);
+    if (!recovered.problem.empty()) {
+        return nothingWritten(recovered.problem + folderAfter(output, recovered.state, false));
+    }
     const std::string existing = existingDatabaseFile(output);
     if (!replace && !existing.empty()) {
         return nothingWritten(output + " already holds a database (" + existing +
@@ -157,10 +222,15 @@ int main(int argc, char** argv) {
     }
     std::string bytes;
     if (const std::string problem = readWholeFile(input, bytes); !problem.empty()) {
-        return nothingWritten("cannot read " + input + ": " + problem);
+        return nothingWritten(problem);
     }
 
-    const kinfolio::GedcomImport result = kinfolio::importGedcom(bytes, options);
+    kinfolio::GedcomImport result;
+    try {
+        result = kinfolio::importGedcom(bytes, options);
+    } catch (const std::bad_alloc&) {
+        return nothingWritten("there is not memory enough to read " + input);
+    }
     if (!result.errors.empty()) {
         for (size_t i = 0; i < result.errors.size() && i < shownPerKind; ++i) {
             std::cerr << printable(input + ": " + result.errors[i]) << "\n";
@@ -175,25 +245,41 @@ int main(int argc, char** argv) {
         std::cout << printable(input + ": " + note) << "\n";
     }
     std::cout.flush();  // before the warnings, which go to standard error
-    printWarnings(input, result.warnings);
+    printWarnings(input, result);
 
-    std::string problem;
+    kinfolio::DatabaseImage image;
     try {
-        problem =
-            kinfolio::writeDatabaseFolder(output, kinfolio::buildDatabaseImage(result.database));
+        image = kinfolio::buildDatabaseImage(result.database);
     } catch (const kinfolio::ProgramError& failure) {
         // The file passed every check of the import, but the database still cannot hold it.
-        problem = failure.code == kinfolio::ErrorCode::overflow
-                      ? "the file holds more distinct names and places, or more note text, "
-                        "than a database can address"
-                      : std::string("the database cannot be built (") + failure.what() + ")";
+        return nothingWritten(failure.code == kinfolio::ErrorCode::overflow
+                                  ? "the file holds more distinct names and places, or more note "
+                                    "text, than a database can address"
+                                  : std::string("the database cannot be built (") + failure.what() +
+                                        ")");
     }
-    if (!problem.empty()) {
-        return nothingWritten(problem);
+    // From here a stop signal removes what is made so far, and the folder stays as it was.
+    kinfolio::catchStopSignals();
+    const kinfolio::FolderWriteResult written =
+        kinfolio::writeDatabaseFolder(output, image, stopWhenSignalled);
+    printRecovered(written);
+    const bool heldDatabase = !existing.empty();
+    if (written.state != kinfolio::FolderState::newDatabase && kinfolio::stopSignal() != 0) {
+        std::cerr << "kinfolio-import: interrupted; no database written"
+                  << printable(folderAfter(output, written.state, heldDatabase)) << "\n";
+        return kinfolio::stopExitStatus(kinfolio::stopSignal());
+    }
+    if (written.state != kinfolio::FolderState::newDatabase) {
+        return nothingWritten(written.problem + folderAfter(output, written.state, heldDatabase));
+    }
+    if (!written.problem.empty()) {
+        std::cerr << "kinfolio-import: warning: " << printable(written.problem) << "\n";
     }
     std::cout << "Wrote " << counted(result.database.people.size(), "individual", "individuals")
               << " and " << counted(result.database.families.size(), "marriage", "marriages")
               << " to " << printable(output) << ", with "
-              << counted(result.warnings.size(), "warning", "warnings") << "\n";
-    return result.warnings.empty() ? 0 : 1;
+              << counted(kinfolio::warningCount(result) + (written.problem.empty() ? 0 : 1),
+                         "warning", "warnings")
+              << "\n";
+    return kinfolio::warningCount(result) == 0 && written.problem.empty() ? 0 : 1;
 }

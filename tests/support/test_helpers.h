@@ -83,6 +83,16 @@ inline void writeFileBytes(const std::filesystem::path& path, std::string_view b
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The text with each "DIR" written as the folder: the expected words of a message about files in
+// a test's own folder.
+inline std::string inFolder(std::string text, const std::string& folder) {
+    for (size_t at = text.find("DIR"); at != std::string::npos;
+         at = text.find("DIR", at + folder.size())) {
+        text.replace(at, 3, folder);
+    }
+    return text;
+}
+
 // Runs the code of a scope with the directory as the current directory, as "A:" and "B:" name
 // the current directory; the one before is the current directory again afterwards.
 class CurrentDirectory {
