@@ -93,26 +93,29 @@ class ChartCanvas {
     }
 
     // Text from a code page 437 text at x, y (its top), broken into lines of width; gives its
-    // height. Measured only, not drawn, when draw is false.
-    double text(double x, double y, double width, std::string_view cp437, double size,
-                bool bold = false, bool draw = true) {
-        PangoFontDescription* font = pango_font_description_new();
-        pango_font_description_set_family(font, fontFamily);
-        pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-        pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_layout_set_font_description(layout_, font);
-        pango_font_description_free(font);
-        pango_layout_set_width(layout_, static_cast<int>(width * PANGO_SCALE));
-        pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+    // height. A text on one line (a name) is set smaller where it is longer than the width.
+    // Measured only, not drawn, when draw is false.
+    enum class Lines { wrapped, one };
+    double text(double x, double y, double width, std::string_view cp437, double size, bool bold,
+                Lines lines, bool draw = true) {
         const std::string text = utf8Of(cp437);
-        pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+        const bool oneLine = lines == Lines::one;
+        setText(text, size, bold, oneLine ? -1 : width);
+        if (oneLine) {
+            int textWidth = 0;
+            pango_layout_get_size(layout_, &textWidth, nullptr);
+            const double wide = static_cast<double>(textWidth) / PANGO_SCALE;
+            if (wide > width) {
+                setText(text, size * width / wide, bold, -1);
+            }
+        }
         if (draw) {
             cairo_move_to(cr_, x, top_ + y);
             pango_cairo_show_layout(cr_, layout_);
         }
         int height = 0;
         pango_layout_get_size(layout_, nullptr, &height);
-        return static_cast<double>(height) / PANGO_SCALE;
+        return std::max(static_cast<double>(height) / PANGO_SCALE, size * 1.15);
     }
 
     void box(double x, double y, double width, double height) {
@@ -142,6 +145,19 @@ class ChartCanvas {
     }
 
   private:
+    // The layout of the text at the size, broken into lines of width (none when negative).
+    void setText(const std::string& text, double size, bool bold, double width) {
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, fontFamily);
+        pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+        pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_layout_set_font_description(layout_, font);
+        pango_font_description_free(font);
+        pango_layout_set_width(layout_, width < 0 ? -1 : static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+    }
+
     void startPage() {
         if (form_ == ChartDrawing::svg) {
             // Each page on white, as on paper.
@@ -180,10 +196,15 @@ std::vector<std::string> boxLines(const Pedigree& pedigree, const PedigreeEntry&
     return lines;
 }
 
+// The name of a box on one line, its other lines broken where they are long.
+ChartCanvas::Lines lineForm(size_t line) {
+    return line == 0 ? ChartCanvas::Lines::one : ChartCanvas::Lines::wrapped;
+}
+
 void drawPedigreePage(ChartCanvas& canvas, const Pedigree& pedigree, const PedigreePage& page) {
     const PageSize& size = canvas.page();
     canvas.text(margin, margin, size.width - 2 * margin, pedigreeHeading(pedigree, page),
-                headingSize, true);
+                headingSize, true, ChartCanvas::Lines::one);
     const double top = margin + headingHeight;
     const double height = size.height - top - margin;
     const double columns = pedigreeGenerationsPerChart;
@@ -203,7 +224,8 @@ void drawPedigreePage(ChartCanvas& canvas, const Pedigree& pedigree, const Pedig
             std::vector<double> heights;
             double boxHeight = 2 * boxPadding;
             for (size_t l = 0; l < lines.size(); ++l) {
-                heights.push_back(canvas.text(0, 0, textWidth, lines[l], textSize, l == 0, false));
+                heights.push_back(
+                    canvas.text(0, 0, textWidth, lines[l], textSize, l == 0, lineForm(l), false));
                 boxHeight += heights.back();
             }
             const double middle = top + (i + 0.5) * slot;
@@ -211,7 +233,7 @@ void drawPedigreePage(ChartCanvas& canvas, const Pedigree& pedigree, const Pedig
             canvas.box(x, y, boxWidth, boxHeight);
             y += boxPadding;
             for (size_t l = 0; l < lines.size(); ++l) {
-                canvas.text(x + boxPadding, y, textWidth, lines[l], textSize, l == 0);
+                canvas.text(x + boxPadding, y, textWidth, lines[l], textSize, l == 0, lineForm(l));
                 y += heights[l];
             }
             // The lines to the parents' boxes, from the right edge of this one.
@@ -314,12 +336,14 @@ std::string descendantsDrawing(const Descendants& descendants, ChartDrawing form
                 heading +=
                     ", page " + std::to_string(i / perPage + 1) + " of " + std::to_string(pages);
             }
-            canvas.text(margin, margin, size.width - 2 * margin, heading, headingSize, true);
+            canvas.text(margin, margin, size.width - 2 * margin, heading, headingSize, true,
+                        ChartCanvas::Lines::one);
         }
         const ListRow& row = rows[i];
         const double y = top + static_cast<double>(onPage) * rowHeight;
         const double x = margin + (row.generation - 1) * indent + (row.person ? 0 : indent / 2);
-        canvas.text(x, y, size.width - margin - x, row.text, textSize, row.bold);
+        canvas.text(x, y, size.width - margin - x, row.text, textSize, row.bold,
+                    ChartCanvas::Lines::one);
         if (row.person) {
             const auto generation = static_cast<size_t>(row.generation);
             if (generation > 1 && parentRow[generation - 1] >= 0) {

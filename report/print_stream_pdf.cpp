@@ -195,10 +195,3 @@ std::string printStreamPdf(std::string_view stream) {
 }
 
 }  // namespace kinfolio
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps the font configuration it has read until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif

@@ -1,8 +1,6 @@
 // kinfolio-chart DIR RIN (--ancestors | --descendants) [--generations N]
 //     [--format text|utf8|pdf|svg] [--paper letter|a4] [-o FILE]
 // The pedigree chart or the descendant chart of one individual.
-#include <unistd.h>
-
 #include <array>
 #include <charconv>
 #include <iostream>
