@@ -9,19 +9,24 @@ PREFIX ?= /usr/local
 # The build directory of the test build, configured by make build-asan and make tidy.
 ASAN_CONFIGURE = cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKINFOLIO_SANITIZE=ON -DKINFOLIO_WERROR=$(WERROR) >/dev/null
 
-.PHONY: all deps build build-asan test demo install package bench fuzz format format-check tidy \
+.PHONY: all deps deps-test build build-asan test demo install package bench fuzz format format-check tidy \
 	clean windows test-windows
 
 all: build
 
+# The packages of a set (scripts/install-deps.sh): building and running the program and its
+# tools only (make build, make demo), or that and the test bench (every other target).
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh build
+
+deps-test:
+	@bash scripts/install-deps.sh test
 
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKINFOLIO_WERROR=$(WERROR) >/dev/null
 	cmake --build build -j $(JOBS)
 
-build-asan: deps
+build-asan: deps-test
 	$(ASAN_CONFIGURE)
 	cmake --build build-asan -j $(JOBS) --target all kinfolio_tests
 
@@ -29,7 +34,7 @@ test: build-asan
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 # The Windows programs, cross-built with mingw-w64: build-windows/kinfolio.exe and the tools.
-windows: deps
+windows: deps-test
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DKINFOLIO_WERROR=$(WERROR) >/dev/null
 	cmake --build build-windows -j $(JOBS)
 
@@ -47,11 +52,11 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 # The Debian package build/kinfolio_VERSION_ARCH.deb (installs into /usr), checked by lintian.
-package: build
+package: deps-test build
 	cd build && cpack -G DEB >/dev/null
 	lintian --fail-on error build/kinfolio_*.deb
 
-bench: deps
+bench: deps-test
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build -j $(JOBS) --target kinfolio-search_bench kinfolio-soundex_bench \
 	  kinfolio-worksheets_bench kinfolio-print_bench kinfolio-export_bench
@@ -62,18 +67,18 @@ bench: deps
 	./build/kinfolio-export_bench
 
 # Every fuzz target for 10 minutes (FUZZ_JOBS side by side, 4 unless set), in build-fuzz/.
-fuzz: deps
+fuzz: deps-test
 	bash scripts/fuzz.sh 600
 
-format: deps
+format: deps-test
 	$(CLANG_FORMAT) -i $$(git ls-files '*.cpp' '*.h')
 
-format-check: deps
+format-check: deps-test
 	$(CLANG_FORMAT) --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 # clang-tidy 16 holds the naming rule and the anonymous namespaces (.clang-tidy) over the
 # project's sources, read with the compile commands of build-asan (configured, not built).
-tidy: deps
+tidy: deps-test
 	$(ASAN_CONFIGURE)
 	bash scripts/tidy.sh build-asan $(JOBS)
 

@@ -144,15 +144,22 @@ TEST(FatalErrorScreen, CodeStandsBetweenTwoBlanksOnEachSide) {
 // The line left on standard error names the file concerned, and both files when the failure lies
 // between two (one database file held in two cases of its name).
 TEST(FatalErrorScreen, LineAfterTheScreenNamesEveryFileConcerned) {
+    // An absolute folder of this system, which the line shows as it is.
+#ifdef _WIN32
+    const std::string paf = "C:\\paf\\";
+#else
+    const std::string paf = "/paf/";
+#endif
     const struct {
         ProgramError error;
         std::string line;
     } cases[] = {
         {ProgramError(ErrorCode::badRecordNumber), "kinfolio: error 63, bad record number"},
-        {ProgramError(ErrorCode::fileNotFound, "/paf/INDIV2.DAT"),
-         "kinfolio: error 53, file not found: /paf/INDIV2.DAT"},
-        {ProgramError(ErrorCode::pathFileAccess, "/paf/NOTES2.DAT", "/paf/notes2.dat"),
-         "kinfolio: error 75, path or file access error: /paf/NOTES2.DAT and /paf/notes2.dat"},
+        {ProgramError(ErrorCode::fileNotFound, paf + "INDIV2.DAT"),
+         "kinfolio: error 53, file not found: " + paf + "INDIV2.DAT"},
+        {ProgramError(ErrorCode::pathFileAccess, paf + "NOTES2.DAT", paf + "notes2.dat"),
+         "kinfolio: error 75, path or file access error: " + paf + "NOTES2.DAT and " + paf +
+             "notes2.dat"},
     };
     for (const auto& test : cases) {
         EXPECT_EQ(fatalErrorLine(test.error), test.line);

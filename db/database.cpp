@@ -4,6 +4,10 @@
 #include <utility>
 
 #include "base/program_error.h"
+#include "db/individual_record.h"
+#include "db/marriage_record.h"
+#include "db/name_store.h"
+#include "db/notes.h"
 #include "platform/dos_path.h"
 
 namespace kinfolio {
@@ -125,18 +129,38 @@ Database Database::inMemory(DatabaseBytes files, std::string folder) {
     return database;
 }
 
+int32_t addressableRecords(DatabaseFile file) {
+    switch (file) {
+        case DatabaseFile::individuals:
+        case DatabaseFile::notes:
+            return 32768;
+        case DatabaseFile::marriages:
+        case DatabaseFile::names:
+            break;
+    }
+    return 32767;
+}
+
+size_t heldFileBytes(DatabaseFile file, int recordLength, int64_t fileSize) {
+    const auto addressable =
+        static_cast<int64_t>(addressableRecords(file)) * static_cast<int64_t>(recordLength);
+    return static_cast<size_t>(std::clamp<int64_t>(fileSize, 0, addressable));
+}
+
 Database loadDatabase(std::string folder) {
+    constexpr std::array<int, 4> recordLengths = {individualRecordLength, marriageRecordLength,
+                                                  nameNodeLength, noteBlockLength};
     const Database onDisk(folder);
     DatabaseBytes files;
     for (size_t index = 0; index < files.size(); ++index) {
-        const std::optional<DatabaseFileReader> reader =
-            onDisk.openIfPresent(static_cast<DatabaseFile>(index), 1);
+        const auto file = static_cast<DatabaseFile>(index);
+        const std::optional<DatabaseFileReader> reader = onDisk.openIfPresent(file, 1);
         if (reader) {
             const int64_t size = reader->byteSize();
             if (size < 0) {
                 raiseError(ErrorCode::deviceIo);
             }
-            files[index] = reader->leadingBytes(static_cast<size_t>(size));
+            files[index] = reader->leadingBytes(heldFileBytes(file, recordLengths[index], size));
         }
     }
     return Database::inMemory(std::move(files), std::move(folder));

@@ -99,8 +99,18 @@ class Database {
     std::shared_ptr<const HeldDatabase> memory_;  // set for a database held in memory
 };
 
-// The four files of the folder read whole, once, into a database held in memory. Raises what open
-// raises; a missing notes file is a database without notes.
+// The records of a file that a number can address (db/record_coding.h): a stored RIN or NoteRef
+// up to 32767 reads record 32768, a MarriageRecNo or NameRef up to 32766 record 32767. Whatever
+// a file holds past them can never be read through a link.
+int32_t addressableRecords(DatabaseFile file);
+
+// The bytes of a file that a database held in memory keeps: its addressable records, however
+// large the file is.
+size_t heldFileBytes(DatabaseFile file, int recordLength, int64_t fileSize);
+
+// The four files of the folder read once into a database held in memory, each as far as its
+// addressable records reach (the rest reads as it does past the end of a file: zero bytes).
+// Raises what open raises; a missing notes file is a database without notes.
 Database loadDatabase(std::string folder);
 
 }  // namespace kinfolio

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+
 #include "db/database_counts.h"
 #include "db/marriage_record.h"
 #include "db/name_catalogue.h"
@@ -84,6 +87,31 @@ TEST(Database, InMemoryReadsAsTheFolder) {
               "individual 1: Karl BERG / ____________, ____________, ____________, "
               "____________ / Smith|of Lund| / 0");
     EXPECT_EQ(fromFolder[1], "individual -1: error 63 ");
+}
+
+// Files of 16 MiB (holes on disk): a database in memory keeps only the records a number can
+// address, and reads the last of them as the folder does.
+TEST(Database, InMemoryHoldsOnlyTheRecordsANumberCanAddress) {
+    // Not a TestDatabase, which would read the files whole to check them.
+    const TemporaryDirectory folder;
+    DatabaseImage image = buildDatabaseImage(threeGenerations());
+    // RIN 32767, the highest a record can name, is a woman.
+    const size_t last = size_t{32767} * individualRecordLength;
+    image.individuals.resize(last + individualRecordLength, 0);
+    image.individuals[last + individual_field::sex] = 'F';
+    writeDatabaseFiles(folder.path, image);
+    for (const std::string name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
+        std::filesystem::resize_file(folder.path + "/" + name, uintmax_t{16} << 20);
+    }
+    const Database held = loadDatabase(folder.path + "/");
+    const std::array<size_t, 4> expected = {
+        size_t{32768} * individualRecordLength, size_t{32767} * marriageRecordLength,
+        size_t{32767} * nameNodeLength, size_t{32768} * noteBlockLength};
+    for (size_t file = 0; file < expected.size(); ++file) {
+        EXPECT_EQ(held.held()->files[file]->size(), expected[file]) << file;
+    }
+    EXPECT_EQ(readIndividual(held, 32767).sex, 'F');
+    EXPECT_EQ(everyRead(held), everyRead(Database(folder.path + "/")));
 }
 
 TEST(Database, MissingFilesFailAtTheirFirstReadAsInTheFolder) {

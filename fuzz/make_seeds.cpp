@@ -4,8 +4,8 @@
 //   kinfolio-fuzz-seeds --regressions FOLDER     the regression inputs into FOLDER/<target>/
 //
 // Database seeds: the sample family through the importer and the database writer, and small
-// hostile databases made with the writer and patched: a multiplying family, loops in every
-// chain, odd header counts and missing files.
+// hostile databases made with the writer and patched: multiplying families, loops in every
+// chain, odd header counts, files far longer than their counts and missing files.
 
 #include <filesystem>
 #include <fstream>
@@ -180,6 +180,14 @@ void writeSeeds(const std::string& samplePath, const fs::path& corpus) {
     const Files small = filesOf(buildDatabaseImage(smallFamily()));
     writeDatabaseSeeds(corpus, "small", small);
     writeDatabaseSeeds(corpus, "multiplying", filesOf(multiplyingFamily(6, "Many\x01notes")));
+    // Marriages that share their children: the export lists each child once.
+    writeDatabaseSeeds(corpus, "multiplying-shared", filesOf(multiplyingFamily(12)));
+    // The small form of a sparse file: zero bytes far past the records the header counts.
+    Files pastTheCount = small;
+    pastTheCount[0]->append(size_t{64} << 10, '\0');
+    pastTheCount[1]->append(size_t{16} << 10, '\0');
+    pastTheCount[3]->append(size_t{8} << 10, '\0');
+    writeDatabaseSeeds(corpus, "past-the-count", pastTheCount);
     for (const auto& [name, image] : cyclicDatabases()) {
         writeDatabaseSeeds(corpus, name, filesOf(image));
     }

@@ -15,9 +15,10 @@ namespace kinfolio {
 
 namespace {
 
-std::vector<uint8_t> wholeFile(const DatabaseFileReader& file) {
-    const int64_t size = file.byteSize();
-    return file.leadingBytes(size > 0 ? static_cast<size_t>(size) : 0);
+// The file as far as its addressable records reach.
+std::vector<uint8_t> heldFile(const DatabaseFileReader& reader, DatabaseFile file,
+                              int recordLength) {
+    return reader.leadingBytes(heldFileBytes(file, recordLength, reader.byteSize()));
 }
 
 }  // namespace
@@ -43,10 +44,11 @@ DatabaseImage readDatabaseImage(const Database& database) {
             const std::optional<DatabaseFileReader> notes =
                 database.openIfPresent(file.file, file.recordLength);
             if (notes) {
-                file.bytes = wholeFile(*notes);
+                file.bytes = heldFile(*notes, file.file, file.recordLength);
             }
         } else {
-            file.bytes = wholeFile(database.open(file.file, file.recordLength));
+            file.bytes =
+                heldFile(database.open(file.file, file.recordLength), file.file, file.recordLength);
         }
     });
     return image;

@@ -1,6 +1,7 @@
 #pragma once
 // A whole database read into memory at once, for the tools that go through every record: each
-// of the four files is opened once, read to its end and closed again, side by side.
+// of the four files is opened once, read as far as its addressable records reach (db/database.h,
+// heldFileBytes) and closed again, side by side.
 
 #include "db/database.h"
 #include "import/database_writer.h"

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "base/program_error.h"
 #include "db/database_counts.h"
@@ -97,12 +98,22 @@ PersonFields personFields(const std::vector<uint8_t>& file, int32_t rin) {
     return personFields(bytes);
 }
 
+// The side of a marriage whose spouse's chain of marriages leads to it, as a bit.
+enum class ChainSide : uint8_t { husband = 1, wife = 2 };
+
+uint8_t sideBit(ChainSide side) {
+    return static_cast<uint8_t>(side);
+}
+
 struct Gathering {
     const DatabaseImage& image;
     ExportLinks links;
     std::vector<PersonFields> fields;  // by RIN
     std::vector<int32_t> personIndex;  // by RIN: the index in links.people, -1 for none
     std::vector<int32_t> familyIndex;  // by marriage number: the index in links.families
+    std::vector<int32_t> childWalk;    // by RIN: the marriage whose children's chain met it
+    std::vector<uint8_t> chainSides;   // by index in links.families: the ChainSide bits of the
+                                       // spouses whose marriage chains lead to it
 
     ExportPerson* person(int32_t rin) {
         if (rin < 1 || static_cast<size_t>(rin) >= personIndex.size() || personIndex[rin] < 0) {
@@ -161,6 +172,10 @@ int32_t keptSpouse(Gathering& gathering, int32_t number, int32_t rin, const char
     return 0;
 }
 
+// The children of a family are its sibling chain. A child belongs to one marriage, its own
+// parents' marriage, and a chain that runs into the chain of another marriage ends there: each
+// person is walked by one chain at most, so whatever the links say, the export and its problems
+// grow with the records only.
 void gatherChildren(Gathering& gathering, ExportFamily& family) {
     ++gathering.walk;
     std::vector<int32_t>& numbers = gathering.links.numbers;
@@ -177,8 +192,23 @@ void gatherChildren(Gathering& gathering, ExportFamily& family) {
                 family.number, "the children come back to RIN " + std::to_string(rin)));
             return;
         }
-        const ExportPerson* child = gathering.person(rin);
         const PersonFields& record = gathering.fields[static_cast<size_t>(rin)];
+        int32_t& walkedBy = gathering.childWalk[static_cast<size_t>(rin)];
+        // Another marriage's chain, or the first child of another marriage: the start of its own.
+        const ExportFamily* own = gathering.family(record.parentsMarriage);
+        const int32_t other = walkedBy != 0 ? walkedBy
+                              : record.parentsMarriage != family.number && own != nullptr &&
+                                      own->record.firstChild == rin
+                                  ? own->number
+                                  : 0;
+        if (other != 0) {
+            gathering.problem(marriageProblem(
+                family.number, "the children run into those of marriage " + std::to_string(other) +
+                                   " at RIN " + std::to_string(rin) + ", and end there"));
+            return;
+        }
+        walkedBy = family.number;
+        const ExportPerson* child = gathering.person(rin);
         if (child == nullptr) {
             gathering.problem(marriageProblem(
                 family.number, "the child RIN " + std::to_string(rin) + " is deleted"));
@@ -195,6 +225,13 @@ void gatherChildren(Gathering& gathering, ExportFamily& family) {
     }
 }
 
+// Whether the family's chain of children starts with a child of its own.
+bool startsWithOwnChild(const Gathering& gathering, const ExportFamily& family) {
+    const int32_t first = family.record.firstChild;
+    return first >= 1 && first <= gathering.links.individualCount &&
+           gathering.fields[static_cast<size_t>(first)].parentsMarriage == family.number;
+}
+
 void gatherFamilies(Gathering& gathering) {
     for (int32_t number = 1; number <= gathering.links.marriageCount; ++number) {
         ExportFamily& family = gathering.links.families.emplace_back();
@@ -207,17 +244,41 @@ void gatherFamilies(Gathering& gathering) {
         gathering.familyIndex[static_cast<size_t>(number)] =
             static_cast<int32_t>(gathering.links.families.size() - 1);
     }
-    for (ExportFamily& family : gathering.links.families) {
+    // The problems of each family, given in marriage order at the end.
+    std::vector<std::string> before = std::move(gathering.links.problems);
+    std::vector<std::vector<std::string>> problems(gathering.links.families.size());
+    for (size_t index = 0; index < problems.size(); ++index) {
+        ExportFamily& family = gathering.links.families[index];
+        gathering.links.problems = std::move(problems[index]);
         family.husband = keptSpouse(gathering, family.number, family.record.husband, "husband");
         family.wife = keptSpouse(gathering, family.number, family.record.wife, "wife");
         if (family.husband != 0 && family.husband == family.wife) {
             gathering.problem(marriageProblem(family.number, "the husband is also the wife"));
             family.wife = 0;
         }
-        gatherChildren(gathering, family);
-        for (int32_t child : linkedNumbers(gathering.links, family.children)) {
-            gathering.person(child)->childOf = family.number;
+        problems[index] = std::move(gathering.links.problems);
+    }
+    // The chains that start with a child of their own marriage are walked first, so that a
+    // chain that runs into one of them ends there and leaves it its children.
+    for (const bool ownFirst : {true, false}) {
+        for (size_t index = 0; index < problems.size(); ++index) {
+            ExportFamily& family = gathering.links.families[index];
+            if (startsWithOwnChild(gathering, family) != ownFirst) {
+                continue;
+            }
+            gathering.links.problems = std::move(problems[index]);
+            gatherChildren(gathering, family);
+            problems[index] = std::move(gathering.links.problems);
+            for (int32_t child : linkedNumbers(gathering.links, family.children)) {
+                gathering.person(child)->childOf = family.number;
+            }
         }
+    }
+    gathering.links.problems = std::move(before);
+    for (std::vector<std::string>& found : problems) {
+        gathering.links.problems.insert(gathering.links.problems.end(),
+                                        std::make_move_iterator(found.begin()),
+                                        std::make_move_iterator(found.end()));
     }
 }
 
@@ -247,23 +308,40 @@ void gatherSpouseFamilies(Gathering& gathering, ExportPerson& person) {
         }
         numbers.push_back(number);
         ++person.spouseOf.count;
+        uint8_t& sides = gathering.chainSides[static_cast<size_t>(
+            gathering.familyIndex[static_cast<size_t>(number)])];
+        sides = static_cast<uint8_t>(
+            sides | sideBit(family->husband == person.rin ? ChainSide::husband : ChainSide::wife));
         number = family->husband == person.rin ? family->record.husbandNextMarriage
                                                : family->record.wifeNextMarriage;
     }
 }
 
-// Adds a number at the end of a run: the run moves to the end of the numbers first, unless it
-// is there already.
-void addToRun(std::vector<int32_t>& numbers, NumberRun& run, int32_t number) {
-    if (run.first + run.count != numbers.size()) {
-        const auto first = static_cast<uint32_t>(numbers.size());
-        for (uint32_t i = run.first; i < run.first + run.count; ++i) {
-            numbers.push_back(numbers[i]);
-        }
-        run.first = first;
+// Puts each added family (by the index of its spouse) at the end of the spouse's run; the numbers
+// are laid out again once, whatever their count.
+void addSpouseFamilies(ExportLinks& links, std::vector<std::pair<size_t, int32_t>>& added) {
+    std::stable_sort(added.begin(), added.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int32_t> numbers;
+    numbers.reserve(links.numbers.size() + added.size());
+    const auto moveRun = [&](NumberRun& run) {
+        const std::span<const int32_t> old = linkedNumbers(links, run);
+        run.first = static_cast<uint32_t>(numbers.size());
+        numbers.insert(numbers.end(), old.begin(), old.end());
+    };
+    for (ExportFamily& family : links.families) {
+        moveRun(family.children);
     }
-    numbers.push_back(number);
-    ++run.count;
+    size_t next = 0;
+    for (size_t index = 0; index < links.people.size(); ++index) {
+        NumberRun& run = links.people[index].spouseOf;
+        moveRun(run);
+        for (; next < added.size() && added[next].first == index; ++next) {
+            numbers.push_back(added[next].second);
+            ++run.count;
+        }
+    }
+    links.numbers = std::move(numbers);
 }
 
 void linkPeople(Gathering& gathering) {
@@ -276,29 +354,32 @@ void linkPeople(Gathering& gathering) {
                                                          " does not list it among the children"));
         }
     }
-    // A family that names a spouse outside the spouse's chain still belongs to the spouse.
-    for (const ExportFamily& family : gathering.links.families) {
-        for (int32_t rin : {family.husband, family.wife}) {
-            if (rin == 0) {
-                continue;
-            }
-            ExportPerson& spouse = *gathering.person(rin);
-            const std::span<const int32_t> own = linkedNumbers(gathering.links, spouse.spouseOf);
-            if (std::find(own.begin(), own.end(), family.number) != own.end()) {
+    // A family that names a spouse outside the spouse's chain still belongs to the spouse: it
+    // follows the chain's families, in marriage order.
+    std::vector<std::pair<size_t, int32_t>> added;  // index in people, marriage number
+    for (size_t index = 0; index < gathering.links.families.size(); ++index) {
+        const ExportFamily& family = gathering.links.families[index];
+        for (const ChainSide side : {ChainSide::husband, ChainSide::wife}) {
+            const int32_t rin = side == ChainSide::husband ? family.husband : family.wife;
+            if (rin == 0 || (gathering.chainSides[index] & sideBit(side)) != 0) {
                 continue;
             }
             gathering.problem(marriageProblem(family.number, "RIN " + std::to_string(rin) +
                                                                  " is named, but its marriages "
                                                                  "do not lead here"));
-            addToRun(gathering.links.numbers, spouse.spouseOf, family.number);
+            added.emplace_back(static_cast<size_t>(gathering.personIndex[static_cast<size_t>(rin)]),
+                               family.number);
         }
+    }
+    if (!added.empty()) {
+        addSpouseFamilies(gathering.links, added);
     }
 }
 
 }  // namespace
 
 ExportLinks gatherExportLinks(const DatabaseImage& image) {
-    Gathering gathering{image, {}, {}, {}, {}, {}, {}, 0};
+    Gathering gathering{image, {}, {}, {}, {}, {}, {}, {}, {}, 0};
     ExportLinks& links = gathering.links;
     links.individualCount = usableCount(image.individuals, individualRecordLength, highestRin,
                                         individualFileName, "individual", links.problems);
@@ -307,6 +388,8 @@ ExportLinks gatherExportLinks(const DatabaseImage& image) {
     gathering.fields.resize(static_cast<size_t>(links.individualCount) + 1);
     gathering.personIndex.assign(static_cast<size_t>(links.individualCount) + 1, -1);
     gathering.familyIndex.assign(static_cast<size_t>(links.marriageCount) + 1, -1);
+    gathering.childWalk.assign(gathering.personIndex.size(), 0);
+    gathering.chainSides.assign(static_cast<size_t>(links.marriageCount), 0);
     gathering.personMarks.assign(gathering.personIndex.size(), 0);
     gathering.familyMarks.assign(gathering.familyIndex.size(), 0);
     links.people.reserve(static_cast<size_t>(links.individualCount));

@@ -1,167 +1,118 @@
 #include "report/worksheet_batch.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "base/code_page_437.h"
+#include "base/program_error.h"
 #include "db/individual_record.h"
 #include "platform/ordered_blocks.h"
 #include "platform/printer.h"
-#include "platform/processors.h"
 #include "report/file_target.h"
 #include "report/worksheet.h"
-#include "report/worksheet_writer.h"
+#include "report/worksheet_forms.h"
 
 namespace kinfolio {
 
 namespace {
 
-// The printer of a batch: the stream of each worksheet collects in memory.
+// The printer of a batch: the stream of each worksheet collects in memory, and goes to the PDF
+// pages whenever more than the bound of it is held (the pages are the same however the stream is
+// split).
 class StreamPrinter : public Printer {
   public:
-    explicit StreamPrinter(std::string& stream) : stream_(stream) {}
-    void write(std::string_view bytes) override { stream_.append(bytes); }
+    StreamPrinter(std::string& stream, PrintStreamPdf& pdf, size_t bound)
+        : stream_(stream), pdf_(pdf), bound_(bound) {}
+    void write(std::string_view bytes) override {
+        stream_.append(bytes);
+        if (stream_.size() >= bound_) {
+            pdf_.write(stream_);
+            stream_.clear();
+        }
+    }
     void endJob() override {}
 
   private:
     std::string& stream_;
+    PrintStreamPdf& pdf_;
+    size_t bound_;
 };
 
-constexpr std::string_view htmlStart =
-    "<!DOCTYPE html>\n"
-    "<html lang=\"en\">\n"
-    "<head>\n"
-    "<meta charset=\"utf-8\">\n"
-    "<title>Worksheets</title>\n"
-    "<style>\n"
-    "body { font-family: \"DejaVu Sans Mono\", monospace; }\n"
-    "h2 { font-size: 1em; white-space: pre; }\n"
-    "pre { font-family: inherit; }\n"
-    "@media print { section + section { break-before: page; } }\n"
-    "</style>\n"
-    "</head>\n"
-    "<body>\n";
-constexpr std::string_view htmlEnd = "</body>\n</html>\n";
+// The file target of a worksheet that calls full whenever more than the bound of the
+// worksheet's text is held in text since the last call (the worksheet's start, at first).
+class HeldFileTarget : public WorksheetTarget {
+  public:
+    HeldFileTarget(std::string& text, size_t bound, const std::function<void()>& full)
+        : file_(text), text_(text), start_(text.size()), bound_(bound), full_(full) {}
 
-std::string htmlEscaped(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char character : text) {
-        switch (character) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += character;
+    void beginWorksheet() override { file_.beginWorksheet(); }
+    void writeEntry(const WorksheetEntry& entry) override {
+        file_.writeEntry(entry);
+        check();
+    }
+    void writeText(std::string_view text) override {
+        file_.writeText(text);
+        check();
+    }
+    void writeLine(std::string_view text) override {
+        file_.writeLine(text);
+        check();
+    }
+    void endWorksheet() override { file_.endWorksheet(); }
+
+  private:
+    void check() {
+        if (text_.size() - start_ >= bound_) {
+            full_();
+            start_ = text_.size();
         }
     }
-    return escaped;
-}
 
-// The lines of the file bytes, each in UTF-8.
-std::vector<std::string> utf8Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end = text.find(lineEnd); end != std::string::npos;
-         start = end + lineEnd.size(), end = text.find(lineEnd, start)) {
-        lines.push_back(cp437ToUtf8(std::string_view(text).substr(start, end - start)));
-    }
-    if (start < text.size()) {
-        lines.push_back(cp437ToUtf8(std::string_view(text).substr(start)));
-    }
-    return lines;
-}
+    FileTarget file_;
+    std::string& text_;
+    size_t start_;
+    size_t bound_;
+    const std::function<void()>& full_;
+};
 
-// The worksheet as a section of the HTML document.
-void appendHtmlSection(std::string& html, const std::string& text) {
-    const std::vector<std::string> lines = utf8Lines(text);
-    // The title without the blanks that centre it on the page.
-    const std::string title = lines.empty() ? std::string() : lines.front();
-    const size_t titleStart = std::min(title.find_first_not_of(' '), title.size());
-    html += "<section>\n<h2>" + htmlEscaped(title.substr(titleStart)) + "</h2>\n<pre>";
-    for (size_t i = 1; i < lines.size(); ++i) {
-        html += htmlEscaped(lines[i]);
-        html += '\n';
-    }
-    html += "</pre>\n</section>\n";
-}
-
-// The worksheet of an accepted RIN at the end of bytes, in one of the forms made from the file's
+// The worksheet of an accepted RIN at the end of out, in one of the forms made from the file's
 // text (text, utf8 or an HTML section), through a request of the settings that the caller keeps.
-// It only reads the database, so worksheets of one batch can be made side by side.
+// Whenever more than settings.heldWorksheetBytes of it is held, full is called: it may take what
+// out holds (and empty it) or raise. It only reads the database, so worksheets of one batch can
+// be made side by side; text is room for the file text of the forms made from it.
 void appendWorksheet(const BatchSettings& settings, WorksheetRequest& request, int32_t rin,
-                     std::string& bytes) {
+                     std::string& out, std::string& text, const std::function<void()>& full) {
     request.startRin = rin;
     request.startIndividual = readIndividual(settings.database, rin);
+    const size_t bound = std::max<size_t>(settings.heldWorksheetBytes, 1);
     if (settings.format == BatchFormat::text) {
-        FileTarget target(bytes);
+        HeldFileTarget target(out, bound, full);
         writeWorksheet(request, target);
         return;
     }
-    std::string text;
-    FileTarget target(text);
+    WorksheetForm form(settings.format);
+    text.clear();
+    const std::function<void()> spill = [&] {
+        form.put(text, out);
+        text.clear();
+        full();
+    };
+    HeldFileTarget target(text, bound, spill);
     writeWorksheet(request, target);
-    if (settings.format == BatchFormat::html) {
-        appendHtmlSection(bytes, text);
-        return;
-    }
-    for (const std::string& line : utf8Lines(text)) {
-        bytes += line;
-        bytes += '\n';
-    }
+    form.put(text, out);
+    form.finish(out);
 }
 
-// Worksheets made together and handed on at once.
+// A worksheet larger than its bound, met while a block is made ahead.
+struct WorksheetTooLarge {};
+
+// Worksheets made together and handed on at once (unless they grow past the block's bound).
 constexpr size_t rinsPerBlock = 256;
 
 }  // namespace
-
-unsigned batchThreads() {
-    return std::min(usableProcessors(), 4U);
-}
-
-std::optional<BatchFormat> batchFormatNamed(std::string_view name) {
-    if (name == "text") {
-        return BatchFormat::text;
-    }
-    if (name == "utf8") {
-        return BatchFormat::utf8;
-    }
-    if (name == "pdf") {
-        return BatchFormat::pdf;
-    }
-    if (name == "html") {
-        return BatchFormat::html;
-    }
-    return std::nullopt;
-}
-
-std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin) {
-    if (rin < 1 || rin > settings.counts.individualCount) {
-        return RinRefusal::outOfRange;
-    }
-    const IndividualRecord individual = readIndividual(settings.database, rin);
-    if (individual.sex == 'D') {
-        return RinRefusal::deleted;
-    }
-    return std::nullopt;
-}
-
-std::vector<int32_t> acceptedRins(const BatchSettings& settings) {
-    std::vector<int32_t> rins;
-    for (int32_t rin = 1; rin <= settings.counts.individualCount; ++rin) {
-        if (!rinRefusal(settings, rin)) {
-            rins.push_back(rin);
-        }
-    }
-    return rins;
-}
 
 WorksheetBatch::WorksheetBatch(const BatchSettings& settings, PrinterControl& control, Sink sink)
     : settings_(settings),
@@ -176,20 +127,35 @@ WorksheetBatch::WorksheetBatch(const BatchSettings& settings, PrinterControl& co
 WorksheetBatch::~WorksheetBatch() = default;
 
 void WorksheetBatch::write(int32_t rin) {
-    std::string& bytes = bytes_;
-    bytes.clear();
     if (settings_.format == BatchFormat::pdf) {
+        std::string& bytes = bytes_;
+        bytes.clear();
         WorksheetRequest& request = request_;
         request.startRin = rin;
         request.startIndividual = readIndividual(settings_.database, rin);
-        StreamPrinter printer(bytes);
+        StreamPrinter printer(bytes, *pdf_, std::max<size_t>(settings_.heldWorksheetBytes, 1));
         PrinterTarget target(printer, control_, settings_.compressedPrint);
         writeWorksheet(request, target);
         pdf_->write(bytes);
         return;
     }
     startDocument();
-    appendWorksheet(settings_, request_, rin, bytes);
+    writeStreamed(rin);
+}
+
+void WorksheetBatch::writeStreamed(int32_t rin) {
+    std::string& bytes = bytes_;
+    bytes.clear();
+    const std::function<void()> full = [&] {
+        sink_(bytes);
+        bytes.clear();
+    };
+    try {
+        appendWorksheet(settings_, request_, rin, bytes, text_, full);
+    } catch (const ProgramError&) {
+        sink_(bytes);  // what was made up to the failure, as a block made ahead gives it
+        throw;
+    }
     sink_(bytes);
 }
 
@@ -203,26 +169,46 @@ void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
         return;
     }
     startDocument();
-    size_t written = 0;
-    makeInOrder((rins.size() + rinsPerBlock - 1) / rinsPerBlock, settings_.threads,
-                [&](unsigned /*worker*/, size_t block, std::string& bytes) {
-                    WorksheetRequest request = request_;  // one for each block, so each thread
-                    const size_t end = std::min(rins.size(), (block + 1) * rinsPerBlock);
-                    for (size_t i = block * rinsPerBlock; i < end; ++i) {
-                        appendWorksheet(settings_, request, rins[i], bytes);
-                    }
-                },
-                [&](std::string& bytes) {
-                    sink_(bytes);
-                    written = std::min(rins.size(), written + rinsPerBlock);
-                    done(written);
-                });
+    const size_t blocks = (rins.size() + rinsPerBlock - 1) / rinsPerBlock;
+    // Where each block made ahead ended: the worksheets from there to the block's end are made
+    // as the block is taken.
+    std::vector<size_t> blockEnds(blocks);
+    std::vector<std::string> texts(std::max(settings_.threads, 1U));
+    const std::function<void()> tooLarge = [] { throw WorksheetTooLarge{}; };
+    size_t taken = 0;
+    makeInOrder(
+        blocks, settings_.threads,
+        [&](unsigned worker, size_t block, std::string& bytes) {
+            WorksheetRequest request = request_;  // one for each block, so each thread
+            const size_t end = std::min(rins.size(), (block + 1) * rinsPerBlock);
+            blockEnds[block] = end;  // also when a RIN's record raises
+            size_t i = block * rinsPerBlock;
+            for (; i < end && bytes.size() < settings_.heldBlockBytes; ++i) {
+                const size_t start = bytes.size();
+                try {
+                    appendWorksheet(settings_, request, rins[i], bytes, texts[worker], tooLarge);
+                } catch (const WorksheetTooLarge&) {
+                    bytes.resize(start);
+                    break;
+                }
+            }
+            blockEnds[block] = i;
+        },
+        [&](std::string& bytes) {
+            const size_t block = taken++;
+            sink_(bytes);
+            const size_t end = std::min(rins.size(), (block + 1) * rinsPerBlock);
+            for (size_t i = blockEnds[block]; i < end; ++i) {
+                writeStreamed(rins[i]);
+            }
+            done(end);
+        });
 }
 
 // The start of an HTML document goes ahead of its first worksheet.
 void WorksheetBatch::startDocument() {
     if (settings_.format == BatchFormat::html && !started_) {
-        sink_(htmlStart);
+        sink_(htmlDocumentStart);
         started_ = true;
     }
 }
@@ -233,7 +219,7 @@ void WorksheetBatch::finish() {
             pdf_->finish();
             break;
         case BatchFormat::html:
-            sink_(std::string(started_ ? "" : htmlStart) + std::string(htmlEnd));
+            sink_(std::string(started_ ? "" : htmlDocumentStart) + std::string(htmlDocumentEnd));
             break;
         case BatchFormat::text:
         case BatchFormat::utf8:

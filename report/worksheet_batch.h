@@ -9,6 +9,7 @@
 //         other lines preformatted; printed, each worksheet starts a new page
 // Failures of the database raise their ProgramError as the readers do.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,40 +18,12 @@
 #include <string_view>
 #include <vector>
 
-#include "db/database.h"
-#include "db/database_counts.h"
+#include "report/batch_settings.h"
 #include "report/print_stream_pdf.h"
 #include "report/printer_target.h"
 #include "report/worksheet.h"
 
 namespace kinfolio {
-
-enum class BatchFormat { text, utf8, pdf, html };
-
-// The format of a name ("text", "utf8", "pdf", "html"), nothing for another word.
-std::optional<BatchFormat> batchFormatNamed(std::string_view name);
-
-struct BatchSettings {
-    Database database;  // held in memory by a program that reads it many times (loadDatabase)
-    DatabaseCounts counts;
-    bool includeNotes = false;
-    bool compressedPrint = false;
-    BatchFormat format = BatchFormat::text;
-    // Threads that make worksheets side by side for writeAll (1: the caller's alone); the bytes
-    // are the same with any number. The printer stream of pdf is always made in one.
-    unsigned threads = 1;
-};
-
-// Threads for making worksheets side by side: one for each processor this program may use, up to
-// four.
-unsigned batchThreads();
-
-// Why the program would refuse a RIN: outside 1 to individualCount, or a deleted record.
-enum class RinRefusal { outOfRange, deleted };
-std::optional<RinRefusal> rinRefusal(const BatchSettings& settings, int32_t rin);
-
-// Every RIN that the program accepts, lowest first.
-std::vector<int32_t> acceptedRins(const BatchSettings& settings);
 
 // One document of worksheets, handed to the sink in pieces (a whole worksheet or more at a time).
 // The printer's page counter and line width live in control, so that the worksheets of one run
@@ -74,6 +47,9 @@ class WorksheetBatch {
 
   private:
     void startDocument();
+    // The worksheet of rin made and handed to the sink as it is made, held at most
+    // heldWorksheetBytes at a time.
+    void writeStreamed(int32_t rin);
 
     const BatchSettings& settings_;
     PrinterControl& control_;
@@ -81,6 +57,7 @@ class WorksheetBatch {
     std::unique_ptr<PrintStreamPdf> pdf_;
     WorksheetRequest request_;  // the settings' database and counts, made once for every RIN
     std::string bytes_;         // the worksheet being written, kept for the room it has grown
+    std::string text_;          // its file text, for the forms made from it
     bool started_ = false;
 };
 

@@ -21,7 +21,7 @@ build=$root/build-fuzz
 regressions=$root/fuzz/regressions
 targets=(worksheet search program text gedcom export pdf)
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKINFOLIO_FUZZ=ON >/dev/null

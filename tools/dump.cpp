@@ -1,8 +1,12 @@
 // kinfolio-dump DIR: the four database files of a directory as readable text, for diagnosis.
 //
 // Every record is shown as it is stored, damaged ones too: links are printed as numbers and
-// followed nowhere, texts are shown in UTF-8 with control bytes marked.
+// followed nowhere, texts are shown in UTF-8 with control bytes marked. The records shown are
+// those of the header counts, and of the name store and notes those a number can address; the
+// size of what lies past them is given, and it is never read.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +17,7 @@
 #include "base/code_page_437.h"
 #include "base/program_error.h"
 #include "base/text.h"
+#include "db/database.h"
 #include "db/database_counts.h"
 #include "db/database_files.h"
 #include "db/individual_record.h"
@@ -30,27 +35,63 @@ using namespace kinfolio;
 
 struct DumpFile {
     std::string name;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;  // the records shown
+    uintmax_t size = 0;          // the bytes of the whole file
     bool present = false;
 };
 
-DumpFile loadFile(const std::string& directory, const std::string& name) {
-    DumpFile file{name, {}, false};
+// The records of a file that are shown: those of the header count (INDIV2.DAT, MARR2.DAT) and
+// the header record, or when no count can be read, every record a number can address.
+size_t shownRecords(const DumpFile& file, DatabaseFile kind) {
+    const auto addressable = static_cast<size_t>(addressableRecords(kind));
+    if ((kind != DatabaseFile::individuals && kind != DatabaseFile::marriages) ||
+        file.bytes.size() < static_cast<size_t>(databaseHeaderLength)) {
+        return addressable;
+    }
+    try {
+        const int32_t count = headerCount(std::string_view(
+            reinterpret_cast<const char*>(file.bytes.data()), databaseHeaderLength));
+        return std::min(static_cast<size_t>(std::max(count, 0)) + 1, addressable);
+    } catch (const ProgramError&) {
+        return addressable;
+    }
+}
+
+// Appends up to count more bytes of the file to bytes; false when reading fails.
+bool readMore(std::FILE* in, std::vector<uint8_t>& bytes, size_t count) {
+    uint8_t buffer[65536];
+    while (count > 0) {
+        const size_t got = std::fread(buffer, 1, std::min(count, sizeof buffer), in);
+        if (got == 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+        count -= got;
+    }
+    return std::ferror(in) == 0;
+}
+
+// The records of the file that are shown, and its size; whatever lies past them is never read,
+// however large the file is.
+DumpFile loadFile(const std::string& directory, const std::string& name, DatabaseFile kind,
+                  size_t length) {
+    DumpFile file{name, {}, 0, false};
     const std::string path = hostPath(directory + name);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return file;
     }
+    file.size = std::filesystem::file_size(path, error);
     std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
+    if (in == nullptr || error) {
+        if (in != nullptr) {
+            std::fclose(in);
+        }
         return file;
     }
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        file.bytes.insert(file.bytes.end(), buffer, buffer + got);
-    }
-    file.present = std::ferror(in) == 0;
+    file.present = readMore(in, file.bytes, databaseHeaderLength);
+    const size_t shown = shownRecords(file, kind) * length;
+    file.present = file.present && readMore(in, file.bytes, shown - file.bytes.size());
     std::fclose(in);
     return file;
 }
@@ -71,6 +112,10 @@ std::array<uint8_t, length> recordOf(const DumpFile& file, int64_t number) {
 
 size_t recordCount(const DumpFile& file, size_t length) {
     return (file.bytes.size() + length - 1) / length;
+}
+
+uintmax_t recordsOfSize(uintmax_t size, size_t length) {
+    return (size + length - 1) / length;
 }
 
 // A database text shown safely: code page 437 as UTF-8, control bytes as [n].
@@ -112,9 +157,9 @@ void dumpHeader(const DumpFile& file, size_t length) {
         std::cout << file.name << ": missing or not readable\n";
         return;
     }
-    std::cout << file.name << ": " << file.bytes.size() << " bytes, " << recordCount(file, length)
+    std::cout << file.name << ": " << file.size << " bytes, " << recordsOfSize(file.size, length)
               << " records of " << length;
-    if (file.bytes.size() % length != 0) {
+    if (file.size % length != 0) {
         std::cout << " (the last one cut short)";
     }
     if (file.name == "INDIV2.DAT" || file.name == "MARR2.DAT") {
@@ -134,6 +179,13 @@ void dumpHeader(const DumpFile& file, size_t length) {
             }
             std::cout << ", count " << count;
         }
+    }
+    if (file.size > file.bytes.size()) {
+        std::cout << "; the " << file.size - file.bytes.size() << " bytes past record "
+                  << recordCount(file, length) << " are not shown"
+                  << (file.name == "INDIV2.DAT" || file.name == "MARR2.DAT"
+                          ? " (past the header count)"
+                          : " (past what a number can address)");
     }
     std::cout << "\n";
 }
@@ -230,10 +282,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const DumpFile individuals = loadFile(directory, "INDIV2.DAT");
-    const DumpFile marriages = loadFile(directory, "MARR2.DAT");
-    const DumpFile names = loadFile(directory, "NAME2.DAT");
-    const DumpFile notes = loadFile(directory, "NOTES2.DAT");
+    const DumpFile individuals =
+        loadFile(directory, "INDIV2.DAT", DatabaseFile::individuals, individualRecordLength);
+    const DumpFile marriages =
+        loadFile(directory, "MARR2.DAT", DatabaseFile::marriages, marriageRecordLength);
+    const DumpFile names = loadFile(directory, "NAME2.DAT", DatabaseFile::names, nameNodeLength);
+    const DumpFile notes = loadFile(directory, "NOTES2.DAT", DatabaseFile::notes, noteBlockLength);
     if (!individuals.present && !marriages.present && !names.present && !notes.present) {
         std::cerr << "kinfolio-dump: no database files in " << argv[1] << "\n";
         return 1;

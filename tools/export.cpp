@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,9 +94,7 @@ bool exportToStandardOutput(const kinfolio::DatabaseImage& image, kinfolio::Gedc
     return written;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int exportDatabase(int argc, char** argv) {
     const kinfolio::ToolTexts texts{
         .name = "kinfolio-export", .usage = usage, .version = kinfolio::exportVersion()};
     if (kinfolio::answerHelpOrVersion(kinfolio::commandWords(argc, argv), texts)) {
@@ -170,4 +169,17 @@ int main(int argc, char** argv) {
                   << " families to " << output << "\n";
     }
     return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return exportDatabase(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever was staged is gone with the stack.
+        std::cerr << "kinfolio-export: not enough memory to export the database in "
+                  << (argc > 1 ? argv[1] : "") << "; nothing written\n";
+        return 2;
+    }
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,7 +59,8 @@ constexpr std::string_view help =
     "\n"
     "A file appears under its name only when it is complete. Exit status: 0 when all was\n"
     "written, 1 for a RIN out of range or deleted, 2 for a wrong command line, 3 when the\n"
-    "database is missing, unreadable or damaged, 4 when the output cannot be written.\n";
+    "database is missing, unreadable or damaged (or needs more memory than there is), 4 when\n"
+    "the output cannot be written.\n";
 
 constexpr ToolTexts texts{.name = "kinfolio-worksheets", .usage = usage, .help = help};
 
@@ -112,7 +114,11 @@ std::optional<int32_t> listNumber(std::string_view text) {
     return value;
 }
 
-// "1,5-9,120": single RINs and ranges, in the order given.
+// The most RINs the lists of a command line may name together.
+constexpr size_t mostListedRins = size_t{1} << 20;
+
+// "1,5-9,120": single RINs and ranges, in the order given; a list that names more than
+// mostListedRins ends after the first of those past it.
 std::optional<std::vector<int32_t>> rinList(std::string_view list) {
     constexpr int32_t mostInOneRange = 1 << 20;
     std::vector<int32_t> rins;
@@ -126,10 +132,10 @@ std::optional<std::vector<int32_t>> rinList(std::string_view list) {
         if (!first || !last || *last < *first || *last - *first >= mostInOneRange) {
             return std::nullopt;
         }
-        for (int32_t rin = *first; rin <= *last; ++rin) {
+        for (int32_t rin = *first; rin <= *last && rins.size() <= mostListedRins; ++rin) {
             rins.push_back(rin);
         }
-        if (comma == std::string_view::npos) {
+        if (comma == std::string_view::npos || rins.size() > mostListedRins) {
             return rins;
         }
         list.remove_prefix(comma + 1);
@@ -164,6 +170,10 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
                 return fail("a RIN list is numbers and ranges such as 1,5-9,120: " + words[i]);
             }
             arguments.rins.insert(arguments.rins.end(), rins->begin(), rins->end());
+            if (arguments.rins.size() > mostListedRins) {
+                return fail("the RIN lists name more than " + std::to_string(mostListedRins) +
+                            " RINs");
+            }
             listed = true;
         } else if (word == "--format") {
             const auto format = batchFormatNamed(words[++i]);
@@ -321,7 +331,7 @@ int run(const Arguments& arguments) {
                           << (*refusal == RinRefusal::deleted
                                   ? " is a deleted record\n"
                                   : " is out of range, the database holds RINs 1 to " +
-                                        std::to_string(settings.counts.individualCount) + "\n");
+                                        std::to_string(highestBatchRin(settings)) + "\n");
                 refused = true;
             }
         }
@@ -353,7 +363,13 @@ int main(int argc, char** argv) {
     if (answerHelpOrVersion(words, texts)) {
         return exitDone;
     }
-    const std::optional<Arguments> arguments = parseArguments(words);
+    std::optional<Arguments> arguments;
+    try {
+        arguments = parseArguments(words);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kinfolio-worksheets: not enough memory for the command line\n";
+        return exitUsage;
+    }
     if (!arguments) {
         return exitUsage;
     }
@@ -361,5 +377,12 @@ int main(int argc, char** argv) {
     const std::string interrupted =
         "kinfolio-worksheets: interrupted; no unfinished file is left\n";
     removeStagedOnSignals(::isatty(STDERR_FILENO) == 1 ? "\r\x1b[K" + interrupted : interrupted);
-    return run(*arguments);
+    try {
+        return run(*arguments);
+    } catch (const std::bad_alloc&) {
+        // The unfinished file is gone with the stack.
+        std::cerr << "kinfolio-worksheets: " << arguments->directory
+                  << ": not enough memory for these worksheets; no unfinished file is left\n";
+        return exitDatabase;
+    }
 }

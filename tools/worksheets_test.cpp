@@ -185,6 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"no selection", {"-o", "OUT"}, 2, "give either --all or --rin"},
         Refusal{"bad list", {"--rin", "3-1", "-o", "OUT"}, 2, "a RIN list is numbers"},
+        Refusal{"too long a list",
+                {"--rin", "1-1000000", "--rin", "1-48576,1-1000000", "-o", "OUT"},
+                2,
+                "the RIN lists name more than 1048576 RINs"},
         Refusal{"bad format", {"--all", "--format", "rtf", "-o", "OUT"}, 2, "unknown format rtf"},
         Refusal{"two outputs", {"--all", "-o", "OUT", "--split", "x"}, 2, "either -o FILE"},
         Refusal{"out of range",
