@@ -6,6 +6,7 @@
 #include "db/individual_record.h"
 #include "db/name_store.h"
 #include "db/packed_date.h"
+#include "import/database_reading.h"
 
 namespace kinfolio {
 
@@ -43,16 +44,7 @@ std::string rinProblem(int32_t rin, const std::string& what) {
 ChartSource chartSource(const Database& held) {
     ChartSource source;
     source.database = held;
-    if (const HeldDatabase* bytes = held.held()) {
-        const auto fileBytes = [&](DatabaseFile file) {
-            const auto& kept = bytes->files[static_cast<size_t>(file)];
-            return kept ? *kept : std::vector<uint8_t>{};
-        };
-        source.image.individuals = fileBytes(DatabaseFile::individuals);
-        source.image.marriages = fileBytes(DatabaseFile::marriages);
-        source.image.names = fileBytes(DatabaseFile::names);
-        source.image.notes = fileBytes(DatabaseFile::notes);
-    }
+    source.image = readDatabaseImage(held);
     source.links = gatherExportLinks(source.image);
     source.personAt.assign(static_cast<size_t>(source.links.individualCount) + 1, -1);
     for (size_t i = 0; i < source.links.people.size(); ++i) {

@@ -23,14 +23,6 @@ Database heldDatabase(const DatabaseImage& image) {
     return Database::inMemory(std::move(files));
 }
 
-FamilyEntry couple(int32_t husband, int32_t wife, std::vector<int32_t> children) {
-    FamilyEntry family;
-    family.husband = husband;
-    family.wife = wife;
-    family.children = std::move(children);
-    return family;
-}
-
 // Two brothers' children, cousins, married: Carl (5) and Dora (6), and their son Emil (7).
 //   1 Adam + 2 Berta: 3 Anton, 4 Bruno
 //   3 Anton + 8 Clara: 5 Carl;  4 Bruno + 9 Edith: 6 Dora;  5 Carl + 6 Dora: 7 Emil
@@ -43,8 +35,8 @@ FamilyDatabase cousinsWhoMarried() {
                      testPerson("Edith", "Lang", 'F')};
     family.people[0].birth.date = testDate(2, 3, 1800);
     family.people[0].birth.place = {"Ulm", "", "", ""};
-    family.families = {couple(1, 2, {3, 4}), couple(3, 8, {5}), couple(4, 9, {6}),
-                       couple(5, 6, {7})};
+    family.families = {testFamily(1, 2, {3, 4}), testFamily(3, 8, {5}), testFamily(4, 9, {6}),
+                       testFamily(5, 6, {7})};
     family.families[3].date = testDate(1, 5, 1860);
     return family;
 }
@@ -194,7 +186,7 @@ TEST(ChartTree, FourGenerationsAPageAndTheRestContinuedOnCharts) {
             testPerson("Son" + std::string(1, static_cast<char>('A' + i)), "Ahn"));
     }
     for (int32_t i = 1; i < 8; ++i) {
-        line.families.push_back(couple(i + 1, 0, {i}));
+        line.families.push_back(testFamily(i + 1, 0, {i}));
     }
     const Charts charts(buildDatabaseImage(line));
     const Pedigree pedigree = buildPedigree(charts.source, 1, 8);

@@ -166,25 +166,6 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
     return arguments;
 }
 
-// What a reader's error means for the user of this command.
-std::string databaseMessage(const ProgramError& error) {
-    if (const std::optional<std::string> words = twoCasesWords(error)) {
-        return *words;
-    }
-    if (const std::optional<std::string> words = systemFailureWords(error.code)) {
-        return *words;
-    }
-    switch (error.code) {
-        case ErrorCode::fileNotFound:
-            return "no database here: " + error.path + " is missing";
-        case ErrorCode::permissionDenied:
-            return error.path + " may not be read";
-        default:
-            return "the database cannot be read (error " + std::to_string(errorNumber(error.code)) +
-                   ", " + std::string(errorMeaning(error.code)) + ")";
-    }
-}
-
 std::string outputMessage(const StagedFileError& error) {
     switch (error.reason) {
         case StagedFailure::protectedFile:
@@ -253,8 +234,8 @@ int run(const Arguments& arguments) {
         }
         source = chartSource(database);
     } catch (const ProgramError& error) {
-        std::cerr << "kinfolio-chart: " << arguments.directory << ": " << databaseMessage(error)
-                  << "; nothing written\n";
+        std::cerr << "kinfolio-chart: " << arguments.directory << ": "
+                  << databaseFailureWords(error) << "; nothing written\n";
         return exitNothingWritten;
     }
     if (!chartHasPerson(source, arguments.rin)) {

@@ -204,25 +204,6 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
     return arguments;
 }
 
-// What a reader's error means for the user of this command.
-std::string databaseMessage(const ProgramError& error) {
-    if (const std::optional<std::string> words = twoCasesWords(error)) {
-        return *words;
-    }
-    if (const std::optional<std::string> words = systemFailureWords(error.code)) {
-        return *words;
-    }
-    switch (error.code) {
-        case ErrorCode::fileNotFound:
-            return "no database here: " + error.path + " is missing";
-        case ErrorCode::permissionDenied:
-            return error.path + " may not be read";
-        default:
-            return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
-                   ", " + std::string(errorMeaning(error.code)) + ")";
-    }
-}
-
 std::string extension(BatchFormat format) {
     switch (format) {
         case BatchFormat::pdf:
@@ -340,7 +321,7 @@ int run(const Arguments& arguments) {
         }
     } catch (const ProgramError& error) {
         std::cerr << "kinfolio-worksheets: " << arguments.directory << ": "
-                  << databaseMessage(error) << "\n";
+                  << databaseFailureWords(error) << "\n";
         return exitDatabase;
     }
 
@@ -351,7 +332,7 @@ int run(const Arguments& arguments) {
         return exitOutput;
     } catch (const ProgramError& error) {
         std::cerr << "kinfolio-worksheets: " << arguments.directory << ": "
-                  << databaseMessage(error) << "\n";
+                  << databaseFailureWords(error) << "\n";
         return exitDatabase;
     }
 }

@@ -80,4 +80,22 @@ bool refuseDatabaseOutput(const ToolTexts& texts, const std::string& folder) {
     return true;
 }
 
+std::string databaseFailureWords(const ProgramError& error) {
+    if (const std::optional<std::string> words = twoCasesWords(error)) {
+        return *words;
+    }
+    if (const std::optional<std::string> words = systemFailureWords(error.code)) {
+        return *words;
+    }
+    switch (error.code) {
+        case ErrorCode::fileNotFound:
+            return "no database here: " + error.path + " is missing";
+        case ErrorCode::permissionDenied:
+            return error.path + " may not be read";
+        default:
+            return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
+                   ", " + std::string(errorMeaning(error.code)) + ")";
+    }
+}
+
 }  // namespace kinfolio
