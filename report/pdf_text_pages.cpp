@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/ordered_blocks.h"
+#include "platform/processors.h"
+
 namespace kinfolio {
 
 namespace {
@@ -24,6 +27,9 @@ constexpr int toUnicodeObject = 8;
 constexpr int infoObject = 9;
 constexpr int encodingObject = 10;
 constexpr int firstPageObject = 11;
+
+// Pages compressed in one go: enough to keep the threads busy, few enough to hold little.
+constexpr size_t batchPages = 256;
 
 // A number as PDF writes it: at most three decimals (or as many as given), no trailing zeros.
 void appendNumber(std::string& text, double value, int decimals = 3) {
@@ -129,44 +135,86 @@ void PdfTextPages::showText(double x, double y, double horizontalScale, std::str
     content_ += ' ';
     appendNumber(content_, height_ - y);
     content_ += " Tm(";
-    for (char code : codes) {
-        const auto byte = static_cast<uint8_t>(code);
-        used_[byte] = true;
-        // A literal string takes every byte but its own three marks and the line ends, which a
-        // reader may turn into one another.
-        if (code == '(' || code == ')' || code == '\\') {
-            content_ += '\\';
-            content_ += code;
-        } else if (code == '\r' || code == '\n') {
-            content_ += code == '\r' ? "\\r" : "\\n";
-        } else {
-            content_ += code;
+    // A literal string takes every byte but its own three marks and the line ends, which a
+    // reader may turn into one another: the runs between them go in whole.
+    size_t plain = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const char code = codes[i];
+        used_[static_cast<uint8_t>(code)] = true;
+        if (code != '(' && code != ')' && code != '\\' && code != '\r' && code != '\n') {
+            continue;
         }
+        content_.append(codes.substr(plain, i - plain));
+        content_ += '\\';
+        content_ += code == '\r' ? 'r' : code == '\n' ? 'n' : code;
+        plain = i + 1;
     }
+    content_.append(codes.substr(plain));
     content_ += ")Tj\n";
+}
+
+PdfTextPages::~PdfTextPages() {
+    if (compressing_.valid()) {
+        compressing_.wait();
+    }
 }
 
 void PdfTextPages::endPage() {
     if (!content_.empty()) {
         content_ += "ET\n";
     }
-    const int contents = newObject();
-    putStream(contents, "", content_, true);
+    batch_.push_back(std::move(content_));
+    // Room for a full page, so that the next one is not grown step by step.
     content_.clear();
-    const int page = newObject();
-    beginObject(page);
-    std::string text = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
-    appendNumber(text, width_);
-    text += ' ';
-    appendNumber(text, height_);
-    text += "]/Resources 3 0 R/Contents ";
-    appendInteger(text, static_cast<uint64_t>(contents));
-    text += " 0 R>>\nendobj\n";
-    put(text);
-    pageObjects_.push_back(page);
+    content_.reserve(batch_.back().size() + 256);
+    ++pageCount_;
+    if (batch_.size() >= batchPages) {
+        compressBatch();
+    }
+}
+
+void PdfTextPages::compressBatch() {
+    writeCompressed();
+    if (batch_.empty()) {
+        return;
+    }
+    compressing_ = std::async(std::launch::async, [pages = std::move(batch_)]() mutable {
+        const unsigned threads = std::max(1U, std::min(usableProcessors(), 4U) - 1);
+        // A share of the pages for each thread, so that the threads meet only at the end.
+        workSideBySide(threads, threads, [&](unsigned, size_t share) {
+            for (size_t page = share; page < pages.size(); page += threads) {
+                pages[page] = compressed(pages[page]);
+            }
+        });
+        return std::move(pages);
+    });
+    batch_.clear();
+}
+
+void PdfTextPages::writeCompressed() {
+    if (!compressing_.valid()) {
+        return;
+    }
+    for (const std::string& packed : compressing_.get()) {
+        const int contents = newObject();
+        putPackedStream(contents, "", packed);
+        const int page = newObject();
+        beginObject(page);
+        std::string text = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
+        appendNumber(text, width_);
+        text += ' ';
+        appendNumber(text, height_);
+        text += "]/Resources 3 0 R/Contents ";
+        appendInteger(text, static_cast<uint64_t>(contents));
+        text += " 0 R>>\nendobj\n";
+        put(text);
+        pageObjects_.push_back(page);
+    }
 }
 
 void PdfTextPages::finish() {
+    compressBatch();
+    writeCompressed();
     std::string text;
     beginObject(pageTreeObject);
     text = "<</Type/Pages/Count ";
@@ -267,7 +315,7 @@ void PdfTextPages::putFont() {
 
     const std::vector<uint8_t> file = font_.subset(glyphs);
     putStream(fontFileObject, "/Length1 " + std::to_string(file.size()),
-              std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), true);
+              std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
 
     // The codes as CIDs (which are the glyphs), and as characters.
     const auto codeMap = [&](std::string_view head, std::string_view registry,
@@ -310,12 +358,10 @@ void PdfTextPages::putFont() {
               "/Type/CMap/CMapName/Kinfolio-Bytes/CIDSystemInfo<</Registry(Adobe)/Ordering("
               "Identity)/Supplement 0>>",
               codeMap("/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n", "Identity",
-                      "Kinfolio-Bytes", false),
-              true);
+                      "Kinfolio-Bytes", false));
     putStream(toUnicodeObject, "",
               codeMap("/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n", "UCS",
-                      "Adobe-Identity-UCS", true),
-              true);
+                      "Adobe-Identity-UCS", true));
 }
 
 int PdfTextPages::newObject() {
@@ -336,16 +382,16 @@ void PdfTextPages::put(std::string_view bytes) {
     written_ += bytes.size();
 }
 
-void PdfTextPages::putStream(int number, std::string_view dictionary, std::string_view data,
-                             bool compress) {
-    const std::string packed = compress ? compressed(data) : std::string(data);
+void PdfTextPages::putStream(int number, std::string_view dictionary, std::string_view data) {
+    putPackedStream(number, dictionary, compressed(data));
+}
+
+void PdfTextPages::putPackedStream(int number, std::string_view dictionary,
+                                   std::string_view packed) {
     beginObject(number);
     std::string text = "<<";
     text += dictionary;
-    if (compress) {
-        text += "/Filter/FlateDecode";
-    }
-    text += "/Length ";
+    text += "/Filter/FlateDecode/Length ";
     appendInteger(text, packed.size());
     text += ">>\nstream\n";
     put(text);

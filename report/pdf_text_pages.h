@@ -5,11 +5,13 @@
 // pages), each code standing for one glyph of the font and one character. The font is embedded
 // as the subset of the glyphs the pages used (a CID font with its glyphs at their own numbers,
 // the code in an encoding of its own and a ToUnicode map, so that the text can be searched and
-// copied); page contents are compressed.
+// copied); page contents are compressed, a batch of pages at a time on other threads while the
+// next pages are made, and go into the document in their order.
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,18 +36,28 @@ class PdfTextPages {
     // y are points right of the left edge and below the top of the page.
     void showText(double x, double y, double horizontalScale, std::string_view codes);
 
+    ~PdfTextPages();
+    PdfTextPages(const PdfTextPages&) = delete;
+    PdfTextPages& operator=(const PdfTextPages&) = delete;
+
     // The page being made is done and goes into the document (also an empty one).
     void endPage();
     // The font, the page tree and the cross-reference table. Nothing may follow.
     void finish();
 
-    int pages() const { return static_cast<int>(pageObjects_.size()); }
+    int pages() const { return pageCount_; }
 
   private:
+    // The pages done so far go to be compressed, after those compressed before are written.
+    void compressBatch();
+    // The pages being compressed, once they are, into the document.
+    void writeCompressed();
     int newObject();
     void beginObject(int number);
     void put(std::string_view bytes);
-    void putStream(int number, std::string_view dictionary, std::string_view data, bool compress);
+    // A stream object, compressed here, and one compressed already.
+    void putStream(int number, std::string_view dictionary, std::string_view data);
+    void putPackedStream(int number, std::string_view dictionary, std::string_view packed);
     void putFont();
 
     Sink sink_;
@@ -57,11 +69,14 @@ class PdfTextPages {
     uint64_t written_ = 0;
     std::vector<uint64_t> offsets_;  // by object number; 0 for object 0
     std::vector<int> pageObjects_;
-    std::string content_;                     // the page being made
-    double scale_ = 1.0;                      // the horizontal scale the content has set
-    std::array<GlyphId, 256> glyphs_{};       // by code
-    std::array<char32_t, 256> characters_{};  // by code; 0 for none
-    std::array<bool, 256> used_{};            // by code
+    std::string content_;  // the page being made
+    int pageCount_ = 0;
+    std::vector<std::string> batch_;                     // done, not yet compressed
+    std::future<std::vector<std::string>> compressing_;  // compressed off the caller's thread
+    double scale_ = 1.0;                                 // the horizontal scale the content has set
+    std::array<GlyphId, 256> glyphs_{};                  // by code
+    std::array<char32_t, 256> characters_{};             // by code; 0 for none
+    std::array<bool, 256> used_{};                       // by code
 };
 
 }  // namespace kinfolio
