@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "import/database_writer.h"
+#include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
 namespace {
@@ -77,6 +81,41 @@ TEST(CommandLine, ProgramPrintsAndEndsWithoutTerminal) {
     // Standard output only for what was asked for; the complaint goes to standard error.
     EXPECT_EQ(runShellCommand(kinfolioProgram() + " --colour 2>/dev/null").output, "");
     EXPECT_NE(runShellCommand(kinfolioProgram() + " --help 2>/dev/null").output, "");
+}
+
+// A folder on the command line that holds no database: one line on standard error that names
+// the folder and what is missing, status 2, before any screen (there is no terminal here).
+TEST(CommandLine, FolderWithoutADatabaseIsNamedBeforeAnythingIsDrawn) {
+    TemporaryDirectory folder;
+    writeDatabaseFiles(
+        folder.path,
+        buildDatabaseImage(worksheet_fixtures::smithFamily(worksheet_fixtures::smithRin)));
+    writeFileBytes(folder.file("plain-file"), "not a folder");
+    const struct {
+        std::string folder;
+        const char* removed;  // nullptr: none
+        std::string missing;
+    } cases[] = {
+        {folder.path + "/nowhere", nullptr, "the folder does not exist"},
+        {folder.file("plain-file"), nullptr, "it is not a folder"},
+        {folder.path, "NAME2.DAT", "NAME2.DAT is missing"},
+        {folder.path, "INDIV2.DAT", "INDIV2.DAT is missing"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.missing);
+        if (test.removed != nullptr) {
+            std::filesystem::remove(folder.file(test.removed));
+        }
+        const ShellRun run =
+            runShellCommand(kinfolioProgram() + " " + shellQuoted(test.folder) + " </dev/null");
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(run.output,
+                  "kinfolio: no database in " + test.folder + ": " + test.missing + "\n");
+        EXPECT_EQ(runShellCommand(kinfolioProgram() + " " + shellQuoted(test.folder) +
+                                  " </dev/null 2>/dev/null")
+                      .output,
+                  "");
+    }
 }
 
 }  // namespace

@@ -63,8 +63,9 @@ void handlePrinterFault(Console& console, ColourPair messageColours, int row, in
                         ErrorCode code) {
     setColours(console, messageColours);
     moveCursor(console, row, column);
-    writeLine(console,
-              code == ErrorCode::outOfPaper ? printerOutOfPaperMessage : printerNotOnMessage);
+    writeLine(console, code == ErrorCode::outOfPaper          ? printerOutOfPaperMessage
+                       : code == ErrorCode::deviceUnavailable ? noPrinterMessage
+                                                              : printerNotOnMessage);
     const int key = waitForKey(console);
     showTitleScreen(console);
     if (key == keyEscape) {

@@ -2,10 +2,11 @@
 // The error handler's two screens: the printer fault that the user can put right, and the fatal
 // error screen that ends the program.
 //
-// Only codes 24 (the printer does not answer) and 27 (out of paper) are printer faults that can
-// be waited out: the printer target (report/printer_target.h) tells the handler, the user is told
-// what to do, presses a key, and the one failed printer write is carried out again, as often as it
-// keeps failing. Every other code ends the program on the fatal error screen.
+// Only codes 24 (the printer does not answer), 27 (out of paper) and 68 (no printer is set up)
+// are printer faults that can be waited out: the printer target (report/printer_target.h) tells the
+// handler, the user is told what to do, presses a key, and the one failed printer write is carried
+// out again, as often as it keeps failing. Every other code ends the program on the fatal error
+// screen.
 
 #include <string>
 #include <string_view>
@@ -21,8 +22,10 @@ inline constexpr std::string_view printerNotOnMessage =
     "The printer is not on.  Turn it on and hit any key to continue.";
 inline constexpr std::string_view printerOutOfPaperMessage =
     "The printer is out of paper.  Fill it with paper and hit any key to continue.";
+// No print service queue and no printer device: there is nothing to switch on.
+inline constexpr std::string_view noPrinterMessage = "No printer is set up.  Esc: back to the menu";
 
-// A recoverable printer fault (24 or 27, as the printer target hands it over): its message at
+// A recoverable printer fault (24, 27 or 68, as the printer target hands it over): its message at
 // (row, column) in messageColours with a line end, a key, then the title screen repainted (which
 // removes the message). On return the printer target repeats the failed write from its start.
 // Escape instead abandons the worksheet: after the title screen, PrintingCancelled is raised.

@@ -14,11 +14,15 @@ std::string paddedText(std::string_view text, size_t width) {
     return padded;
 }
 
+void placeMenuWindow(MenuWindow& window, const FlowMenu& menu) {
+    window.topRow = menu.topRow;
+    window.leftColumn =
+        static_cast<int16_t>(menu.centreColumn - static_cast<int>(menu.title.size() / 2));
+}
+
 int showFlowMenu(FlowContext& flow, const FlowMenu& menu) {
     RunState& state = flow.state;
-    state.menuWindow.topRow = menu.topRow;
-    state.menuWindow.leftColumn =
-        static_cast<int16_t>(menu.centreColumn - static_cast<int>(menu.title.size() / 2));
+    placeMenuWindow(state.menuWindow, menu);
     MenuItems items;
     for (const MenuEntry& entry : menu.entries) {
         items.texts.push_back(paddedText(entry.text, menuItemWidth));

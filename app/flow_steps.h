@@ -18,6 +18,8 @@ namespace kinfolio {
 enum class FlowState {
     locationMenu,
     locationPrompt,
+    locationCheck,
+    noDatabaseMessage,
     printModeMenu,
     counts,
     identifyMenu,
@@ -92,12 +94,24 @@ int showFlowMenu(FlowContext& flow, const FlowMenu& menu);
 // A message in messageColours at a place of the screen, then any key.
 void showMessageAndWait(FlowContext& flow, int row, int column, std::string_view message);
 
+// The window placed where the menu stands: its top row, and its left column centreColumn minus
+// half the title's length.
+void placeMenuWindow(MenuWindow& window, const FlowMenu& menu);
+
 // The state that a choice of the menu leads to.
 FlowState nextAfterChoice(const FlowMenu& menu, int choice);
+
+// The database of a location typed at "Location of PAF database: " (or named on the command
+// line): a final "\" is added when it has none.
+Database typedLocation(std::string location);
 
 // Database location, print mode and counts.
 FlowState showLocationMenu(FlowContext& flow);
 FlowState askLocation(FlowContext& flow);
+// Whether the chosen location holds the four files of a database; when it does not, the message
+// names the location and the location menu follows.
+FlowState checkLocation(FlowContext& flow);
+FlowState showNoDatabaseMessage(FlowContext& flow);
 FlowState showPrintModeMenu(FlowContext& flow);
 FlowState readCounts(FlowContext& flow);
 // A location given before the menus (on the command line): the menus are prepared as the

@@ -3,6 +3,8 @@
 #include "app/flow_steps.h"
 #include "app/title_screen.h"
 #include "db/database_counts.h"
+#include "db/database_presence.h"
+#include "ui/screen_model.h"
 
 namespace kinfolio {
 
@@ -13,9 +15,9 @@ constexpr FlowMenu locationMenu = {
     11,
     38,
     {{
-        {"1.  A:", FlowState::printModeMenu},
-        {"2.  B:", FlowState::printModeMenu},
-        {"3.  C:\\PAF\\DATA", FlowState::printModeMenu},
+        {"1.  A:", FlowState::locationCheck},
+        {"2.  B:", FlowState::locationCheck},
+        {"3.  C:\\PAF\\DATA", FlowState::locationCheck},
         {"4.  Other", FlowState::locationPrompt},
         {"0.  Return to System", FlowState::end},
     }},
@@ -31,12 +33,13 @@ constexpr std::array<std::string_view, 2> printModeTexts = {"1.  With compressed
                                                             "2.  Without compressed print"};
 constexpr size_t printModeItemWidth = 33;
 
-// The window settings shared by all menus of the run.
+// The window settings shared by all menus of the run, placed where the location menu stands;
+// the print-mode menu, which follows it, keeps its top row and left column.
 void prepareMenus(RunState& state) {
     MenuWindow& window = state.menuWindow;
     window.kind = 2;
     window.edgeType = 2;
-    window.topRow = 11;
+    placeMenuWindow(window, locationMenu);
     window.frameColours = ColourPair{14, 7};
     window.itemColours = ColourPair{0, 7};
     window.highlightColours = ColourPair{15, 0};
@@ -56,30 +59,60 @@ FlowState showLocationMenu(FlowContext& flow) {
     return nextAfterChoice(locationMenu, choice);
 }
 
-namespace {
-
 // A location that does not end in "\" gets one, so an empty line names the root directory.
-std::string locationDirectory(std::string location) {
+Database typedLocation(std::string location) {
     if (location.empty() || location.back() != '\\') {
         location.push_back('\\');
+    }
+    return Database(std::move(location));
+}
+
+// The typed location, in the colours the window toolkit leaves (its highlight colours).
+FlowState askLocation(FlowContext& flow) {
+    moveCursor(flow.console, 18, 25);
+    flow.state.database = typedLocation(readTypedLine(flow.console, "Location of PAF database: "));
+    return FlowState::locationCheck;
+}
+
+FlowState takeGivenLocation(FlowContext& flow, const std::string& location) {
+    prepareMenus(flow.state);
+    flow.state.database = typedLocation(location);
+    return FlowState::locationCheck;
+}
+
+// A location without a database is a typing mistake the user can mend at the location menu; a
+// database that is there but cannot be read ends on the fatal screen when its counts are read.
+FlowState checkLocation(FlowContext& flow) {
+    return missingDatabasePart(flow.state.database) ? FlowState::noDatabaseMessage
+                                                    : FlowState::printModeMenu;
+}
+
+namespace {
+
+// The location as the user gave it: without the backslash the prompt put at its end.
+std::string shownLocation(std::string location) {
+    if (location.size() > 1 && location.back() == '\\') {
+        location.pop_back();
     }
     return location;
 }
 
 }  // namespace
 
-// The typed location, in the colours the window toolkit leaves (its highlight colours).
-FlowState askLocation(FlowContext& flow) {
-    moveCursor(flow.console, 18, 25);
-    flow.state.database =
-        Database(locationDirectory(readTypedLine(flow.console, "Location of PAF database: ")));
-    return FlowState::printModeMenu;
-}
-
-FlowState takeGivenLocation(FlowContext& flow, const std::string& location) {
-    prepareMenus(flow.state);
-    flow.state.database = Database(locationDirectory(location));
-    return FlowState::printModeMenu;
+// "No PAF database at LOCATION.  Hit <Enter>" on row 23; a location too long for the row loses
+// its beginning, so that its last parts, where a typing mistake shows, stay on the screen.
+FlowState showNoDatabaseMessage(FlowContext& flow) {
+    constexpr std::string_view before = "No PAF database at ";
+    constexpr std::string_view after = ".  Hit <Enter>";
+    constexpr std::string_view cut = "...";
+    constexpr size_t room = static_cast<size_t>(screenColumns) - before.size() - after.size();
+    std::string location = shownLocation(flow.state.database.folder());
+    if (location.size() > room) {
+        location = std::string(cut) + location.substr(location.size() - (room - cut.size()));
+    }
+    showMessageAndWait(flow, 23, 1, std::string(before) + location + std::string(after));
+    setColours(flow.console, flow_colours::normal);
+    return FlowState::locationMenu;
 }
 
 // The compressed-print menu has no way out of the program: Escape means normal print.

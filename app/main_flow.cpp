@@ -35,6 +35,10 @@ FlowState runStep(FlowState state, FlowContext& flow) {
             return showLocationMenu(flow);
         case FlowState::locationPrompt:
             return askLocation(flow);
+        case FlowState::locationCheck:
+            return checkLocation(flow);
+        case FlowState::noDatabaseMessage:
+            return showNoDatabaseMessage(flow);
         case FlowState::printModeMenu:
             return showPrintModeMenu(flow);
         case FlowState::counts:
@@ -117,8 +121,8 @@ int runProgram(Console& console, Printer& printer, std::string* lastMessage,
     RunState state;
     FlowContext flow{console, printer, state, {}};
     // The error handler, installed before anything else runs: the printer target hands printer
-    // faults 24 and 27 here and carries the failed write out again when this returns; every other
-    // failure reaches the catch clauses below.
+    // faults 24, 27 and 68 here and carries the failed write out again when this returns; every
+    // other failure reaches the catch clauses below.
     flow.printerFaultHandler = [&flow](ErrorCode code) {
         try {
             handlePrinterFault(flow.console, flow_colours::message, printerMessageRow,

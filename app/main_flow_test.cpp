@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 #include "app/flow_test_fixture.h"
+#include "tests/support/golden_screen.h"
 #include "tests/support/test_helpers.h"
 
 namespace kinfolio {
@@ -115,7 +117,7 @@ TEST(FlowMenus, EachMenuStandsOverTheTitleScreenWithItsTitleItemsAndFooter) {
 }
 
 // "1.  A:" and "2.  B:" read the database of the current directory; "3.  C:\PAF\DATA" looks in
-// /PAF/DATA, which is not there: the fatal screen.
+// /PAF/DATA, which is not there: the message, and the location menu again.
 TEST(FlowLocation, MenuItemsNameTheDatabaseLocation) {
 #ifdef _WIN32
     GTEST_SKIP() << "on Windows A: and B: are the drives of those letters";
@@ -131,12 +133,15 @@ TEST(FlowLocation, MenuItemsNameTheDatabaseLocation) {
         SCOPED_TRACE(static_cast<char>(test.item));
         FlowRun run;
         run.console.addKeys({test.item, '2', '0'});
+        EXPECT_EQ(run.run(), 0);
         if (test.opens) {
-            EXPECT_EQ(run.run(), 0);
             EXPECT_NE(waitShowing(run.console, 10, "Identify Starting Individual"), nullptr);
         } else {
-            EXPECT_EQ(run.run(), 1);
-            EXPECT_NE(waitShowing(run.console, 1, "Error number  76  has occurred."), nullptr);
+            EXPECT_NE(
+                waitShowing(run.console, 23, "No PAF database at C:\\PAF\\DATA.  Hit <Enter>"),
+                nullptr);
+            // The menu, the message over it, and the menu again.
+            EXPECT_EQ(waitsShowing(run.console, 11, "Where is the PAF database located?"), 3);
         }
     }
 }
@@ -154,7 +159,7 @@ TEST(FlowLocation, TypedLocationEndsInABackslash) {
         {folder.path, true},
         {folder.path + "\\", true},
         {folder.path + "/", true},
-        {"", false},  // "\": the root directory holds no INDIV2.DAT
+        {"", false},  // "\": the root directory holds no database
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.typed);
@@ -166,12 +171,11 @@ TEST(FlowLocation, TypedLocationEndsInABackslash) {
         ASSERT_NE(prompt, nullptr);
         EXPECT_EQ(textAt(*prompt, 18, 25, 26), "Location of PAF database: ");
         EXPECT_EQ(coloursAt(*prompt, 18, 25), (ColourPair{15, 0}));
+        EXPECT_EQ(run.status, 0);
         if (test.opens) {
-            EXPECT_EQ(run.status, 0);
             EXPECT_NE(waitShowing(run.console, 10, "Identify Starting Individual"), nullptr);
         } else {
-            EXPECT_EQ(run.status, 1);
-            EXPECT_NE(waitShowing(run.console, 1, "Error number  53  has occurred."), nullptr);
+            EXPECT_NE(waitShowing(run.console, 23, "No PAF database at \\.  Hit <Enter>"), nullptr);
         }
     }
 }
@@ -227,20 +231,110 @@ TEST(FlowPrompts, CursorShowsWhileALineIsTyped) {
     }
 }
 
-TEST(FlowCounts, MissingIndividualsFileEndsOnTheFatalScreen) {
+// A location without one of the four files, or no folder at all, is a typing mistake: the
+// message names the location (row 23, yellow on red), a key, and the location menu is asked
+// again, here answered with the right folder. The same for a folder named on the command line.
+TEST(FlowLocation, LocationWithoutADatabaseIsAskedAgain) {
+    TemporaryDirectory good;
+    writeFamilyDatabase(good.path);
+    TemporaryDirectory bad;
+    writeFamilyDatabase(bad.path);
+    writeFileBytes(bad.file("plain-file"), "not a folder");
+    const struct Case {
+        const char* name;
+        const char* removed;  // a file of the database taken away; nullptr: none
+        std::string typed;
+    } cases[] = {
+        {"no INDIV2.DAT", "INDIV2.DAT", bad.path},
+        {"no MARR2.DAT", "MARR2.DAT", bad.path},
+        {"no NAME2.DAT", "NAME2.DAT", bad.path},
+        {"no NOTES2.DAT", "NOTES2.DAT", bad.path},
+        {"no such folder", nullptr, bad.path + "/missing"},
+        {"a file, not a folder", nullptr, bad.file("plain-file")},
+    };
+    for (const Case& test : cases) {
+        for (const bool onCommandLine : {false, true}) {
+            SCOPED_TRACE(std::string(test.name) + (onCommandLine ? ", on the command line" : ""));
+            if (test.removed != nullptr) {
+                writeFamilyDatabase(bad.path);
+                std::filesystem::remove(bad.file(test.removed));
+            }
+            RecordingConsole console;
+            MemoryPrinter printer;
+            if (!onCommandLine) {
+                console.addKeys({'4'});
+                console.addKeys(typed(test.typed));
+            }
+            console.addKeys({'x', '4'});  // the message's key, then "4.  Other" again
+            console.addKeys(typed(good.path));
+            console.addKeys({'2', '0'});
+            const std::optional<std::string> given =
+                onCommandLine ? std::optional<std::string>(test.typed) : std::nullopt;
+            EXPECT_EQ(runProgram(console, printer, nullptr, given), 0);
+            const std::string message = "No PAF database at " + test.typed + ".  Hit <Enter>";
+            const ScreenModel* shown = waitShowing(console, 23, message);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(textAt(*shown, 23, 1, message.size()), message);
+            EXPECT_EQ(coloursAt(*shown, 23, 1), (ColourPair{14, 4}));
+            EXPECT_EQ(waitShowing(console, 1, "Error number"), nullptr);
+            EXPECT_NE(waitShowing(console, 10, "Identify Starting Individual"), nullptr);
+            EXPECT_TRUE(console.script.empty());
+        }
+    }
+}
+
+// A location too long for row 23 keeps its end, where the mistake is likeliest to show.
+TEST(FlowLocation, LongLocationIsCutToFitTheMessageRow) {
+    const std::string typedLocation = "/nowhere/" + std::string(60, 'a') + "/last-part";
+    FlowRun run;
+    run.console.addKeys({'4'});
+    run.console.addKeys(typed(typedLocation));
+    run.console.addKeys({'x', '0'});
+    EXPECT_EQ(run.run(), 0);
+    const std::string message = "No PAF database at ..." +
+                                typedLocation.substr(typedLocation.size() - 44) + ".  Hit <Enter>";
+    ASSERT_EQ(message.size(), 80u);
+    const ScreenModel* shown = waitShowing(run.console, 23, "No PAF database at ");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(rowBytes(*shown, 23), message);
+    EXPECT_EQ(rowText(*shown, 24).find("Hit"), std::string::npos);
+}
+
+// A database file that is there but cannot be read is not a typing mistake: the fatal screen.
+TEST(FlowCounts, UnreadableIndividualsFileEndsOnTheFatalScreen) {
     TemporaryDirectory folder;
     writeFamilyDatabase(folder.path);
     std::filesystem::remove(folder.file("INDIV2.DAT"));
+    std::filesystem::create_directory(folder.file("INDIV2.DAT"));
     FlowRun run;
     openDatabaseKeys(run.console, folder.path);
     run.console.addKeys({'x'});  // the key of the fatal screen
     EXPECT_EQ(run.run(), 1);
     const ScreenModel& fatal = run.console.waits.back();
-    EXPECT_EQ(rowText(fatal, 1), "Error number  53  has occurred.");
+    EXPECT_EQ(rowText(fatal, 1), "Error number  75  has occurred.");
     EXPECT_EQ(coloursAt(fatal, 1, 1), (ColourPair{14, 4}));
     EXPECT_EQ(rowText(fatal, 15), "Hit any key to continue");
     expectClearedScreen(run.console.screen, ColourPair{14, 4});
     EXPECT_TRUE(run.console.script.empty());
+}
+
+// The print-mode menu stands at column 20 however it is reached: after the location menu, or
+// first of all with the folder named on the command line.
+TEST(FlowMenus, PrintModeMenuIsTheSameAfterTheCommandLine) {
+    TemporaryDirectory folder;
+    writeFamilyDatabase(folder.path);
+    FlowRun fromCommandLine;
+    EXPECT_THROW(runProgram(fromCommandLine.console, fromCommandLine.printer, nullptr, folder.path),
+                 KeyScriptExhausted);
+    ASSERT_FALSE(fromCommandLine.console.waits.empty());
+    const ScreenModel& shown = fromCommandLine.console.waits.back();
+    expectGoldenScreen("print_mode_menu.txt", shown);
+
+    FlowRun fromMenu;
+    fromMenu.console.addKeys({'4'});
+    fromMenu.console.addKeys(typed(folder.path));
+    EXPECT_TRUE(fromMenu.runUntilKeysRunOut());
+    EXPECT_EQ(screenPicture(fromMenu.console.waits.back()), screenPicture(shown));
 }
 
 // "0.  Return to System" on each menu that has it, and Escape on the identify menu: the screen

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/flow_steps.h"
 #include "app/main_flow.h"
+#include "base/code_page_437.h"
+#include "db/database_presence.h"
 #include "platform/program_console.h"
 #include "platform/system_printer.h"
 
@@ -63,6 +66,15 @@ int runKinfolio(int argc, const char* const* argv) {
             return usageStatus;
         case CommandAction::run:
             break;
+    }
+    // A folder named on the command line that holds no database is told before anything is
+    // drawn, so the user can mend the command line at once.
+    if (line.databaseLocation) {
+        if (const auto missing = missingDatabasePart(typedLocation(*line.databaseLocation))) {
+            std::fprintf(stderr, "kinfolio: no database in %s: %s\n",
+                         cp437ToUtf8(*line.databaseLocation).c_str(), missing->c_str());
+            return usageStatus;
+        }
     }
     return runOnTerminal(line.databaseLocation);
 }

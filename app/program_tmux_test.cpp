@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -222,17 +223,22 @@ TEST(ProgramOnTerminal, MouseChoosesMenuItems) {
 }
 
 // The fatal screen goes with the program's screen; what stays on the terminal is one line that
-// names the code, its meaning and the missing file.
+// names the code, its meaning and the file that cannot be read (here a folder in its place).
 TEST(ProgramOnTerminal, FatalErrorLeavesOneLineOnStandardError) {
-    TemporaryDirectory empty;
-    TmuxSession session(kinfolioWith({empty.path}));
+    TemporaryDirectory unreadable;
+    std::filesystem::create_directory(unreadable.file("INDIV2.DAT"));
+    for (const char* name : {"MARR2.DAT", "NAME2.DAT", "NOTES2.DAT"}) {
+        writeFileBytes(unreadable.file(name), "");
+    }
+    TmuxSession session(kinfolioWith({unreadable.path}));
     ASSERT_TRUE(session.waitForText(11, "Output to the printer will be:"));
     session.typeText("2");
-    ASSERT_TRUE(session.waitForText(1, "Error number  53  has occurred."));
+    ASSERT_TRUE(session.waitForText(1, "Error number  75  has occurred."));
     session.sendKeys({"Enter"});
     EXPECT_EQ(session.waitForExit(), 1);
     EXPECT_TRUE(session.terminalModesRestored());
-    const std::string line = "kinfolio: error 53, file not found: " + empty.path + "/INDIV2.DAT";
+    const std::string line =
+        "kinfolio: error 75, path or file access error: " + unreadable.path + "/INDIV2.DAT";
     EXPECT_TRUE(session.waitUntil(
         [&line](const TmuxScreen& screen) {
             std::string text = screen.text();

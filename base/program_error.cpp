@@ -32,6 +32,8 @@ std::string_view errorMeaning(ErrorCode code) {
             return "bad file name";
         case ErrorCode::tooManyFiles:
             return "too many files";
+        case ErrorCode::deviceUnavailable:
+            return "device unavailable";
         case ErrorCode::permissionDenied:
             return "permission denied";
         case ErrorCode::pathFileAccess:

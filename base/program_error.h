@@ -29,6 +29,7 @@ enum class ErrorCode : int {
     badRecordNumber = 63,
     badFileName = 64,
     tooManyFiles = 67,
+    deviceUnavailable = 68,
     permissionDenied = 70,
     pathFileAccess = 75,
     pathNotFound = 76,
@@ -67,9 +68,12 @@ struct ProgramError : std::runtime_error {
     throw ProgramError(code, std::move(path));
 }
 
-// Codes after which the failed printer write is carried out again.
+// Codes after which the failed printer write is carried out again: the printer does not answer,
+// has no paper, or no printer is set up on this machine (no queue of a print service, no device),
+// which the user may set up while the message waits.
 inline bool isRecoverablePrinterError(ErrorCode code) {
-    return code == ErrorCode::deviceTimeout || code == ErrorCode::outOfPaper;
+    return code == ErrorCode::deviceTimeout || code == ErrorCode::outOfPaper ||
+           code == ErrorCode::deviceUnavailable;
 }
 
 }  // namespace kinfolio

@@ -147,6 +147,7 @@ bool isProgramErrorCode(ErrorCode code) {
         case ErrorCode::badRecordNumber:
         case ErrorCode::badFileName:
         case ErrorCode::tooManyFiles:
+        case ErrorCode::deviceUnavailable:
         case ErrorCode::permissionDenied:
         case ErrorCode::pathFileAccess:
         case ErrorCode::pathNotFound:

@@ -252,8 +252,8 @@ TEST(ExportDamagedDatabase, AMissingFileStopsTheExportBeforeAnythingIsWritten) {
         EXPECT_EQ(exported.run.status, 2);
         EXPECT_EQ(exported.text, "");
         ASSERT_EQ(exported.messages.size(), 1U);
-        EXPECT_TRUE(
-            exported.messages[0].ends_with(": a file of the database is missing; nothing written"))
+        EXPECT_TRUE(exported.messages[0].ends_with("/" + std::string(name) +
+                                                   " is missing; nothing written"))
             << exported.messages[0];
     }
     // Without a notes file the rest is exported, and the notes it held are missed.

@@ -17,6 +17,12 @@ namespace {
 
 constexpr int connectTimeoutMs = 10000;
 constexpr double answerTimeoutSeconds = 30.0;
+// Whether there is a default queue is asked while the user waits for the printer choice: a
+// service that is not up and answering soon counts as none (the user sets one up, or waits for
+// it, and tries again). The client library itself waits a second for the service to take a
+// request, so a service that takes the connection and never answers costs that and this.
+constexpr int probeConnectTimeoutMs = 200;
+constexpr double probeAnswerTimeoutSeconds = 0.2;
 constexpr int stoppedPrinterState = 5;
 constexpr const char* jobTitle = "Kinfolio worksheet";
 constexpr const char* documentName = "worksheet";
@@ -45,11 +51,12 @@ ErrorCode codeForStatus(ipp_status_t status) {
     }
 }
 
-http_t* connectToService() {
+http_t* connectToService(int connectTimeout = connectTimeoutMs,
+                         double answerTimeout = answerTimeoutSeconds) {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                connectTimeoutMs, nullptr);
+                                connectTimeout, nullptr);
     if (http != nullptr) {
-        httpSetTimeout(http, answerTimeoutSeconds, nullptr, nullptr);
+        httpSetTimeout(http, answerTimeout, nullptr, nullptr);
     }
     return http;
 }
@@ -178,7 +185,7 @@ const char* documentFormat(std::string_view firstBytes) {
 }  // namespace
 
 bool hasDefaultCupsQueue() {
-    http_t* http = connectToService();
+    http_t* http = connectToService(probeConnectTimeoutMs, probeAnswerTimeoutSeconds);
     if (http == nullptr) {
         return false;
     }
@@ -286,7 +293,7 @@ void CupsPrinter::startJob(std::string_view next) {
     }
     const std::optional<std::string> queue = jobQueue(job_->status, queueName_);
     if (!queue) {
-        raiseError(ErrorCode::deviceTimeout);
+        raiseError(ErrorCode::deviceUnavailable);
     }
     job_->queue = *queue;
     checkQueue();

@@ -9,8 +9,9 @@
 // Before the job is created, before the job is finished and before the first write after each
 // queueCheckInterval, the queue is asked for its state, so a printer that cannot print is
 // reported at the first write that meets it within that time:
-//   24  the service cannot be reached, there is no default queue, the queue is stopped, refuses
-//       jobs or reports the printer off line;
+//   24  the service cannot be reached, the queue is stopped, refuses jobs or reports the printer
+//       off line;
+//   68  the service names no default queue: no printer is set up;
 //   27  the printer reports that it is out of paper (media-empty, media-needed);
 //   25  the printer reports any other fault (a state reason ending in -error), or the service
 //       turns the job down for a reason that switching the printer on does not cure.
@@ -47,7 +48,8 @@ struct QueueState {
 // 27.
 std::optional<ErrorCode> queueFaultCode(const QueueState& state);
 
-// Whether the print service can be reached and names a default queue.
+// Whether the print service can be reached and names a default queue, asked in well under a
+// second: a service that does not answer within it counts as none.
 bool hasDefaultCupsQueue();
 
 class CupsPrinter : public Printer {

@@ -242,11 +242,11 @@ TEST_F(CupsPrinterTest, ConnectionLostInTheMiddleSendsTheWorksheetAgainInANewJob
     EXPECT_EQ(jobs.size(), 1u) << "the broken job printed too";
 }
 
-TEST_F(CupsPrinterTest, NoDefaultQueueIsAPrinterNotOn) {
+TEST_F(CupsPrinterTest, NoDefaultQueueIsNoPrinterSetUp) {
     ASSERT_TRUE(server_->runTool({"lpadmin", "-x", queue})) << server_->diagnostics();
     EXPECT_FALSE(hasDefaultCupsQueue());
     CupsPrinter printer;
-    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), ErrorCode::deviceTimeout);
+    EXPECT_EQ(errorCodeOf([&] { printer.write("line\r\n"); }), ErrorCode::deviceUnavailable);
 
     ASSERT_TRUE(server_->addCaptureQueue(queue, true)) << server_->diagnostics();
     EXPECT_TRUE(hasDefaultCupsQueue());

@@ -2,12 +2,12 @@
 // The printer: one byte stream, written without being opened.
 //
 // write() sends the bytes whole or raises a ProgramError: 24 (the printer does not answer),
-// 25 (device fault) or 27 (out of paper). A failed write can be carried out again from its start;
-// bytes of it that reached the printer before the failure are then sent a second time.
-// endJob() marks the end of one printed worksheet (the spooler then prints the job); it can fail
-// with 24 or 27 as a write can, and may then be called again. cancelJob() abandons the
-// worksheet instead. A printer device that the user may
-// not open raises 70, which switching the printer on cannot mend.
+// 25 (device fault), 27 (out of paper) or 68 (no printer is set up: no queue, no device). A failed
+// write can be carried out again from its start; bytes of it that reached the printer before the
+// failure are then sent a second time. endJob() marks the end of one printed worksheet (the spooler
+// then prints the job); it can fail with 24, 27 or 68 as a write can, and may then be called again.
+// cancelJob() abandons the worksheet instead. A printer device that the user may not open raises
+// 70, which switching the printer on cannot mend.
 //
 // jobFormat() is asked before each job: whether the printer takes the stream's bytes as they are
 // (raw) or the pages a dot-matrix printer would print from them, drawn as a PDF document. It does

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <utility>
 
 #include "base/program_error.h"
@@ -43,17 +44,21 @@ class SystemPrinter : public Printer {
     }
 
     // The answer of the printer the next job would go to: the default queue when there is one,
-    // else a device, which takes the bytes raw.
+    // else a device, which takes the bytes raw. Whether there is a queue holds for the first
+    // write that follows, so the user waits for the question once.
     JobFormat jobFormat() override {
-        if (hasDefaultCupsQueue()) {
+        queueAsked_ = hasDefaultCupsQueue();
+        if (*queueAsked_) {
             return CupsPrinter().jobFormat();
         }
         return jobFormatAskedByUser().value_or(JobFormat::raw);
     }
 
   private:
-    std::unique_ptr<Printer> choosePrinter() const {
-        if (hasDefaultCupsQueue()) {
+    std::unique_ptr<Printer> choosePrinter() {
+        const bool queue = queueAsked_ ? *queueAsked_ : hasDefaultCupsQueue();
+        queueAsked_.reset();
+        if (queue) {
             return std::make_unique<CupsPrinter>();
         }
         for (const std::string& path : devicePaths_) {
@@ -61,12 +66,13 @@ class SystemPrinter : public Printer {
                 return std::make_unique<DevicePrinter>(path);
             }
         }
-        raiseError(ErrorCode::deviceTimeout);
+        raiseError(ErrorCode::deviceUnavailable);
     }
 
     std::vector<std::string> devicePaths_;
     std::unique_ptr<Printer> chosen_;
-    bool started_ = false;  // a write of this worksheet has gone through
+    bool started_ = false;            // a write of this worksheet has gone through
+    std::optional<bool> queueAsked_;  // the answer of jobFormat, for the write after it
 };
 
 }  // namespace

@@ -5,8 +5,9 @@
 // The choice is made at the first write of each worksheet: the default queue when the service
 // can be reached and names one, else the first present device of the list (a USB printer before
 // the parallel port, whose device is there on many machines with no printer behind it). When
-// there is neither, the write raises 24, and the write tried again after the user has switched
-// the printer on makes the choice anew; so does every retry until a byte of the worksheet has
+// there is neither (no print service, or one without a default queue, and no device), the write
+// raises 68: no printer is set up. The write tried again, after the user has set one up or
+// switched it on, makes the choice anew; so does every retry until a byte of the worksheet has
 // reached a printer, after which the worksheet stays on the printer it started on.
 
 #include <memory>

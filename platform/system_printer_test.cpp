@@ -1,8 +1,11 @@
 #include "platform/system_printer.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -51,16 +54,37 @@ TEST_F(SystemPrinterTest, WithoutServiceEachWorksheetGoesToTheFirstPresentDevice
     EXPECT_EQ(readFileBytes(parallelDevice_), "first\r\n\x12\x0c\r\n");
 }
 
-TEST_F(SystemPrinterTest, WithNeitherServiceNorDeviceThePrinterIsNotOnUntilOneAppears) {
+TEST_F(SystemPrinterTest, WithNeitherServiceNorDeviceNoPrinterIsSetUpUntilOneAppears) {
     const auto target = withoutService();
     const auto printer = open();
-    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), ErrorCode::deviceTimeout);
-    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), ErrorCode::deviceTimeout);
-    writeFileBytes(parallelDevice_, "");  // the user switches the printer on
+    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), ErrorCode::deviceUnavailable);
+    EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), ErrorCode::deviceUnavailable);
+    writeFileBytes(parallelDevice_, "");  // the user plugs a printer in
     printer->write("line\r\n");
     printer->write("more\r\n");
     printer->endJob();
     EXPECT_EQ(readFileBytes(parallelDevice_), "line\r\nmore\r\n");
+}
+
+// A service that takes the connection and never answers (one still starting, say) is no printer
+// set up: the printer choice does not keep the user waiting for it.
+TEST_F(SystemPrinterTest, ServiceThatDoesNotAnswerIsNoPrinterSetUp) {
+    const std::string socketPath = (folder_ / "silent.sock").string();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    {
+        const CupsClientTarget target(socketPath, folder_.string());
+        const auto printer = open();
+        EXPECT_EQ(printer->jobFormat(), JobFormat::raw);
+        EXPECT_EQ(errorCodeOf([&] { printer->write("line\r\n"); }), ErrorCode::deviceUnavailable);
+    }
+    ::close(listener);
 }
 
 TEST_F(SystemPrinterTest, DefaultQueueComesBeforeADevice) {

@@ -58,6 +58,7 @@ struct MarriageEntry {
 };
 
 struct ChildEntry {
+    int32_t rin = 0;
     IndividualRecord record;        // as read while the chain was gathered
     MarriageRecNo marriageRef = 0;  // the child's first marriage; 0 when it is past the count
 };
@@ -101,7 +102,9 @@ WorksheetEntry& freshEntry(FamilyWalk& walk, EntryKind kind) {
 }
 
 // Writes the entry of a person's name, or of the blank name for nobody on record.
-void writeNamed(FamilyWalk& walk, WorksheetEntry& entry, const IndividualRecord* person) {
+void writeNamed(FamilyWalk& walk, WorksheetEntry& entry, const IndividualRecord* person,
+                int32_t rin) {
+    entry.rin = rin;
     if (person == nullptr) {
         entry.nameAbsent = true;
     } else {
@@ -117,8 +120,10 @@ void writeEvent(FamilyWalk& walk, EntryKind kind, const IndividualRecord& record
     walk.target.writeEntry(entry);
 }
 
-void writeDescendant(FamilyWalk& walk, EntryKind kind, const IndividualRecord& record) {
+void writeDescendant(FamilyWalk& walk, EntryKind kind, int32_t rin,
+                     const IndividualRecord& record) {
     WorksheetEntry& entry = freshEntry(walk, kind);
+    entry.rin = rin;
     entry.sexChar = record.sex;
     appendFullName(entry.name, walk.database, record);
     appendDate(entry.dateText, record.birthDate);
@@ -132,17 +137,21 @@ void writePlain(FamilyWalk& walk, EntryKind kind) {
 
 void writeParent(FamilyWalk& walk, EntryKind kind, int32_t rin) {
     if (rin == 0) {
-        writeNamed(walk, freshEntry(walk, kind), nullptr);
+        writeNamed(walk, freshEntry(walk, kind), nullptr, 0);
         return;
     }
     walk.individual = readIndividual(walk.database, rin);
-    writeNamed(walk, freshEntry(walk, kind), &walk.individual);
+    writeNamed(walk, freshEntry(walk, kind), &walk.individual, rin);
 }
 
 std::vector<MarriageEntry> gatherMarriages(FamilyWalk& walk, MarriageRecNo first, char sexChar) {
     std::vector<MarriageEntry> table;
     ChainVisits<MarriageRecNo> gathered;
-    for (MarriageRecNo next = first; next != 0 && gathered.firstVisit(next);) {
+    for (MarriageRecNo next = first; next != 0;) {
+        if (!gathered.firstVisit(next)) {
+            walk.target.chainComesBack(EntryKind::spouse);
+            break;
+        }
         walk.marriage = readMarriage(walk.database, next);
         table.push_back({.spouseRin = spouseOf(walk.marriage, sexChar),
                          .firstChildRin = walk.marriage.firstChild,
@@ -153,39 +162,60 @@ std::vector<MarriageEntry> gatherMarriages(FamilyWalk& walk, MarriageRecNo first
     return table;
 }
 
-std::vector<ChildEntry> gatherChildren(FamilyWalk& walk, int32_t firstChild) {
+// The children of a chain, and whether the chain came back to one of them.
+struct GatheredChildren {
+    std::vector<ChildEntry> children;
+    bool comesBack = false;
+};
+
+GatheredChildren gatherChildren(FamilyWalk& walk, int32_t firstChild) {
     const int32_t marriageCount = walk.request.counts.marriageCount;
-    std::vector<ChildEntry> table;
-    ChainVisits<int32_t> gathered;
-    for (int32_t rin = firstChild; rin != 0 && gathered.firstVisit(rin);) {
+    GatheredChildren gathered;
+    std::vector<ChildEntry>& table = gathered.children;
+    ChainVisits<int32_t> visits;
+    for (int32_t rin = firstChild; rin != 0;) {
+        if (!visits.firstVisit(rin)) {
+            gathered.comesBack = true;
+            break;
+        }
         const IndividualRecord& record =
-            table.emplace_back(ChildEntry{.record = readIndividual(walk.database, rin)}).record;
+            table.emplace_back(ChildEntry{.rin = rin, .record = readIndividual(walk.database, rin)})
+                .record;
         table.back().marriageRef =
             record.ownMarriage <= marriageCount ? record.ownMarriage : MarriageRecNo{0};
         rin = record.nextSibling;
     }
-    return table;
+    return gathered;
 }
 
-std::vector<IndividualRecord> gatherGrandchildren(FamilyWalk& walk, int32_t firstChild) {
-    std::vector<IndividualRecord> table;
-    ChainVisits<int32_t> gathered;
-    for (int32_t rin = firstChild; rin != 0 && gathered.firstVisit(rin);) {
-        rin = table.emplace_back(readIndividual(walk.database, rin)).nextSibling;
+GatheredChildren gatherGrandchildren(FamilyWalk& walk, int32_t firstChild) {
+    GatheredChildren gathered;
+    ChainVisits<int32_t> visits;
+    for (int32_t rin = firstChild; rin != 0;) {
+        if (!visits.firstVisit(rin)) {
+            gathered.comesBack = true;
+            break;
+        }
+        rin = gathered.children.emplace_back(ChildEntry{rin, readIndividual(walk.database, rin)})
+                  .record.nextSibling;
     }
-    return table;
+    return gathered;
 }
 
 void writeChild(FamilyWalk& walk, const ChildEntry& child) {
     const char sexChar = child.record.sex;
-    writeDescendant(walk, EntryKind::child, child.record);
+    writeDescendant(walk, EntryKind::child, child.rin, child.record);
     if (child.marriageRef == 0) {
         writePlain(walk, EntryKind::childNoMarriage);
         return;
     }
     const bool wife = sexChar == 'M';
     ChainVisits<MarriageRecNo> shown;
-    for (MarriageRecNo ref = child.marriageRef; ref != 0 && shown.firstVisit(ref);) {
+    for (MarriageRecNo ref = child.marriageRef; ref != 0;) {
+        if (!shown.firstVisit(ref)) {
+            walk.target.chainComesBack(EntryKind::childSpouse);
+            break;
+        }
         walk.marriage = readMarriage(walk.database, ref);
         ref = nextMarriageOf(walk.marriage, sexChar);
         const int16_t spouse = spouseOf(walk.marriage, sexChar);
@@ -195,15 +225,17 @@ void writeChild(FamilyWalk& walk, const ChildEntry& child) {
         appendDate(entry.dateText, walk.marriage.marriageDate);
         appendPlaceText(entry.placeText, walk.database, walk.marriage.marriagePlace);
         if (spouse == 0) {
-            writeNamed(walk, entry, nullptr);
+            writeNamed(walk, entry, nullptr, 0);
         } else {
             walk.individual = readIndividual(walk.database, spouse);
-            writeNamed(walk, entry, &walk.individual);
+            writeNamed(walk, entry, &walk.individual, spouse);
         }
-        const std::vector<IndividualRecord> grandchildren =
-            gatherGrandchildren(walk, firstGrandchild);
-        for (auto it = grandchildren.rbegin(); it != grandchildren.rend(); ++it) {
-            writeDescendant(walk, EntryKind::grandchild, *it);
+        const GatheredChildren grandchildren = gatherGrandchildren(walk, firstGrandchild);
+        if (grandchildren.comesBack) {
+            walk.target.chainComesBack(EntryKind::grandchild);
+        }
+        for (auto it = grandchildren.children.rbegin(); it != grandchildren.children.rend(); ++it) {
+            writeDescendant(walk, EntryKind::grandchild, it->rin, it->record);
         }
     }
 }
@@ -225,7 +257,7 @@ void walkFamily(FamilyWalk& walk) {
     }
 
     walk.target.beginWorksheet();
-    writeNamed(walk, freshEntry(walk, EntryKind::title), &start);
+    writeNamed(walk, freshEntry(walk, EntryKind::title), &start, walk.request.startRin);
     WorksheetEntry& rinLine = freshEntry(walk, EntryKind::rinLine);
     rinLine.rin = walk.request.startRin;
     rinLine.sexChar = start.sex;
@@ -248,13 +280,16 @@ void walkFamily(FamilyWalk& walk) {
             entry.dateText = marriage.dateText;
             entry.placeText = marriage.placeText;
             if (marriage.spouseRin == 0) {
-                writeNamed(walk, entry, nullptr);
+                writeNamed(walk, entry, nullptr, 0);
             } else {
                 walk.individual = readIndividual(walk.database, marriage.spouseRin);
-                writeNamed(walk, entry, &walk.individual);
+                writeNamed(walk, entry, &walk.individual, marriage.spouseRin);
             }
-            const std::vector<ChildEntry> children = gatherChildren(walk, marriage.firstChildRin);
-            for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            const GatheredChildren children = gatherChildren(walk, marriage.firstChildRin);
+            if (children.comesBack) {
+                walk.target.chainComesBack(EntryKind::child);
+            }
+            for (auto it = children.children.rbegin(); it != children.children.rend(); ++it) {
                 writeChild(walk, *it);
             }
         }

@@ -446,5 +446,88 @@ TEST(FamilyWalkChains, NegativeChildReferenceRaisesBadRecordNumber) {
     }
 }
 
+// Whom each entry names, as the family website links them: the RIN of every person, 0 for the
+// blank name of nobody on record.
+TEST(FamilyWalkLinks, EntriesCarryTheRinOfWhomTheyName) {
+    const TestDatabase database(
+        coupleWithChildren({testPerson("Kid", "Head", 'M'), testPerson("Lone", "Head", 'F')},
+                           {family(3, 5, {6}), family(3, 0, {})},
+                           {testPerson("Wendy", "West", 'F'), testPerson("Gail", "Head", 'F')}));
+    std::vector<std::pair<EntryKind, int32_t>> named;
+    for (const WorksheetEntry& entry : walkedEntries(database.databaseDir, 3)) {
+        named.emplace_back(entry.kind, entry.rin);
+    }
+    const std::vector<std::pair<EntryKind, int32_t>> expected = {
+        {EntryKind::title, 3},  {EntryKind::rinLine, 3},         {EntryKind::birth, 0},
+        {EntryKind::father, 1}, {EntryKind::mother, 2},          {EntryKind::christening, 0},
+        {EntryKind::death, 0},  {EntryKind::burial, 0},          {EntryKind::spouse, 5},
+        {EntryKind::child, 6},  {EntryKind::childNoMarriage, 0}, {EntryKind::spouse, 0}};
+    EXPECT_EQ(named, expected);
+}
+
+// The target learns where a chain came back on itself, of each of the four chains the walk
+// follows; the worksheet's lines are those of the chain up to there.
+class ChainRecorder : public WorksheetTarget {
+  public:
+    void beginWorksheet() override {}
+    void writeEntry(const WorksheetEntry& entry) override { events.push_back(entry.kind); }
+    void writeText(std::string_view /*text*/) override {}
+    void writeLine(std::string_view /*text*/) override {}
+    void endWorksheet() override {}
+    void chainComesBack(EntryKind kind) override { comesBack.push_back(kind); }
+
+    std::vector<EntryKind> events;
+    std::vector<EntryKind> comesBack;
+};
+
+TEST(FamilyWalkLinks, EachChainThatComesBackIsToldOnce) {
+    // RIN 1 and 2 with children 3 and 4; child 3 married to 5 with grandchildren 6 and 7.
+    const FamilyDatabase family3 = coupleWithChildren(
+        {testPerson("Kid", "Head", 'M'), testPerson("Sis", "Head", 'F')}, {family(3, 5, {6, 7})},
+        {testPerson("Wendy", "West", 'F'), testPerson("Gail", "Head", 'F'),
+         testPerson("Gus", "Head", 'M')});
+    struct LoopCase {
+        const char* what;
+        std::function<void(DatabaseImage&)> damage;
+        EntryKind kind;
+    };
+    const std::vector<LoopCase> cases = {
+        {"children",
+         [](DatabaseImage& image) {
+             setIndividual(image, 4, [](IndividualRecord& r) { r.nextSibling = 3; });
+         },
+         EntryKind::child},
+        {"grandchildren",
+         [](DatabaseImage& image) {
+             setIndividual(image, 7, [](IndividualRecord& r) { r.nextSibling = 6; });
+         },
+         EntryKind::grandchild},
+        {"marriages",
+         [](DatabaseImage& image) {
+             MarriageRecord m = imageMarriage(image, 1);
+             m.husbandNextMarriage = 1;
+             storeMarriage(image, 1, m);
+         },
+         EntryKind::spouse},
+        {"child's marriages",
+         [](DatabaseImage& image) {
+             MarriageRecord m = imageMarriage(image, 2);
+             m.husbandNextMarriage = 2;
+             storeMarriage(image, 2, m);
+         },
+         EntryKind::childSpouse},
+    };
+    for (const LoopCase& test : cases) {
+        const TestDatabase database(damaged(family3, test.damage)());
+        ChainRecorder recorder;
+        writeWorksheet(worksheetRequest(database.databaseDir, 1, false), recorder);
+        EXPECT_EQ(recorder.comesBack, std::vector<EntryKind>{test.kind}) << test.what;
+    }
+    const TestDatabase sound(family3);
+    ChainRecorder recorder;
+    writeWorksheet(worksheetRequest(sound.databaseDir, 1, false), recorder);
+    EXPECT_TRUE(recorder.comesBack.empty());
+}
+
 }  // namespace
 }  // namespace kinfolio

@@ -48,8 +48,8 @@ struct PrinterControl {
     int printerWidth = normalPrinterWidth;
 };
 
-// Told the code when a printer write or the end of the job fails with 24 or 27; when it returns,
-// the failed write is carried out again whole. It may raise to give up the worksheet:
+// Told the code when a printer write or the end of the job fails with 24, 27 or 68; when it
+// returns, the failed write is carried out again whole. It may raise to give up the worksheet:
 // PrintingCancelled when the user chose to.
 using PrinterFaultHandler = std::function<void(ErrorCode code)>;
 
@@ -69,7 +69,7 @@ PageStep pageStep(EntryKind kind, bool compressedPrint);
 
 class PrinterTarget : public WorksheetTarget {
   public:
-    // Without a fault handler, and for every code but 24 and 27, a failed write's ProgramError
+    // Without a fault handler, and for every code but 24, 27 and 68, a failed write's ProgramError
     // goes on to the caller.
     PrinterTarget(Printer& printer, PrinterControl& control, bool compressedPrint,
                   PrinterFaultHandler onFault = {});
@@ -87,8 +87,8 @@ class PrinterTarget : public WorksheetTarget {
     void endWorksheet() override;
 
   private:
-    // One write; a failure with 24 or 27 goes to the fault handler, and when the handler returns
-    // the same bytes are sent again whole, as often as the write fails that way.
+    // One write; a failure with 24, 27 or 68 goes to the fault handler, and when the handler
+    // returns the same bytes are sent again whole, as often as the write fails that way.
     void send(std::string_view bytes);
     void endJob();
     template <typename Action>

@@ -39,6 +39,10 @@ class WorksheetTarget {
     virtual void writeLine(std::string_view text) = 0;
     // Lines just written outside an entry; only a printed page counts them.
     virtual void countLines(int /*lines*/) {}
+    // A chain of the database came back to a record already met, so the entries of that chain
+    // (marriages and their spouses: spouse or childSpouse; children: child or grandchild) end
+    // here. The worksheet writes nothing for it.
+    virtual void chainComesBack(EntryKind /*kind*/) {}
     virtual void endWorksheet() = 0;
 };
 

@@ -31,14 +31,18 @@ class StreamPrinter : public Printer {
         if (stream_.size() >= bound_) {
             pdf_.write(stream_);
             stream_.clear();
+            spilled_ = true;
         }
     }
     void endJob() override {}
+    // Whether a part of the worksheet has gone to the pages already.
+    bool spilled() const { return spilled_; }
 
   private:
     std::string& stream_;
     PrintStreamPdf& pdf_;
     size_t bound_;
+    bool spilled_ = false;
 };
 
 // The file target of a worksheet that calls full whenever more than the bound of the
@@ -131,11 +135,21 @@ void WorksheetBatch::write(int32_t rin) {
         std::string& bytes = bytes_;
         bytes.clear();
         WorksheetRequest& request = request_;
-        request.startRin = rin;
-        request.startIndividual = readIndividual(settings_.database, rin);
+        const PrinterControl before = control_;
         StreamPrinter printer(bytes, *pdf_, std::max<size_t>(settings_.heldWorksheetBytes, 1));
-        PrinterTarget target(printer, control_, settings_.compressedPrint);
-        writeWorksheet(request, target);
+        try {
+            request.startRin = rin;
+            request.startIndividual = readIndividual(settings_.database, rin);
+            PrinterTarget target(printer, control_, settings_.compressedPrint);
+            writeWorksheet(request, target);
+        } catch (const ProgramError& failure) {
+            if (!skipped_ || printer.spilled()) {
+                throw;  // a worksheet part of which is on the pages cannot be left out
+            }
+            control_ = before;  // the pages go on as if it had not been begun
+            skipped_(rin, failure);
+            return;
+        }
         pdf_->write(bytes);
         return;
     }
@@ -146,13 +160,19 @@ void WorksheetBatch::write(int32_t rin) {
 void WorksheetBatch::writeStreamed(int32_t rin) {
     std::string& bytes = bytes_;
     bytes.clear();
+    bool spilled = false;
     const std::function<void()> full = [&] {
         sink_(bytes);
         bytes.clear();
+        spilled = true;
     };
     try {
         appendWorksheet(settings_, request_, rin, bytes, text_, full);
-    } catch (const ProgramError&) {
+    } catch (const ProgramError& failure) {
+        if (skipped_ && !spilled) {
+            skipped_(rin, failure);  // nothing of it has gone out: it is left out whole
+            return;
+        }
         sink_(bytes);  // what was made up to the failure, as a block made ahead gives it
         throw;
     }
@@ -173,6 +193,9 @@ void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
     // Where each block made ahead ended: the worksheets from there to the block's end are made
     // as the block is taken.
     std::vector<size_t> blockEnds(blocks);
+    // The worksheets each block made ahead passed over, told when the block is taken; each block
+    // fills only its own list, so the threads share nothing here.
+    std::vector<std::vector<std::pair<int32_t, ProgramError>>> skippedOfBlock(blocks);
     std::vector<std::string> texts(std::max(settings_.threads, 1U));
     const std::function<void()> tooLarge = [] { throw WorksheetTooLarge{}; };
     size_t taken = 0;
@@ -190,12 +213,21 @@ void WorksheetBatch::writeAll(const std::vector<int32_t>& rins,
                 } catch (const WorksheetTooLarge&) {
                     bytes.resize(start);
                     break;
+                } catch (const ProgramError& failure) {
+                    if (!skipped_) {
+                        throw;
+                    }
+                    bytes.resize(start);
+                    skippedOfBlock[block].emplace_back(rins[i], failure);
                 }
             }
             blockEnds[block] = i;
         },
         [&](std::string& bytes) {
             const size_t block = taken++;
+            for (const auto& [rin, failure] : skippedOfBlock[block]) {
+                skipped_(rin, failure);
+            }
             sink_(bytes);
             const size_t end = std::min(rins.size(), (block + 1) * rinsPerBlock);
             for (size_t i = blockEnds[block]; i < end; ++i) {

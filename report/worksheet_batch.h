@@ -7,7 +7,8 @@
 //         print), each worksheet from the top of a new sheet
 //   html  one UTF-8 document: a section for each worksheet, its title as the heading and its
 //         other lines preformatted; printed, each worksheet starts a new page
-// Failures of the database raise their ProgramError as the readers do.
+// Failures of the database raise their ProgramError as the readers do, unless the batch is told
+// to pass over the worksheets it cannot make (skipUnwritable).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/program_error.h"
 #include "report/batch_settings.h"
 #include "report/print_stream_pdf.h"
 #include "report/printer_target.h"
@@ -35,6 +37,12 @@ class WorksheetBatch {
     ~WorksheetBatch();
     WorksheetBatch(const WorksheetBatch&) = delete;
     WorksheetBatch& operator=(const WorksheetBatch&) = delete;
+
+    // Worksheets whose making meets a failure of the database (a damaged record) are left out of
+    // the document whole, and the RIN and its failure are told to skipped, on the caller's
+    // thread and in the order of the RINs; the others are written as always.
+    using Skipped = std::function<void(int32_t rin, const ProgramError& failure)>;
+    void skipUnwritable(Skipped skipped) { skipped_ = std::move(skipped); }
 
     // The worksheet of an accepted RIN.
     void write(int32_t rin);
@@ -54,6 +62,7 @@ class WorksheetBatch {
     const BatchSettings& settings_;
     PrinterControl& control_;
     Sink sink_;
+    Skipped skipped_;
     std::unique_ptr<PrintStreamPdf> pdf_;
     WorksheetRequest request_;  // the settings' database and counts, made once for every RIN
     std::string bytes_;         // the worksheet being written, kept for the room it has grown

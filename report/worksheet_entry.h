@@ -16,7 +16,10 @@
 //   grandchild      sexChar, name, dateText and placeText of the birth
 //   noMarriage      nothing
 // Dates come from formatDate (never empty, a leading blank), places from eventPlaceText or
-// marriagePlaceText, names from fullName.
+// marriagePlaceText, names from fullName. The entries of the title, father, mother, spouse,
+// child, childSpouse and grandchild carry in rin whom they name (0 for nobody on record; the
+// RIN as the link holds it, which a damaged database may point anywhere); the rinLine carries
+// the starting individual's.
 
 #include <cstdint>
 #include <string>
@@ -48,7 +51,7 @@ struct WorksheetEntry {
     std::string placeText;
     char sexChar = 0;
     bool wife = false;
-    int32_t rin = 0;
+    int32_t rin = 0;  // whom the entry names
     std::string idText;
 };
 

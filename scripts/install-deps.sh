@@ -10,8 +10,9 @@
 #          make install)
 #   test   the build set, and the test bench: the test and benchmark libraries, the private
 #          print service, tmux, the outside judges of GEDCOM files (Gramps, Gedcom.pm), the PDF
-#          and HTML checkers, clang and its tools, the Windows cross build and wine, and the
-#          Debian package tools (make test and every other target)
+#          and HTML checkers, the browser and the link checker of the family website, clang and
+#          its tools, the Windows cross build and wine, and the Debian package tools (make test
+#          and every other target)
 #
 # scripts/check-install-sets.sh, run by CTest as InstallSets, holds each package of the build
 # set to a file the build uses and keeps the sets apart.
@@ -29,7 +30,7 @@ test_packages=(libgtest-dev googletest libbenchmark-dev
                gramps libgedcom-perl qpdf poppler-utils librsvg2-bin default-jre-headless
                clang libclang-rt-14-dev clang-format-16 clang-tidy-16
                g++-mingw-w64-x86-64 wine wine64
-               dpkg-dev lintian strace)
+               dpkg-dev lintian strace chromium linkchecker)
 
 usage() {
   echo "usage: $0 [build|test] | --list build|test | --parts" >&2
@@ -95,4 +96,17 @@ if [ ! -f "$vnu_folder/node_modules/vnu-jar/build/dist/vnu.jar" ]; then
   mkdir -p "$vnu_folder"
   npm install --prefix "$vnu_folder" --no-audit --no-fund --loglevel=error \
     "vnu-jar@$vnu_version" >/dev/null
+fi
+
+# The browser judges of the family website: puppeteer-core drives the installed chromium (no
+# browser of its own is downloaded) and axe-core checks each page's accessibility.
+puppeteer_version=26.3.0
+axe_version=4.14.1
+browser_folder="$(cd "$(dirname "$0")/.." && pwd)/.deps/browser"
+if [ ! -f "$browser_folder/node_modules/puppeteer-core/package.json" ] ||
+   [ ! -f "$browser_folder/node_modules/axe-core/axe.min.js" ]; then
+  echo "Installing: puppeteer-core $puppeteer_version, axe-core $axe_version (npm)"
+  mkdir -p "$browser_folder"
+  PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$browser_folder" --no-audit --no-fund \
+    --loglevel=error "puppeteer-core@$puppeteer_version" "axe-core@$axe_version" >/dev/null
 fi

@@ -73,7 +73,20 @@ std::vector<FoundIndividual> findIndividuals(const Database& database, const Fin
                    ? *texts[static_cast<size_t>(ref)]
                    : std::string();
     };
-    const std::vector<bool> surnames = nodesLike(index, request.surname, request.matching);
+    const bool anySurname = !request.surname.has_value();
+    const bool noSurname = !anySurname && trimTrailingBlanks(*request.surname).empty();
+    const std::vector<bool> surnames = anySurname || noSurname
+                                           ? std::vector<bool>()
+                                           : nodesLike(index, *request.surname, request.matching);
+    const auto surnameWanted = [&](NameRef ref) {
+        if (anySurname) {
+            return true;
+        }
+        if (noSurname) {
+            return trimTrailingBlanks(textOf(ref)).empty();
+        }
+        return isLike(surnames, ref);
+    };
     const bool anyGiven = trimTrailingBlanks(request.given).empty();
     const std::vector<bool> givens =
         anyGiven ? std::vector<bool>() : nodesLike(index, request.given, request.matching);
@@ -82,7 +95,7 @@ std::vector<FoundIndividual> findIndividuals(const Database& database, const Fin
     IndividualScan scan = openIndividualScan(database);
     for (int64_t rin = 1; rin <= scan.count && !isPastStoredIndividuals(scan, rin); ++rin) {
         const IndividualRecord record = readScannedIndividual(scan, static_cast<int32_t>(rin));
-        if (record.sex == 'D' || !isLike(surnames, record.surname)) {
+        if (record.sex == 'D' || !surnameWanted(record.surname)) {
             continue;
         }
         if (!anyGiven && !isLike(givens, record.given1) && !isLike(givens, record.given2) &&

@@ -9,6 +9,7 @@
 // over. The database is only read.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ enum class NameMatching {
 };
 
 struct FindRequest {
-    std::string surname;  // code page 437; not empty
-    std::string given;    // code page 437; empty = any given names
+    // Code page 437; nothing: any surname; empty or blanks: the individuals without one.
+    std::optional<std::string> surname;
+    std::string given;  // code page 437; empty = any given names
     NameMatching matching = NameMatching::stored;
 };
 

@@ -166,19 +166,6 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
     return arguments;
 }
 
-std::string outputMessage(const StagedFileError& error) {
-    switch (error.reason) {
-        case StagedFailure::protectedFile:
-            return error.path + " is a file of the database; nothing written";
-        case StagedFailure::folderNotWritable:
-            return "the folder " + error.path + " cannot be written; nothing written";
-        case StagedFailure::other:
-            break;
-    }
-    return error.path + ": cannot be written (" + std::string(errorMeaning(error.code)) +
-           "); nothing written";
-}
-
 std::string chartBytes(const Arguments& arguments, const ChartSource& source,
                        std::vector<std::string>& problems) {
     const auto take = [&](const std::vector<std::string>& found) {
@@ -260,12 +247,8 @@ int run(const Arguments& arguments) {
             file.write(bytes);
             file.commit();
         }
-    } catch (const StagedFileError& error) {
-        std::cerr << "kinfolio-chart: " << outputMessage(error) << "\n";
-        return exitNothingWritten;
     } catch (const ProgramError& error) {
-        std::cerr << "kinfolio-chart: " << error.path << ": cannot be written ("
-                  << errorMeaning(error.code) << "); nothing written\n";
+        std::cerr << "kinfolio-chart: " << outputFailureWords(error) << "\n";
         return exitNothingWritten;
     }
     reportProblems(problems);

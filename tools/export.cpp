@@ -36,21 +36,23 @@ constexpr std::string_view usage =
     "Exit status: 0 all exported, 1 exported without the parts that could not be read (listed\n"
     "on standard error), 2 nothing written.\n";
 
-std::string errorWords(kinfolio::ErrorCode code) {
+// The words for a failure to read the database, naming the file where the failure has one.
+std::string errorWords(const kinfolio::ProgramError& error) {
     using kinfolio::ErrorCode;
-    switch (code) {
+    const std::string file = error.path.empty() ? "a file of the database" : error.path;
+    switch (error.code) {
         case ErrorCode::fileNotFound:
-            return "a file of the database is missing";
+            return file + " is missing";
         case ErrorCode::pathNotFound:
             return "the folder does not exist";
         case ErrorCode::permissionDenied:
-            return "a file of the database may not be read";
+            return file + " may not be read";
         case ErrorCode::tooManyFiles:
             return "too many open files";
         case ErrorCode::deviceIo:
-            return "a file of the database cannot be read";
+            return file + " cannot be read";
         default:
-            return "a file of the database is not an ordinary file or cannot be opened";
+            return file + " is not an ordinary file or cannot be opened";
     }
 }
 
@@ -129,7 +131,7 @@ int exportDatabase(int argc, char** argv) {
         image = kinfolio::readDatabaseImage(databaseDir);
     } catch (const kinfolio::ProgramError& error) {
         std::cerr << "kinfolio-export: cannot read the database in " << argv[1] << ": "
-                  << kinfolio::twoCasesWords(error).value_or(errorWords(error.code))
+                  << kinfolio::twoCasesWords(error).value_or(errorWords(error))
                   << "; nothing written\n";
         return 2;
     }

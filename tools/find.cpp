@@ -1,4 +1,4 @@
-// kinfolio-find DIR [--soundex|--partial] [--given TEXT] SURNAME: the individuals of a database
+// kinfolio-find DIR [--soundex|--partial] [--given TEXT] [SURNAME]: the individuals of a database
 // by name, one line each, for finding a RIN without the search form.
 #include <iostream>
 #include <optional>
@@ -22,13 +22,14 @@ constexpr int exitUsage = 2;
 constexpr int exitDatabase = 3;
 
 constexpr std::string_view usage =
-    "usage: kinfolio-find DIR [--soundex|--partial] [--given TEXT] SURNAME\n";
+    "usage: kinfolio-find DIR [--soundex|--partial] [--given TEXT] [SURNAME]\n";
 
 constexpr std::string_view help =
     "Lists the individuals of the database in DIR whose surname is SURNAME, one line each:\n"
     "RIN, full name, sex, birth date and death date, separated by tabs, ordered by name and\n"
     "then by RIN. Names are compared without regard to the case of a to z. Deleted records\n"
-    "are left out. The database is only read.\n"
+    "are left out. The database is only read. An empty SURNAME (\"\") finds the individuals\n"
+    "without a surname; with --given, SURNAME may be left out to take any surname.\n"
     "\n"
     "  --soundex     also surnames that sound alike (the same American Soundex code;\n"
     "                accented letters count as their base letter)\n"
@@ -84,12 +85,15 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
         reportWrongCommandLine(texts, "--soundex and --partial exclude each other");
         return std::nullopt;
     }
-    if (positional.size() != 2 || positional[1].find_first_not_of(' ') == std::string::npos) {
-        reportWrongCommandLine(texts);
+    const bool surnameGiven = positional.size() == 2;
+    if (!surnameGiven && !(positional.size() == 1 && !arguments.request.given.empty())) {
+        reportWrongCommandLine(texts, positional.size() == 1 ? "name a surname, or --given" : "");
         return std::nullopt;
     }
     arguments.directory = positional[0];
-    arguments.request.surname = commandLineText(positional[1]);
+    if (surnameGiven) {
+        arguments.request.surname = commandLineText(positional[1]);
+    }
     arguments.request.matching = soundex   ? NameMatching::soundsAlike
                                  : partial ? NameMatching::partial
                                            : NameMatching::stored;
@@ -97,17 +101,18 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
 }
 
 // What a reader's error means for the user of this command.
-std::string databaseMessage(ErrorCode code) {
-    if (const std::optional<std::string> words = systemFailureWords(code)) {
+std::string databaseMessage(const ProgramError& error) {
+    if (const std::optional<std::string> words = systemFailureWords(error.code)) {
         return *words;
     }
-    switch (code) {
+    switch (error.code) {
         case ErrorCode::fileNotFound:
-            return "no database here: INDIV2.DAT or NAME2.DAT is missing";
+            return "no database here: " + error.path + " is missing";
         case ErrorCode::permissionDenied:
-            return "the database files may not be read";
+            return error.path + " may not be read";
         default:
-            return "the database is damaged (error " + std::to_string(errorNumber(code)) + ")";
+            return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
+                   ")";
     }
 }
 
@@ -141,7 +146,7 @@ int main(int argc, char** argv) {
         return found.empty() ? exitNoneFound : exitFound;
     } catch (const ProgramError& error) {
         std::cerr << "kinfolio-find: " << arguments->directory << ": "
-                  << twoCasesWords(error).value_or(databaseMessage(error.code)) << "\n";
+                  << twoCasesWords(error).value_or(databaseMessage(error)) << "\n";
         return exitDatabase;
     }
 }

@@ -32,7 +32,8 @@ FamilyDatabase families() {
         person("John", "Smith"),    person("Anna", "Smith", 'F'),  person("Peter", "Smyth"),
         person("Hans", "Schmidt"),  person("Gottlieb", "Schäfer"), person("Karl", "Schaefer"),
         person("Tom", "Goldsmith"), person("Gone", "Smith", 'D'),  person("Adam", "Smith"),
-        person("John", "smith"),    person("Lars", "Jorgensen"),
+        person("John", "smith"),    person("Lars", "Jorgensen"),   person("Victoria", ""),
+        person("John", ""),
     };
     family.people[0].birth.date = testDate(12, 1, 1900);
     family.people[0].death.date = testDate(3, 3, 1970);
@@ -72,6 +73,14 @@ TEST(FindProgram, ListsTheIndividualsByStoredSoundAlikeOrPartialName) {
         {{dir, "--soundex", "--given", "Karl", "Smyth"}, ""},
         {{dir, "--soundex", "--given", "Jon", "Smyth"},
          "1\tJohn SMITH\tM\t12 Jan 1900\t3 Mar 1970\n10\tJohn SMITH\tM" + none},
+        // A given name alone takes any surname, none included; an empty surname is none.
+        {{dir, "--given", "john"},
+         "13\tJohn\tM" + none + "1\tJohn SMITH\tM\t12 Jan 1900\t3 Mar 1970\n10\tJohn SMITH\tM" +
+             none},
+        {{dir, "--given", "Victoria"}, "12\tVictoria\tM" + none},
+        {{dir, "--given", "Victoria", ""}, "12\tVictoria\tM" + none},
+        {{dir, "--given", "Victoria", "Smith"}, ""},
+        {{dir, "  "}, "13\tJohn\tM" + none + "12\tVictoria\tM" + none},
     };
     for (const Case& item : cases) {
         const ShellRun run = runFind(item.arguments);
@@ -111,7 +120,7 @@ TEST(FindProgram, RefusesWrongCommandLinesAndSaysWhatIsWrongWithTheDatabase) {
     damaged.rewrite();
     const TemporaryDirectory empty;
     const std::string usage =
-        "usage: kinfolio-find DIR [--soundex|--partial] [--given TEXT] SURNAME\n";
+        "usage: kinfolio-find DIR [--soundex|--partial] [--given TEXT] [SURNAME]\n";
     struct Case {
         std::vector<std::string> arguments;
         int status;
@@ -119,16 +128,20 @@ TEST(FindProgram, RefusesWrongCommandLinesAndSaysWhatIsWrongWithTheDatabase) {
     };
     const std::vector<Case> cases = {
         {{}, 2, usage},
-        {{empty.path}, 2, usage},
-        {{empty.path, "  "}, 2, usage},
+        {{empty.path}, 2, "kinfolio-find: name a surname, or --given\n" + usage},
+        {{empty.path, "--given", "", "a", "b"}, 2, usage},
         {{empty.path, "--soundex", "--partial", "Smith"},
          2,
          "kinfolio-find: --soundex and --partial exclude each other\n" + usage},
         {{empty.path, "--exact", "Smith"}, 2, "kinfolio-find: unknown option --exact\n" + usage},
         {{empty.path, "Smith"},
          3,
-         "kinfolio-find: " + empty.path +
-             ": no database here: INDIV2.DAT or NAME2.DAT is missing\n"},
+         "kinfolio-find: " + empty.path + ": no database here: " + empty.path +
+             "/NAME2.DAT is missing\n"},
+        {{empty.path, "--given", "Victoria"},
+         3,
+         "kinfolio-find: " + empty.path + ": no database here: " + empty.path +
+             "/NAME2.DAT is missing\n"},
         {{empty.path + "/none", "Smith"},
          3,
          "kinfolio-find: " + empty.path + "/none: no such directory\n"},

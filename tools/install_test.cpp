@@ -24,8 +24,8 @@ TEST(Install, ProgramsAndManualPagesGoBelowDestdir) {
     EXPECT_EQ(version.status, 0) << version.output;
     EXPECT_EQ(version.output, "kinfolio 1.0.0\n");
 
-    for (const char* program :
-         {"kinfolio", "kinfolio-import", "kinfolio-dump", "kinfolio-find", "kinfolio-keytest"}) {
+    for (const char* program : {"kinfolio", "kinfolio-import", "kinfolio-dump", "kinfolio-find",
+                                "kinfolio-keytest", "kinfolio-site"}) {
         SCOPED_TRACE(program);
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/bin/" + program));
         // The page as man reads it: gzip'd roff whose NAME line names the program.
@@ -36,7 +36,18 @@ TEST(Install, ProgramsAndManualPagesGoBelowDestdir) {
             << text.output.substr(0, 400);
         EXPECT_NE(text.output.find(std::string(program) + " - "), std::string::npos);
     }
-    EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/doc/kinfolio/copyright"));
+    // The copyright file in the machine-readable form, under the project's MIT (Expat) licence,
+    // whose text is the one of LICENSE.
+    const std::string copyright = readFileBytes(prefix + "/share/doc/kinfolio/copyright");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
+                              "copyright-format/1.0/\n",
+                              0),
+              0u);
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: "), std::string::npos) << copyright;
+    EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos);
+    const std::string licence = readFileBytes(std::string(KINFOLIO_SOURCE_DIR) + "/LICENSE");
+    EXPECT_EQ(licence.rfind("MIT License\n", 0), 0u);
+    EXPECT_NE(licence.find("THE SOFTWARE IS PROVIDED \"AS IS\""), std::string::npos);
     // Nothing is written outside the prefix.
     for (const auto& entry : std::filesystem::directory_iterator(root.path)) {
         EXPECT_EQ(entry.path().filename(), "opt");

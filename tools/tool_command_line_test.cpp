@@ -25,7 +25,7 @@ ToolRun runTool(const std::string& tool, const std::string& arguments) {
 }
 
 TEST(ToolCommandLine, HelpGoesToStandardOutputAndAWrongLineToStandardError) {
-    for (const std::string tool : {"dump", "export", "find", "import", "worksheets"}) {
+    for (const std::string tool : {"dump", "export", "find", "import", "site", "worksheets"}) {
         SCOPED_TRACE(tool);
         const std::string usage = "usage: kinfolio-" + tool + " ";
 

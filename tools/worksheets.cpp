@@ -7,7 +7,9 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -21,12 +23,12 @@
 #include "platform/output_file.h"
 #include "platform/signal_cleanup.h"
 #include "report/worksheet_batch.h"
+#include "tools/support/progress_bar.h"
 #include "tools/support/tool_command_line.h"
 
 namespace {
 
 using namespace kinfolio;
-using Clock = std::chrono::steady_clock;
 
 constexpr int exitDone = 0;
 constexpr int exitRefused = 1;
@@ -52,14 +54,17 @@ constexpr std::string_view help =
     "                   pdf:  the pages a dot-matrix printer prints, each worksheet on a new\n"
     "                         sheet (US Letter)\n"
     "                   html: one page, a section for each worksheet\n"
-    "  -o FILE          all worksheets into FILE, one after the other\n"
+    "  -o FILE          all worksheets into FILE, one after the other; - is the standard\n"
+    "                   output\n"
     "  --split OUTDIR   each worksheet into OUTDIR/RIN.txt (.pdf, .html); OUTDIR is made\n"
     "                   when it does not exist\n"
     "  --help           this text\n"
     "\n"
-    "A file appears under its name only when it is complete. Exit status: 0 when all was\n"
-    "written, 1 for a RIN out of range or deleted, 2 for a wrong command line, 3 when the\n"
-    "database is missing, unreadable or damaged (or needs more memory than there is), 4 when\n"
+    "A file appears under its name only when it is complete. A worksheet that a damaged\n"
+    "record keeps from being made is left out, with one line on standard error, and the\n"
+    "others are written. Exit status: 0 when all was written, 1 for a RIN out of range or\n"
+    "deleted (nothing written) or a worksheet left out, 2 for a wrong command line, 3 when\n"
+    "the database is missing or cannot be read (or needs more memory than there is), 4 when\n"
     "the output cannot be written.\n";
 
 constexpr ToolTexts texts{.name = "kinfolio-worksheets", .usage = usage, .help = help};
@@ -81,26 +86,12 @@ struct OutputFailure {
     std::string message;
 };
 
-std::string outputMessage(const ProgramError& error) {
-    return error.path + ": cannot be written (" + std::string(errorMeaning(error.code)) + ")";
-}
-
 template <typename Action>
 void onOutput(Action action) {
     try {
         action();
-    } catch (const StagedFileError& error) {
-        switch (error.reason) {
-            case StagedFailure::protectedFile:
-                throw OutputFailure{error.path + " is a file of the database; nothing written"};
-            case StagedFailure::folderNotWritable:
-                throw OutputFailure{"the folder " + error.path + " cannot be written"};
-            case StagedFailure::other:
-                break;
-        }
-        throw OutputFailure{outputMessage(error)};
     } catch (const ProgramError& error) {
-        throw OutputFailure{outputMessage(error)};
+        throw OutputFailure{outputFailureWords(error)};
     }
 }
 
@@ -217,78 +208,72 @@ std::string extension(BatchFormat format) {
     return ".txt";
 }
 
-// A bar on standard error when it is a terminal, from the moment the run has taken a second.
-class ProgressBar {
-  public:
-    explicit ProgressBar(size_t total)
-        : total_(total), shown_(::isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
-    ~ProgressBar() {
-        if (drawn_) {
-            std::cerr << "\r\x1b[K" << std::flush;
-        }
-    }
-    ProgressBar(const ProgressBar&) = delete;
-    ProgressBar& operator=(const ProgressBar&) = delete;
-
-    void done(size_t count) {
-        const auto now = Clock::now();
-        if (!shown_ || now - start_ < std::chrono::seconds(1) ||
-            now - lastDrawn_ < std::chrono::milliseconds(100)) {
-            return;
-        }
-        constexpr size_t width = 40;
-        const size_t filled = total_ == 0 ? width : count * width / total_;
-        std::cerr << "\r[" << std::string(filled, '#') << std::string(width - filled, ' ') << "] "
-                  << count << "/" << total_ << " worksheets" << std::flush;
-        lastDrawn_ = now;
-        drawn_ = true;
-    }
-
-  private:
-    size_t total_;
-    bool shown_;
-    bool drawn_ = false;
-    Clock::time_point start_;
-    Clock::time_point lastDrawn_{};
-};
-
 // The four files of the database, as the readers name them.
 std::vector<std::string> databaseFiles(const BatchSettings& settings) {
     const std::array<std::string, 4> names = settings.database.fileNames();
     return {names.begin(), names.end()};
 }
 
+// The standard output as the one output file: written as the worksheets are made.
+void writeStandardOutput(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+        throw OutputFailure{"cannot write the standard output: " +
+                            std::string(std::strerror(errno))};
+    }
+}
+
 int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
                     const std::vector<int32_t>& rins) {
     const std::vector<std::string> database = databaseFiles(settings);
     PrinterControl control;
-    ProgressBar progress(rins.size());
+    ProgressBar progress(rins.size(), "worksheets");
     size_t done = 0;
-    auto writeFile = [&](const std::string& path, const std::vector<int32_t>& some) {
-        std::unique_ptr<StagedFile> file;
-        onOutput([&] { file = std::make_unique<StagedFile>(path, database); });
-        WorksheetBatch batch(settings, control, [&](std::string_view bytes) {
-            onOutput([&] { file->write(bytes); });
+    size_t skipped = 0;
+    // The worksheets into one output, those that cannot be made left out; a file of which not
+    // one worksheet could be made is not made at all.
+    auto writeOutput = [&](const std::function<void(std::string_view)>& sink,
+                           const std::vector<int32_t>& some) {
+        WorksheetBatch batch(settings, control, sink);
+        const size_t skippedBefore = skipped;
+        batch.skipUnwritable([&](int32_t rin, const ProgramError& failure) {
+            std::cerr << "kinfolio-worksheets: RIN " << rin
+                      << " is left out: " << databaseFailureWords(failure) << "\n";
+            ++skipped;
         });
         batch.writeAll(some, [&](size_t count) { progress.done(done + count); });
         done += some.size();
         batch.finish();
-        onOutput([&] { file->commit(); });
+        return some.empty() || skipped - skippedBefore < some.size();
     };
-    if (!arguments.outputFile.empty()) {
+    auto writeFile = [&](const std::string& path, const std::vector<int32_t>& some) {
+        std::unique_ptr<StagedFile> file;
+        onOutput([&] { file = std::make_unique<StagedFile>(path, database); });
+        if (writeOutput([&](std::string_view bytes) { onOutput([&] { file->write(bytes); }); },
+                        some)) {
+            onOutput([&] { file->commit(); });
+        }
+    };
+    if (arguments.outputFile == "-") {
+        writeOutput(writeStandardOutput, rins);
+        if (std::fflush(stdout) != 0) {
+            throw OutputFailure{"cannot write the standard output: " +
+                                std::string(std::strerror(errno))};
+        }
+    } else if (!arguments.outputFile.empty()) {
         writeFile(arguments.outputFile, rins);
-        return exitDone;
+    } else {
+        if (::mkdir(arguments.splitFolder.c_str(), 0777) != 0 && errno != EEXIST) {
+            throw OutputFailure{outputFailureWords(ProgramError(
+                errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::permissionDenied,
+                arguments.splitFolder))};
+        }
+        for (int32_t rin : rins) {
+            writeFile(
+                arguments.splitFolder + "/" + std::to_string(rin) + extension(settings.format),
+                {rin});
+        }
     }
-    if (::mkdir(arguments.splitFolder.c_str(), 0777) != 0 && errno != EEXIST) {
-        throw OutputFailure{outputMessage(
-            ProgramError(errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::permissionDenied,
-                         arguments.splitFolder))};
-    }
-    for (int32_t rin : rins) {
-        writeFile(arguments.splitFolder + "/" + std::to_string(rin) + extension(settings.format),
-                  {rin});
-    }
-    return exitDone;
+    return skipped == 0 ? exitDone : exitRefused;
 }
 
 int run(const Arguments& arguments) {
@@ -325,6 +310,9 @@ int run(const Arguments& arguments) {
         return exitDatabase;
     }
 
+    if (arguments.outputFile == "-" && refuseDatabaseOutput(texts, folder)) {
+        return exitOutput;
+    }
     try {
         return writeWorksheets(arguments, settings, rins);
     } catch (const OutputFailure& failure) {

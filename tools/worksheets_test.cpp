@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "import/database_writer.h"
 #include "report/printer_target.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/test_database.h"
@@ -212,6 +213,73 @@ TEST_F(WorksheetsProgram, DatabaseFilesAreNeverTheOutput) {
     EXPECT_EQ(run.status, 4) << run.output;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir()), {}), 4);
     // The files are checked to be unchanged when the suite ends.
+}
+
+// "-o -" is the standard output: the same bytes as a file, and nothing else on it.
+TEST_F(WorksheetsProgram, DashIsTheStandardOutput) {
+    const ShellRun file = runWorksheets({dir(), "--rin", "1,6", "-o", output_.file("w.txt")});
+    ASSERT_EQ(file.status, 0) << file.output;
+    const ShellRun out = runShellCommand(
+        shellQuoted(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-worksheets") + " " +
+        shellQuoted(dir()) + " --rin 1,6 -o - </dev/null 2>" + shellQuoted(output_.file("err")));
+    EXPECT_EQ(out.status, 0);
+    EXPECT_TRUE(out.output == readFileBytes(output_.file("w.txt")));
+    EXPECT_EQ(readFileBytes(output_.file("err")), "");
+    EXPECT_FALSE(fs::exists(fs::path(dir()) / "-"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(output_.path), {}), 2);
+}
+
+// A damaged record keeps some worksheets from being made: each of their RINs gets one line on
+// standard error, the others are written as always, in every form and output, and the status
+// is 1. A file of which no worksheet could be made is not made.
+TEST(WorksheetsDatabase, DamagedRecordsLeaveOutTheirWorksheetsAndTheRestIsWritten) {
+    FamilyDatabase families;
+    families.people = {testPerson("Angus", "Drummond"), testPerson("Margaret", "Reid", 'F'),
+                       testPerson("Robert", "Drummond"), testPerson("Janet", "Kerr", 'F'),
+                       testPerson("Hamish", "Drummond")};
+    families.families = {family(1, 2, {3}), family(5, 4, {})};
+    DatabaseImage image = buildDatabaseImage(families);
+    MarriageRecord damaged = imageMarriage(image, 1);
+    damaged.wife = -32768;  // no individual can have this RIN
+    storeMarriage(image, 1, damaged);
+    const TestDatabase database(image);
+    const std::string dir = database.directory.path;
+    const std::vector<int32_t> sound = {2, 4, 5};  // the wife's worksheet names her husband alone
+    std::string expected;
+    for (int32_t rin : sound) {
+        expected += worksheetFile(database.databaseDir, rin, false);
+    }
+    const TemporaryDirectory output;
+    const ShellRun all = runWorksheets({dir, "--all", "-o", output.file("all.txt")});
+    EXPECT_EQ(all.status, 1) << all.output;
+    const std::string leftOut =
+        "is left out: the database is damaged (error 63, bad record number)";
+    EXPECT_EQ(all.output, "kinfolio-worksheets: RIN 1 " + leftOut +
+                              "\nkinfolio-worksheets: RIN 3 " + leftOut + "\n");
+    EXPECT_TRUE(readFileBytes(output.file("all.txt")) == expected);
+
+    const ShellRun listed =
+        runWorksheets({dir, "--rin", "5,1,4", "--format", "pdf", "-o", output.file("some.pdf")});
+    EXPECT_EQ(listed.status, 1) << listed.output;
+    // (The sanitizers of a test build may add a report of their own after the line.)
+    EXPECT_EQ(listed.output.rfind("kinfolio-worksheets: RIN 1 " + leftOut + "\n", 0), 0u)
+        << listed.output;
+    EXPECT_TRUE(fs::exists(output.file("some.pdf")));
+
+    const ShellRun split = runWorksheets({dir, "--rin", "2-5", "--split", output.file("each")});
+    EXPECT_EQ(split.status, 1) << split.output;
+    EXPECT_EQ(split.output, "kinfolio-worksheets: RIN 3 " + leftOut + "\n");
+    EXPECT_FALSE(fs::exists(output.file("each/3.txt")));
+    EXPECT_EQ(readFileBytes(output.file("each/2.txt")),
+              worksheetFile(database.databaseDir, 2, false));
+    EXPECT_EQ(readFileBytes(output.file("each/4.txt")),
+              worksheetFile(database.databaseDir, 4, false));
+    EXPECT_EQ(readFileBytes(output.file("each/5.txt")),
+              worksheetFile(database.databaseDir, 5, false));
+
+    const ShellRun none = runWorksheets({dir, "--rin", "1", "-o", output.file("none.txt")});
+    EXPECT_EQ(none.status, 1) << none.output;
+    EXPECT_FALSE(fs::exists(output.file("none.txt")));
 }
 
 TEST(WorksheetsDatabase, MissingOrDamagedDatabaseGetsAClearMessage) {

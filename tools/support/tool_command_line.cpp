@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "db/database_files.h"
+#include "platform/output_file.h"
 #include "platform/protected_files.h"
 
 namespace kinfolio {
@@ -96,6 +97,20 @@ std::string databaseFailureWords(const ProgramError& error) {
             return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
                    ", " + std::string(errorMeaning(error.code)) + ")";
     }
+}
+
+std::string outputFailureWords(const ProgramError& error) {
+    if (const auto* staged = dynamic_cast<const StagedFileError*>(&error)) {
+        switch (staged->reason) {
+            case StagedFailure::protectedFile:
+                return error.path + " is a file of the database; nothing written";
+            case StagedFailure::folderNotWritable:
+                return "the folder " + error.path + " cannot be written";
+            case StagedFailure::other:
+                break;
+        }
+    }
+    return error.path + ": cannot be written (" + std::string(errorMeaning(error.code)) + ")";
 }
 
 }  // namespace kinfolio

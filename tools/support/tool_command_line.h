@@ -51,6 +51,16 @@ std::string databaseFailureWords(const ProgramError& error);
 // error names both, as the readers raise it); nothing for every other failure.
 std::optional<std::string> twoCasesWords(const ProgramError& error);
 
+// The words for any failure met while reading a database by a tool that names the file
+// concerned: the words above, "no database here: PATH is missing", "PATH may not be read", or
+// "the database is damaged (error N, MEANING)".
+std::string databaseFailureWords(const ProgramError& error);
+
+// The words for a failure to write an output (a StagedFile's or another): "PATH is a file of
+// the database; nothing written", "the folder PATH cannot be written" or "PATH: cannot be
+// written (MEANING)".
+std::string outputFailureWords(const ProgramError& error);
+
 // True, after "NAME: the standard output is PATH, a file of the database; nothing written" on
 // standard error, when the standard output is one of the files of the database in folder: a tool
 // that writes to its standard output asks this before it writes anything, and then ends.
