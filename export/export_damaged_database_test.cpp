@@ -83,7 +83,7 @@ ExportRun exportDamaged(const std::vector<Damage>& damage, const std::string& mi
     const TemporaryDirectory output;
     const std::string file = output.file("export.ged");
     ExportRun result;
-    result.run = runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-export " +
+    result.run = runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-export --exact " +
                                  shellQuoted(database.directory.path) + " " + shellQuoted(file) +
                                  " 2>" + shellQuoted(output.file("stderr")) + " </dev/null");
     result.text = readFileBytes(file);

@@ -1,5 +1,6 @@
 #include "export/gedcom_export.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <span>
@@ -35,12 +36,15 @@ constexpr size_t pieceBytes = size_t{1} << 18;
 // The writing of one file: the text not yet handed on and the problems met on the way.
 // Everything is appended to the one text as it goes, a line in as few pieces as it has parts.
 struct Writer {
-    Writer(const Database& read, const ExportNameTexts& texts, const ExportLinks& gathered)
-        : database(read), names(texts), links(gathered) {}
+    Writer(const Database& read, const ExportNameTexts& texts, const ExportLinks& gathered,
+           ExportKind made)
+        : database(read), names(texts), links(gathered), exact(made == ExportKind::exact) {}
 
     const Database& database;
     const ExportNameTexts& names;  // with what the standard lines cannot give back of each
     const ExportLinks& links;
+    const bool exact;  // with the underscore tags; else those are counted in leftOut
+    ExportLeftOut leftOut;
     std::string text;
     std::vector<std::string> problems;
     // Whose record is written, for the front of a problem line: "RIN 12" or "marriage 3".
@@ -80,12 +84,41 @@ struct Writer {
         text.append(digits.data(), end);
         text += tail;
     }
-    // An unread group of 3 bytes and a word, when it holds anything.
+    // An unread group of 3 bytes and a word, when it holds anything: its tag line in an exact
+    // file, else its tag and hex for the note of unread bytes.
     void unreadLine(std::string_view tag, const std::array<uint8_t, 3>& bytes, int16_t word) {
         if (bytes != std::array<uint8_t, 3>{} || word != 0) {
             std::array<uint8_t, unreadGroupLength> group{bytes[0], bytes[1], bytes[2]};
             encodeWord(group, 3, word);
-            tagLine('1', tag, hexText(group.data(), group.size()));
+            unreadValue(tag, hexText(group.data(), group.size()));
+        }
+    }
+    void unreadValue(std::string_view tag, const std::string& hex) {
+        if (exact) {
+            tagLine('1', tag, hex);
+            return;
+        }
+        unreadNote += ' ';
+        unreadNote += tag;
+        unreadNote += ' ';
+        unreadNote += hex;
+    }
+    // The note of unread bytes of the record just written, when it has any.
+    void endUnreadNote() {
+        if (!unreadNote.empty()) {
+            text += "1 NOTE ";
+            text += unreadBytesNoteWords;
+            text += unreadNote;
+            text += '\n';
+            unreadNote.clear();
+        }
+    }
+    // What only an exact file keeps: its lines added, or counted as left out.
+    void exactOnly(const std::string& lines, int32_t ExportLeftOut::*count) {
+        if (exact) {
+            text += lines;
+        } else {
+            leftOut.*count += static_cast<int32_t>(std::count(lines.begin(), lines.end(), '\n'));
         }
     }
     void problem(std::string_view what) {
@@ -103,9 +136,10 @@ struct Writer {
         return names.none.value;
     }
 
-    std::string noteText;  // the lines of the note being written, parted by byte 1
-    std::string noteLine;  // room for the line of a note being read
-    std::string rawLines;  // the raw date lines of the record being written, for its end
+    std::string noteText;    // the lines of the note being written, parted by byte 1
+    std::string noteLine;    // room for the line of a note being read
+    std::string rawLines;    // the raw date lines of the record being written, for its end
+    std::string unreadNote;  // the tags and hex of the unread groups of a file for other programs
 };
 
 void writeHeader(Writer& writer) {
@@ -189,10 +223,13 @@ void writeName(Writer& writer, const IndividualRecord& record) {
     }
     const std::string& surname = writer.name(record.surname, "surname");
     const std::string& title = writer.name(record.title, "title");
-    if (givenCount == 0 && surname.empty() && title.empty()) {
+    std::string& text = writer.text;
+    if (!title.empty()) {
+        writer.line("1 TITL ", title);
+    }
+    if (givenCount == 0 && surname.empty()) {
         return;
     }
-    std::string& text = writer.text;
     const auto appendGiven = [&] {
         for (size_t i = 0; i < givenCount; ++i) {
             if (i != 0) {
@@ -216,9 +253,6 @@ void writeName(Writer& writer, const IndividualRecord& record) {
     }
     if (!surname.empty()) {
         writer.line("2 SURN ", surname);
-    }
-    if (!title.empty()) {
-        writer.line("2 NSFX ", title);
     }
 }
 
@@ -256,7 +290,11 @@ void writeNotes(Writer& writer, NoteRef first) {
         }
     }
     std::string& text = writer.text;
-    text += exactNoteLines(lines);
+    if (const std::string exactLines = exactNoteLines(lines); !writer.exact) {
+        writer.leftOut.exactTexts += exactLines.empty() ? 0 : 1;  // one note, in pieces
+    } else {
+        text += exactLines;
+    }
     std::string_view rest = lines;
     for (size_t i = 0; i < count; ++i) {
         const size_t lineEnd = std::min(rest.find('\x01'), rest.size());
@@ -284,7 +322,7 @@ void writePerson(Writer& writer, const ExportPerson& person) {
     writer.subjectWord = "RIN";
     writer.subjectNumber = person.rin;
     writer.numberLine("0 ", person.rin, 'I', " INDI\n");
-    text += exactIndividualLines(writer.names, record);
+    writer.exactOnly(exactIndividualLines(writer.names, record), &ExportLeftOut::exactTexts);
     writeName(writer, record);
     const bool plainSex = record.sex == 'M' || record.sex == 'F';
     text += "1 SEX ";
@@ -313,19 +351,20 @@ void writePerson(Writer& writer, const ExportPerson& person) {
     writer.unreadLine(unreadGroupTags[2], record.auxBytes3, record.auxWord3);
     if (!plainSex && record.sex != 'U') {
         const auto sex = static_cast<uint8_t>(record.sex);
-        writer.tagLine('1', unreadSexTag, hexText(&sex, 1));
+        writer.exactOnly("1 " + std::string(unreadSexTag) + " " + hexText(&sex, 1) + "\n",
+                         &ExportLeftOut::sexBytes);
     }
-    text += writer.rawLines;
+    writer.endUnreadNote();
+    writer.exactOnly(writer.rawLines, &ExportLeftOut::packedDates);
 }
 
 void writeFamily(Writer& writer, const ExportFamily& family) {
     const ExportLinks& links = writer.links;
     const MarriageRecord& record = family.record;
-    std::string& text = writer.text;
     writer.subjectWord = "marriage";
     writer.subjectNumber = family.number;
     writer.numberLine("0 ", family.number, 'F', " FAM\n");
-    text += exactMarriageLines(writer.names, record);
+    writer.exactOnly(exactMarriageLines(writer.names, record), &ExportLeftOut::exactTexts);
     if (family.husband != 0) {
         writer.numberLine("1 HUSB ", family.husband, 'I');
     }
@@ -341,9 +380,10 @@ void writeFamily(Writer& writer, const ExportFamily& family) {
     writer.numberLine("1 RIN ", family.number);
     writer.unreadLine(marriageUnreadTag, record.auxBytes, record.auxWord);
     if (record.auxChar != 0) {
-        writer.tagLine('1', marriageUnreadCharTag, hexText(&record.auxChar, 1));
+        writer.unreadValue(marriageUnreadCharTag, hexText(&record.auxChar, 1));
     }
-    text += writer.rawLines;
+    writer.endUnreadNote();
+    writer.exactOnly(writer.rawLines, &ExportLeftOut::packedDates);
 }
 
 // The records are the people, then the families; the last people carry the counts when deleted
@@ -363,24 +403,26 @@ void writeRecords(Writer& writer, const ExportTextSink& takeText) {
         const ExportPerson& person = links.people[index];
         const bool last = index + 1 == links.people.size();
         writePerson(writer, person);
-        text += keptDeletedLines(writer.database, index == 0 ? 1 : person.rin + 1,
-                                 last ? links.individualCount : links.people[index + 1].rin - 1);
+        writer.exactOnly(
+            keptDeletedLines(writer.database, index == 0 ? 1 : person.rin + 1,
+                             last ? links.individualCount : links.people[index + 1].rin - 1),
+            &ExportLeftOut::deletedRecords);
         if (last && links.individualCount > person.rin) {
-            text += "1 ";
-            text += individualCountTag;
-            writer.numberLine(" ", links.individualCount);
+            writer.exactOnly("1 " + std::string(individualCountTag) + " " +
+                                 std::to_string(links.individualCount) + "\n",
+                             &ExportLeftOut::deletedRecords);
         }
         if (last) {
-            text += keptHeaderLines(writer.database);
+            writer.exactOnly(keptHeaderLines(writer.database), &ExportLeftOut::headerRecords);
         }
         handOn();
     }
     for (const ExportFamily& family : links.families) {
         writeFamily(writer, family);
         if (&family == &links.families.back() && links.marriageCount > family.number) {
-            text += "1 ";
-            text += marriageCountTag;
-            writer.numberLine(" ", links.marriageCount);
+            writer.exactOnly("1 " + std::string(marriageCountTag) + " " +
+                                 std::to_string(links.marriageCount) + "\n",
+                             &ExportLeftOut::deletedRecords);
         }
         handOn();
     }
@@ -395,26 +437,55 @@ std::string_view exportVersion() {
     return KINFOLIO_VERSION;
 }
 
-GedcomExport exportGedcom(const Database& database, const ExportTextSink& takeText) {
+GedcomExport exportGedcom(const Database& database, ExportKind kind,
+                          const ExportTextSink& takeText) {
     const ExportLinks links = gatherExportLinks(database);
     const ExportNameTexts names = exportNameTexts(database);
     GedcomExport result;
     result.individuals = static_cast<int32_t>(links.people.size());
     result.families = static_cast<int32_t>(links.families.size());
     result.problems = links.problems;
-    Writer writer(database, names, links);
+    Writer writer(database, names, links, kind);
     writer.text.reserve(pieceBytes + pieceBytes / 4);
     writeRecords(writer, takeText);
     result.problems.insert(result.problems.end(), writer.problems.begin(), writer.problems.end());
+    result.leftOut = writer.leftOut;
     return result;
 }
 
-GedcomExport exportGedcom(const Database& database) {
+GedcomExport exportGedcom(const Database& database, ExportKind kind) {
     std::string text;
     GedcomExport result =
-        exportGedcom(database, [&](std::string_view piece) { text.append(piece); });
+        exportGedcom(database, kind, [&](std::string_view piece) { text.append(piece); });
     result.text = std::move(text);
     return result;
+}
+
+std::string leftOutLine(const ExportLeftOut& leftOut) {
+    if (!leftOut.any()) {
+        return {};
+    }
+    const struct {
+        int32_t count;
+        const char* one;
+        const char* many;
+    } parts[] = {
+        {leftOut.deletedRecords, "deleted record", "deleted records"},
+        {leftOut.headerRecords, "header record", "header records"},
+        {leftOut.exactTexts, "exact text", "exact texts"},
+        {leftOut.packedDates, "packed date", "packed dates"},
+        {leftOut.sexBytes, "sex byte", "sex bytes"},
+    };
+    std::string line = "left out what only an exact copy needs: ";
+    bool first = true;
+    for (const auto& part : parts) {
+        if (part.count != 0) {
+            line += first ? "" : ", ";
+            line += std::to_string(part.count) + " " + (part.count == 1 ? part.one : part.many);
+            first = false;
+        }
+    }
+    return line + "; --exact keeps them";
 }
 
 }  // namespace kinfolio

@@ -33,10 +33,11 @@ TEST(ExportPieces, ProblemsAndTextComeInRecordOrderEveryTime) {
     EXPECT_EQ(whole.problems, expected);
     std::string handedOn;
     int pieces = 0;
-    const GedcomExport inPieces = exportGedcom(database, [&](std::string_view piece) {
-        handedOn.append(piece);
-        ++pieces;
-    });
+    const GedcomExport inPieces =
+        exportGedcom(database, ExportKind::exact, [&](std::string_view piece) {
+            handedOn.append(piece);
+            ++pieces;
+        });
     EXPECT_GT(pieces, 2);
     EXPECT_TRUE(inPieces.text.empty());
     EXPECT_EQ(handedOn, whole.text);

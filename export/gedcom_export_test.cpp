@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <set>
+
 #include "import/gedcom_import.h"
 #include "tests/support/gedcom_judges.h"
 #include "tests/support/generated_database.h"
@@ -29,6 +33,27 @@ ShellRun runExport(const std::string& arguments) {
                            " </dev/null");
 }
 
+// What a user browsing the tree in Gramps would take for junk: an event of a type Gramps does not
+// know (it makes one of each unknown tag) or an attribute whose value is a run of hex.
+void expectNoJunkInGramps(const std::string& xml) {
+    static const std::set<std::string> standardTypes = {
+        "Birth",          "Christening", "Death",      "Burial",     "Marriage",
+        "Nobility Title", "Baptism",     "Residence",  "Occupation", "Census",
+        "Divorce",        "Engagement",  "Cremation",  "Education",  "Graduation",
+        "Will",           "Probate",     "Emigration", "Immigration"};
+    for (size_t at = xml.find("<event "); at != std::string::npos;
+         at = xml.find("<event ", at + 1)) {
+        const size_t start = xml.find("<type>", at) + 6;
+        const std::string type = xml.substr(start, xml.find("</type>", start) - start);
+        EXPECT_TRUE(standardTypes.contains(type)) << "an event of type " << type;
+    }
+    for (const std::string& value : xmlAttributeValues(xml, "attribute", "value")) {
+        const bool hexRun = value.size() >= 6 &&
+                            value.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+        EXPECT_FALSE(hexRun) << "an attribute of value " << value;
+    }
+}
+
 struct JudgedCase {
     const char* name;
     FamilyDatabase (*database)();
@@ -47,8 +72,18 @@ TEST_P(ExportJudged, GrampsAndGedcomPmReadItWithoutAnError) {
     const std::string text = readFileBytes(file);
     const int individuals = countOccurrences(text, " INDI\n");
     const int families = countOccurrences(text, " FAM\n");
-    EXPECT_EQ(run.output, "Exported " + std::to_string(individuals) + " individuals and " +
-                              std::to_string(families) + " families to " + file + "\n");
+    const std::string exportedLine = "Exported " + std::to_string(individuals) +
+                                     " individuals and " + std::to_string(families) +
+                                     " families to " + file + "\n";
+    EXPECT_TRUE(run.output.ends_with(exportedLine)) << run.output;
+    const std::string leftOut = run.output.substr(0, run.output.size() - exportedLine.size());
+    if (!leftOut.empty()) {
+        EXPECT_TRUE(
+            leftOut.starts_with("kinfolio-export: left out what only an exact copy needs: ") &&
+            leftOut.ends_with("; --exact keeps them\n"))
+            << leftOut;
+    }
+    EXPECT_EQ(countOccurrences(text, "\n1 _"), 0) << "no underscore tag reaches another program";
 
     const GrampsReading gramps = readWithGramps(file);
     ASSERT_EQ(gramps.failure, "");
@@ -60,6 +95,7 @@ TEST_P(ExportJudged, GrampsAndGedcomPmReadItWithoutAnError) {
     for (const std::string& date : gramps.dateTexts) {
         EXPECT_TRUE(date.starts_with("(") && date.ends_with(")")) << date;
     }
+    expectNoJunkInGramps(gramps.xml);
 
     const GedcomPmVerdict gedcomPm = validateWithGedcomPm(file);
     ASSERT_EQ(gedcomPm.failure, "");
@@ -105,15 +141,143 @@ FamilyDatabase smallFamily() {
     return database;
 }
 
+// The file for other programs holds the standard lines and the note of unread bytes, and says
+// what it left out; the exact one holds every tag.
 TEST(Export, SmallFamilyGivesTheseLines) {
     const TestDatabase database(smallFamily());
-    const TemporaryDirectory output;
-    const std::string file = output.file("small.ged");
-    const ShellRun run = runExport(shellQuoted(database.directory.path) + " " + shellQuoted(file));
+    const struct {
+        const char* option;
+        const char* golden;
+        const char* leftOut;
+    } kinds[] = {
+        {"", "export/small_other_programs.ged",
+         "kinfolio-export: left out what only an exact copy needs: 1 packed date, 1 sex byte; "
+         "--exact keeps them\n"},
+        {"--exact ", "export/small.ged", ""},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.golden);
+        const TemporaryDirectory output;
+        const std::string file = output.file("small.ged");
+        const ShellRun run =
+            runExport(kind.option + shellQuoted(database.directory.path) + " " + shellQuoted(file));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output, std::string(kind.leftOut) +
+                                  "Exported 4 individuals and 2 families to " + file + "\n");
+        expectGolden(kind.golden, readFileBytes(file));
+        const ShellRun toOutput =
+            runExport(kind.option + shellQuoted(database.directory.path) + " - 2>/dev/null");
+        EXPECT_EQ(toOutput.output, readFileBytes(file));
+    }
+}
+
+// The note of unread bytes is read back as those bytes, not as a note; the notes stay as they
+// were.
+TEST(Export, UnreadBytesOfAFileForOtherProgramsComeBack) {
+    const FamilyDatabase original = smallFamily();
+    const TestDatabase database(original);
+    const GedcomExport exported =
+        exportGedcom(loadDatabase(database.databaseDir), ExportKind::otherPrograms);
+    const GedcomImport imported = importGedcom(exported.text);
+    ASSERT_EQ(imported.errors, std::vector<std::string>{});
+    EXPECT_EQ(imported.warnings.size(), 0U);
+    ASSERT_EQ(imported.database.people.size(), original.people.size());
+    ASSERT_EQ(imported.database.families.size(), original.families.size());
+    for (size_t i : {0, 1, 3, 4}) {
+        EXPECT_EQ(imported.database.people[i].unread, original.people[i].unread) << i;
+        EXPECT_EQ(imported.database.people[i].notes, original.people[i].notes) << i;
+        EXPECT_EQ(imported.database.people[i].title, original.people[i].title) << i;
+    }
+    for (size_t i : {0, 1}) {
+        EXPECT_EQ(imported.database.families[i].unread, original.families[i].unread) << i;
+        EXPECT_EQ(imported.database.families[i].unreadChar, original.families[i].unreadChar) << i;
+    }
+}
+
+// The nobility titles and name suffixes of each person of a Gramps XML tree, by Gramps id.
+struct GrampsTitles {
+    std::vector<std::string> titles;    // descriptions of the person's Nobility Title events
+    std::vector<std::string> suffixes;  // the suffixes of the person's names
+};
+
+std::string elementText(const std::string& xml, size_t from, size_t to, const std::string& tag) {
+    const size_t start = xml.find("<" + tag + ">", from);
+    if (start == std::string::npos || start > to) {
+        return {};
+    }
+    const size_t valueStart = start + tag.size() + 2;
+    return xml.substr(valueStart, xml.find("</" + tag + ">", valueStart) - valueStart);
+}
+
+std::map<std::string, GrampsTitles> grampsTitles(const std::string& xml) {
+    std::map<std::string, std::string> titleOfEvent;  // by handle
+    for (size_t at = xml.find("<event "); at != std::string::npos;
+         at = xml.find("<event ", at + 1)) {
+        const size_t end = xml.find("</event>", at);
+        if (elementText(xml, at, end, "type") == "Nobility Title") {
+            const size_t handle = xml.find("handle=\"", at) + 8;
+            titleOfEvent[xml.substr(handle, xml.find('"', handle) - handle)] =
+                elementText(xml, at, end, "description");
+        }
+    }
+    std::map<std::string, GrampsTitles> result;
+    for (size_t at = xml.find("<person "); at != std::string::npos;
+         at = xml.find("<person ", at + 1)) {
+        const size_t end = xml.find("</person>", at);
+        const size_t id = xml.find(" id=\"", at) + 5;
+        GrampsTitles& person = result[xml.substr(id, xml.find('"', id) - id)];
+        for (size_t ref = xml.find("<eventref hlink=\"", at); ref < end;
+             ref = xml.find("<eventref hlink=\"", ref + 1)) {
+            const size_t handle = ref + 17;
+            const auto title =
+                titleOfEvent.find(xml.substr(handle, xml.find('"', handle) - handle));
+            if (title != titleOfEvent.end()) {
+                person.titles.push_back(title->second);
+            }
+        }
+        for (size_t suffix = xml.find("<suffix>", at); suffix < end;
+             suffix = xml.find("<suffix>", suffix + 1)) {
+            person.suffixes.push_back(elementText(xml, suffix, end, "suffix"));
+        }
+    }
+    return result;
+}
+
+// The PAF 2.2 file Debian ships carries each title as 1 TITL; imported and exported again, each
+// person has the same Nobility Title in Gramps as in the original file, and no name suffix.
+TEST(Export, TitlesOfAPafFileReachGrampsAsNobilityTitles) {
+    const std::string royal = "/usr/share/doc/libgedcom-perl/examples/royal.ged";
+    ASSERT_TRUE(std::filesystem::exists(royal))
+        << royal << " is not installed (scripts/install-deps.sh)";
+    const TemporaryDirectory directory;
+    const ShellRun imported =
+        runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-import " +
+                        shellQuoted(royal) + " " + shellQuoted(directory.file("db")));
+    ASSERT_TRUE(imported.status == 0 || imported.status == 1) << imported.output;
+    const std::string file = directory.file("export.ged");
+    const ShellRun run = runExport(shellQuoted(directory.file("db")) + " " + shellQuoted(file));
     ASSERT_EQ(run.status, 0) << run.output;
-    expectGolden("export/small.ged", readFileBytes(file));
-    const ShellRun toOutput = runExport(shellQuoted(database.directory.path) + " - 2>/dev/null");
-    EXPECT_EQ(toOutput.output, readFileBytes(file));
+
+    const GrampsReading original = readWithGramps(royal);
+    ASSERT_EQ(original.failure, "");
+    const GrampsReading exported = readWithGramps(file);
+    ASSERT_EQ(exported.failure, "");
+    EXPECT_TRUE(exported.noErrors) << exported.report;
+    expectNoJunkInGramps(exported.xml);
+    const std::map<std::string, GrampsTitles> before = grampsTitles(original.xml);
+    const std::map<std::string, GrampsTitles> after = grampsTitles(exported.xml);
+    size_t titled = 0;
+    for (const auto& [id, person] : before) {
+        if (person.titles.empty()) {
+            continue;
+        }
+        ++titled;
+        const auto found = after.find(id);
+        ASSERT_NE(found, after.end()) << id;
+        EXPECT_EQ(found->second.titles, person.titles) << id;
+        EXPECT_EQ(found->second.suffixes, std::vector<std::string>{}) << id;
+    }
+    EXPECT_EQ(titled, 58U);
 }
 
 // Wrong calls end with status 2 and the usage; a file of the database, in any case of its name,
@@ -126,7 +290,8 @@ TEST(Export, CommandLineAndOutputFile) {
     for (const std::string& wrong : {std::string(), dir, dir + " a b"}) {
         const ShellRun run = runExport(wrong);
         EXPECT_EQ(run.status, 2) << wrong;
-        EXPECT_TRUE(run.output.starts_with("usage: kinfolio-export DIR FILE\n")) << run.output;
+        EXPECT_TRUE(run.output.starts_with("usage: kinfolio-export [--exact] DIR FILE\n"))
+            << run.output;
     }
     for (const std::string name : {"INDIV2.DAT", "notes2.dat"}) {
         const ShellRun run = runExport(dir + " " + shellQuoted(database.directory.file(name)));

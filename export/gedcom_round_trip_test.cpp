@@ -163,10 +163,10 @@ void expectSameDatabase(const TestDatabase& original, const std::string& exporte
     }
 }
 
-// The database exported by kinfolio-export into a file of its own.
+// The database exported by kinfolio-export --exact into a file of its own.
 struct ExportedFile {
     explicit ExportedFile(const TestDatabase& database) : path(directory.file("export.ged")) {
-        run = runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-export " +
+        run = runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-export --exact " +
                               shellQuoted(database.directory.path) + " " + shellQuoted(path));
         text = readFileBytes(path);
     }

@@ -52,6 +52,13 @@ constexpr std::string_view deletedRecordTag = "_DELETED";
 constexpr std::string_view individualCountTag = "_INDIVIDUALS";
 constexpr std::string_view marriageCountTag = "_MARRIAGES";
 
+// The words that begin the NOTE by which a file for other programs keeps the unread groups of an
+// INDI or FAM record: the words, then for each group that is not all zero its tag and its hex
+// ("... unread: _AUX1 0102030000 _AUX3 0000000100"). Other programs show it as a note of the
+// person or family; the import reads it as those tags and not as a note.
+constexpr std::string_view unreadBytesNoteWords =
+    "Bytes of this record that Kinfolio keeps unread:";
+
 std::string hexText(const uint8_t* bytes, size_t count);
 
 // The bytes of a hex text of exactly count bytes (either case); nothing for any other text.

@@ -170,6 +170,38 @@ void readRawTag(ImportState& state, const GedcomLine& line,
     }
 }
 
+// The NOTE by which a file for other programs keeps the unread groups of a record
+// (unreadBytesNoteWords): each tag and its hex put back as that tag would be. False for any other
+// note.
+bool readUnreadBytesNote(
+    ImportState& state, const GedcomLine& line,
+    const std::function<bool(const std::string&, const std::string&, std::string&)>& restore) {
+    std::string_view rest = line.value;
+    if (!rest.starts_with(unreadBytesNoteWords)) {
+        return false;
+    }
+    rest.remove_prefix(unreadBytesNoteWords.size());
+    std::vector<std::string> words;
+    for (size_t start = 0; start < rest.size();) {
+        const size_t end = std::min(rest.find(' ', start), rest.size());
+        if (end != start) {
+            words.emplace_back(rest.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    for (size_t i = 0; i < words.size(); i += 2) {
+        const std::string value = i + 1 < words.size() ? words[i + 1] : std::string();
+        readRawTag(state, line, [&](std::string& error) {
+            if (!restore(words[i], value, error)) {
+                error = "the note of unread bytes holds " + words[i] +
+                        ", which is not a tag of unread bytes; it is passed over";
+            }
+            return true;
+        });
+    }
+    return true;
+}
+
 // A piece of the exact note text; the pieces replace the NOTE lines.
 void readNoteBytes(ImportState& state, PendingPerson& person, const GedcomLine& line) {
     const std::string value = trimGedcomBlanks(line.value);
@@ -250,7 +282,14 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                 state.warn("passed over", line.number, "a second " + line.tag + " is passed over");
             }
         }
-        if (line.tag == "NOTE" && !person.exactNotes) {
+        const bool unreadBytes =
+            line.tag == "NOTE" &&
+            readUnreadBytesNote(
+                state, line,
+                [&](const std::string& tag, const std::string& value, std::string& error) {
+                    return restorePersonTag(person.entry, tag, value, error);
+                });
+        if (line.tag == "NOTE" && !person.exactNotes && !unreadBytes) {
             NotePiece piece{line.number, "", ""};
             const std::string value = trimGedcomBlanks(line.value);
             if (value.size() > 2 && value.front() == '@' && value.back() == '@' &&
@@ -310,6 +349,13 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
         }
         if (line.tag == marriageCountTag) {
             state.records.marriageCount = recordNumber(line.value).value_or(0);
+        }
+        if (line.tag == "NOTE") {
+            readUnreadBytesNote(
+                state, line,
+                [&](const std::string& tag, const std::string& value, std::string& error) {
+                    return restoreFamilyTag(family.entry, tag, value, error);
+                });
         }
         if (line.tag.starts_with("_")) {
             family.exactTags.insert(line.tag);

@@ -8,8 +8,11 @@
 // Read:
 //   0 @I<n>@ INDI   an individual
 //     1 RIN n                               the RIN to keep (see below)
+//     1 TITL Title                          the title
 //     1 NAME Given Names /Surname/ Suffix   up to three given names; the third takes the rest
-//       2 NSFX Title                        the title (else 1 TITL, else the text after /Surname/)
+//       2 NSFX Suffix                       the title when there is no 1 TITL (else the text
+//                                           after /Surname/); a TITL that differs wins
+//                                           with a warning
 //     1 SEX M | F | U                       any other value is stored as U, with a warning (in
 //                                           a database D marks a deleted record: that byte
 //                                           comes only from the exact-byte tag _SEX)

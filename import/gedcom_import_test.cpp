@@ -390,6 +390,35 @@ TEST(GedcomImport, WhatIsStoredOfAFaultyFile) {
     EXPECT_EQ(imported.database.families[0].children, std::vector<int32_t>{2});
 }
 
+// The title is TITL, as the files of the old program's own family carry it; NSFX and the text
+// after the surname stand in for it only when there is none.
+TEST(GedcomImport, TheTitleIsTitlBeforeASuffix) {
+    const struct {
+        const char* lines;
+        const char* title;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"1 NAME Edward /York/\n1 TITL King of England\n", "King of England", {}},
+        {"1 TITL Viscount\n1 NAME Edward /York/\n", "Viscount", {}},
+        {"1 NAME Edward /York/\n2 NSFX Jr.\n", "Jr.", {}},
+        {"1 NAME Edward /York/ III\n", "III", {}},
+        {"1 NAME Edward /York/\n2 NSFX  Duke \n1 TITL Duke\n", "Duke", {}},
+        {"1 NAME Edward /York/\n2 NSFX Jr.\n1 TITL Duke\n",
+         "Duke",
+         {"title: line 3: @I1@ has the title Duke and the name suffix Jr.; the title is kept, the "
+          "suffix dropped"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.lines);
+        const GedcomImport imported = importGedcom(
+            std::string("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n") + each.lines + "0 TRLR\n");
+        ASSERT_EQ(imported.errors, std::vector<std::string>{});
+        ASSERT_EQ(imported.database.people.size(), 1U);
+        EXPECT_EQ(imported.database.people[0].title, each.title);
+        EXPECT_EQ(texts(imported.warnings), each.warnings);
+    }
+}
+
 // A cut that ends in a blank: the stored text loses that blank, so that the place can be typed
 // on the search form and found.
 TEST(GedcomImport, TextCutBeforeABlankIsFoundByItsTypedName) {

@@ -212,9 +212,16 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
             continue;
         }
         PersonEntry entry = person.entry;
-        const std::string title = !person.nsfx.empty()   ? person.nsfx
-                                  : !person.titl.empty() ? person.titl
-                                                         : person.suffix;
+        // The title is TITL, as the old program's own files carry it; NSFX stands in for it
+        // only when there is none, and one of two that differ is dropped with a warning.
+        const std::string titl = trimGedcomBlanks(person.titl);
+        const std::string nsfx = trimGedcomBlanks(person.nsfx);
+        if (!titl.empty() && !nsfx.empty() && titl != nsfx) {
+            addImportWarning(run, "title", person.line,
+                             person.xref + " has the title " + titl + " and the name suffix " +
+                                 nsfx + "; the title is kept, the suffix dropped");
+        }
+        const std::string title = !titl.empty() ? titl : !nsfx.empty() ? nsfx : person.suffix;
         if (!title.empty() && person.exactTags.count(std::string(nameTextsTag)) == 0) {
             entry.title = importedNameWord(run, person.line, title);
         }

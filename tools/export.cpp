@@ -1,5 +1,8 @@
-// kinfolio-export DIR FILE: every individual and marriage of the database in DIR as a GEDCOM
-// 5.5.1 file (UTF-8) that today's genealogy programs read; FILE "-" is the standard output.
+// kinfolio-export [--exact] DIR FILE: every individual and marriage of the database in DIR as a
+// GEDCOM 5.5.1 file (UTF-8) that today's genealogy programs read; FILE "-" is the standard output.
+// With --exact the file also keeps, under underscore tags, everything kinfolio-import needs to
+// rebuild the same bytes; without it, what was left out of that is said in one line on standard
+// error.
 //
 // The database is read once, into memory, and never written. What cannot be read or linked is
 // reported on standard error (at most 20 lines, then the count) and left out of the file, which
@@ -29,9 +32,11 @@ namespace {
 constexpr size_t shownProblems = 20;
 
 constexpr std::string_view usage =
-    "usage: kinfolio-export DIR FILE\n"
+    "usage: kinfolio-export [--exact] DIR FILE\n"
     "Writes the database in the folder DIR (INDIV2.DAT, MARR2.DAT, NAME2.DAT, NOTES2.DAT, in any\n"
     "case) as a GEDCOM 5.5.1 file in UTF-8; FILE - writes it to the standard output.\n"
+    "The file is for moving to another program; --exact keeps an exact copy, which\n"
+    "kinfolio-import turns back into the same database byte for byte.\n"
     "Exit status: 0 all exported, 1 exported without the parts that could not be read (listed\n"
     "on standard error), 2 nothing written.\n";
 
@@ -79,10 +84,10 @@ std::string outputFailure(const std::string& output, const kinfolio::StagedFileE
 
 // The export written to the standard output as it is made; false, with the failure, when a write
 // fails (what came before it is out already).
-bool exportToStandardOutput(const kinfolio::Database& held, kinfolio::GedcomExport& exported,
-                            std::string& failure) {
+bool exportToStandardOutput(const kinfolio::Database& held, kinfolio::ExportKind kind,
+                            kinfolio::GedcomExport& exported, std::string& failure) {
     bool written = true;
-    exported = kinfolio::exportGedcom(held, [&](std::string_view piece) {
+    exported = kinfolio::exportGedcom(held, kind, [&](std::string_view piece) {
         if (written && std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
             failure = std::strerror(errno);
             written = false;
@@ -101,18 +106,24 @@ int exportDatabase(int argc, char** argv) {
     if (kinfolio::answerHelpOrVersion(kinfolio::commandWords(argc, argv), texts)) {
         return 0;
     }
-    if (argc != 3) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    kinfolio::ExportKind kind = kinfolio::ExportKind::otherPrograms;
+    if (!words.empty() && words.front() == "--exact") {
+        kind = kinfolio::ExportKind::exact;
+        words.erase(words.begin());
+    }
+    if (words.size() != 2) {
         kinfolio::reportWrongCommandLine(texts);
         return 2;
     }
-    std::string databaseDir = argv[1];
+    std::string databaseDir = words[0];
     if (databaseDir.empty()) {
         databaseDir = ".";
     }
     if (databaseDir.back() != '/' && databaseDir.back() != '\\') {
         databaseDir += '/';
     }
-    const std::string output = argv[2];
+    const std::string output = words[1];
     const std::vector<std::string> database = databaseFiles(databaseDir);
     if (kinfolio::refuseDatabaseOutput(texts, databaseDir)) {
         return 2;
@@ -137,7 +148,7 @@ int exportDatabase(int argc, char** argv) {
         }
         held = kinfolio::loadDatabase(databaseDir);
     } catch (const kinfolio::ProgramError& error) {
-        std::cerr << "kinfolio-export: cannot read the database in " << argv[1] << ": "
+        std::cerr << "kinfolio-export: cannot read the database in " << words[0] << ": "
                   << kinfolio::twoCasesWords(error).value_or(errorWords(error))
                   << "; nothing written\n";
         return 2;
@@ -145,15 +156,15 @@ int exportDatabase(int argc, char** argv) {
     kinfolio::GedcomExport exported;
     if (output == "-") {
         std::string failure;
-        if (!exportToStandardOutput(held, exported, failure)) {
+        if (!exportToStandardOutput(held, kind, exported, failure)) {
             std::cerr << "kinfolio-export: cannot write the standard output: " << failure << "\n";
             return 2;
         }
     } else {
         try {
             kinfolio::StagedFile file(output, database);
-            exported =
-                kinfolio::exportGedcom(held, [&](std::string_view piece) { file.write(piece); });
+            exported = kinfolio::exportGedcom(held, kind,
+                                              [&](std::string_view piece) { file.write(piece); });
             file.commit(kinfolio::StagedFile::Durability::durable);
         } catch (const kinfolio::StagedFileError& error) {
             std::cerr << "kinfolio-export: " << outputFailure(output, error)
@@ -172,6 +183,9 @@ int exportDatabase(int argc, char** argv) {
                           ? " (" + std::to_string(problems.size() - shownProblems) + " not shown)"
                           : std::string())
                   << " in the database; everything else was exported\n";
+    }
+    if (const std::string leftOut = kinfolio::leftOutLine(exported.leftOut); !leftOut.empty()) {
+        std::cerr << "kinfolio-export: " << leftOut << "\n";
     }
     if (output != "-") {
         std::cout << "Exported " << exported.individuals << " individuals and " << exported.families

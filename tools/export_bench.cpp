@@ -76,8 +76,9 @@ void exportDatabase(benchmark::State& state) {
     folder();  // the database is written before the timing starts
     for (auto _ : state) {
         OutputFile file(state);
-        const GedcomExport exported = exportGedcom(
-            loadDatabase(folder().databaseDir()), [&](std::string_view text) { file.write(text); });
+        const GedcomExport exported =
+            exportGedcom(loadDatabase(folder().databaseDir()), ExportKind::exact,
+                         [&](std::string_view text) { file.write(text); });
         file.close();
         if (!exported.problems.empty()) {
             state.SkipWithError("the generated database has problems");

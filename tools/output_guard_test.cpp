@@ -161,7 +161,8 @@ TEST(ToolOutputs, ALinkIsWrittenThroughAndStaysALink) {
     const GuardedDatabase database(false);
     const TemporaryDirectory output;
     const std::string db = shellQuoted(database.dir());
-    const ShellRun expected = runShellCommand(shellQuoted(toolPath("export")) + " " + db + " -");
+    const ShellRun expected =
+        runShellCommand(shellQuoted(toolPath("export")) + " " + db + " - 2>/dev/null");
     ASSERT_EQ(expected.status, 0);
     const std::string exportCommand = shellQuoted(toolPath("export")) + " " + db + " ";
     for (const std::string& command : {exportCommand, shellQuoted(toolPath("worksheets")) + " " +
