@@ -67,7 +67,7 @@ int cp437ByteOf(UChar32 character) {
 
 // A letter of another script than Latin: transliterated with its word even where the code page
 // has a glyph for it, so a Greek name is not left half in Greek (α, π and Σ are in the code page,
-// λ and η are not).
+// λ and η are not); a word all of whose letters the code page has keeps them.
 bool isForeignLetter(UChar32 character) {
     if (character < 0x80 || !u_isalpha(character)) {
         return false;
@@ -142,10 +142,23 @@ Cp437Text transliterateToCp437(std::string_view utf8) {
         run.remove();
         runCharacters = 0;
     };
+    // Up to where the letters of another script from here on all have a byte of the code page:
+    // such a word keeps its own bytes, and only a word that holds a letter the code page lacks
+    // goes to Latin as a whole.
+    int32_t heldWordEnd = 0;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
         const UChar32 character = text.char32At(i);
         const int byte = cp437ByteOf(character);
-        if (byte >= 0 && !isForeignLetter(character)) {
+        if (i >= heldWordEnd && isForeignLetter(character)) {
+            int32_t end = i;
+            bool held = true;
+            for (; end < text.length() && isForeignLetter(text.char32At(end));
+                 end = text.moveIndex32(end, 1)) {
+                held = held && cp437ByteOf(text.char32At(end)) >= 0;
+            }
+            heldWordEnd = held ? end : i;
+        }
+        if (byte >= 0 && (!isForeignLetter(character) || i < heldWordEnd)) {
             endRun();
             result.bytes += static_cast<char>(byte);
         } else {

@@ -5,7 +5,8 @@
 //
 // The nearest letters come from ICU's "Any-Latin; Latin-ASCII" transliteration, applied to each
 // run of characters the code page lacks (so a Greek or Cyrillic word is taken as a whole; the
-// few Greek letters the code page has go with their word). What
+// few Greek letters the code page has go with their word, and stay as they are in a word of
+// only those, such as "π" or "Σσ", which is how an exported text gives them). What
 // has no Latin form at all (€, ™, signs and pictures) becomes "?". Every change is given back, so
 // the caller can say what was changed; nothing is replaced silently.
 

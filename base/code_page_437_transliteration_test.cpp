@@ -19,6 +19,8 @@ TEST(Cp437Transliteration, OnlyWhatTheCodePageLacksIsReplaced) {
         {"Łódź", "Lódz", 2},
         {"Œuvre", "OEuvre", 1},
         {"Ελένη Παπαδοπούλου", "Elene Papadopoulou", 17},
+        {"Aαz, π, ΣσΦ, µ", "Aαz, π, ΣσΦ, µ", 0},  // words of only letters the code page has
+        {"Σλ π", "Sl π", 2},
         {"Ольга", "Ol'ga", 5},
         {"e\u0301 and A\u030A", "é and Å", 0},  // composed first
         {"12 € ™", "12 ? ?", 2},

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "import/gedcom_import.h"
 #include "tests/support/gedcom_judges.h"
@@ -31,27 +30,6 @@ FamilyDatabase sampleFamily() {
 ShellRun runExport(const std::string& arguments) {
     return runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-export " + arguments +
                            " </dev/null");
-}
-
-// What a user browsing the tree in Gramps would take for junk: an event of a type Gramps does not
-// know (it makes one of each unknown tag) or an attribute whose value is a run of hex.
-void expectNoJunkInGramps(const std::string& xml) {
-    static const std::set<std::string> standardTypes = {
-        "Birth",          "Christening", "Death",      "Burial",     "Marriage",
-        "Nobility Title", "Baptism",     "Residence",  "Occupation", "Census",
-        "Divorce",        "Engagement",  "Cremation",  "Education",  "Graduation",
-        "Will",           "Probate",     "Emigration", "Immigration"};
-    for (size_t at = xml.find("<event "); at != std::string::npos;
-         at = xml.find("<event ", at + 1)) {
-        const size_t start = xml.find("<type>", at) + 6;
-        const std::string type = xml.substr(start, xml.find("</type>", start) - start);
-        EXPECT_TRUE(standardTypes.contains(type)) << "an event of type " << type;
-    }
-    for (const std::string& value : xmlAttributeValues(xml, "attribute", "value")) {
-        const bool hexRun = value.size() >= 6 &&
-                            value.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
-        EXPECT_FALSE(hexRun) << "an attribute of value " << value;
-    }
 }
 
 struct JudgedCase {
@@ -95,7 +73,7 @@ TEST_P(ExportJudged, GrampsAndGedcomPmReadItWithoutAnError) {
     for (const std::string& date : gramps.dateTexts) {
         EXPECT_TRUE(date.starts_with("(") && date.ends_with(")")) << date;
     }
-    expectNoJunkInGramps(gramps.xml);
+    EXPECT_EQ(grampsJunk(gramps.xml), std::vector<std::string>{});
 
     const GedcomPmVerdict gedcomPm = validateWithGedcomPm(file);
     ASSERT_EQ(gedcomPm.failure, "");
@@ -263,7 +241,7 @@ TEST(Export, TitlesOfAPafFileReachGrampsAsNobilityTitles) {
     const GrampsReading exported = readWithGramps(file);
     ASSERT_EQ(exported.failure, "");
     EXPECT_TRUE(exported.noErrors) << exported.report;
-    expectNoJunkInGramps(exported.xml);
+    EXPECT_EQ(grampsJunk(exported.xml), std::vector<std::string>{});
     const std::map<std::string, GrampsTitles> before = grampsTitles(original.xml);
     const std::map<std::string, GrampsTitles> after = grampsTitles(exported.xml);
     size_t titled = 0;

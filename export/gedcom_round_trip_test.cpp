@@ -22,6 +22,7 @@
 #include "tests/support/gedcom_judges.h"
 #include "tests/support/generated_database.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_people.h"
 #include "tests/support/worksheet_fixtures.h"
 
 namespace kinfolio {
@@ -163,11 +164,12 @@ void expectSameDatabase(const TestDatabase& original, const std::string& exporte
     }
 }
 
-// The database exported by kinfolio-export --exact into a file of its own.
+// The database exported by kinfolio-export (--exact unless told) into a file of its own.
 struct ExportedFile {
-    explicit ExportedFile(const TestDatabase& database) : path(directory.file("export.ged")) {
-        run = runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-export --exact " +
-                              shellQuoted(database.directory.path) + " " + shellQuoted(path));
+    explicit ExportedFile(const TestDatabase& database, const std::string& option = "--exact")
+        : path(directory.file("export.ged")) {
+        run = runShellCommand(std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-export " + option +
+                              " " + shellQuoted(database.directory.path) + " " + shellQuoted(path));
         text = readFileBytes(path);
     }
     TemporaryDirectory directory;
@@ -361,6 +363,37 @@ TEST(GedcomRoundTrip, TextsComeBackByteForByte) {
     }
 }
 
+// Every byte the worksheet shows as a letter or sign goes out as its character of the program's
+// table and comes back as the same byte, in a given name, a place level and a note, through both
+// kinds of export. The control glyphs (bytes 1 to 31) come back only from an exact file, which
+// keeps them under its tags; a file for other programs also cannot give back "/" in a name or ","
+// in a place level, which NAME and PLAC take as separators.
+TEST(GedcomRoundTrip, EveryShownByteComesBackAsItself) {
+    const struct {
+        ExportKind kind;
+        int firstByte;
+        std::string notInName, notInPlace;
+    } kinds[] = {{ExportKind::exact, 1, "", ""}, {ExportKind::otherPrograms, 0x21, "/", ","}};
+    for (const auto& each : kinds) {
+        SCOPED_TRACE(each.kind == ExportKind::exact ? "exact" : "other programs");
+        FamilyDatabase database;
+        for (int byte = each.firstByte; byte <= 0xFE; ++byte) {
+            const char c = static_cast<char>(byte);
+            PersonEntry person = testPerson(
+                each.notInName.find(c) == std::string::npos ? std::string{'A', c, 'z'} : "Az",
+                "Smith");
+            person.birth.place[0] =
+                each.notInPlace.find(c) == std::string::npos ? std::string{'P', c, 'q'} : "Pq";
+            person.notes = std::string{'N', c, 'n'};
+            database.people.push_back(person);
+        }
+        // RIN n holds the byte firstByte + n - 1.
+        const TestDatabase original(database);
+        expectSameDatabase(original,
+                           exportGedcom(loadDatabase(original.databaseDir), each.kind).text);
+    }
+}
+
 // The standard lines of those cases stay what other programs read without an error.
 TEST(GedcomRoundTrip, GrampsAndGedcomPmReadTheTextCases) {
     const TestDatabase original(textCaseImage(textCases()));
@@ -376,15 +409,17 @@ TEST(GedcomRoundTrip, GrampsAndGedcomPmReadTheTextCases) {
     EXPECT_TRUE(verdict.valid) << verdict.report.substr(0, 4000);
 }
 
-// The generated database of 32,767 individuals and its export, made once for the suite. Gramps
-// and Gedcom.pm take minutes over it, so they start at once and read while the round trip runs.
+// The generated database of 32,767 individuals and its exports, made once for the suite: the
+// exact one for the round trip, the one for other programs for Gramps and Gedcom.pm, which take
+// minutes over it, so they start at once and read while the round trip runs.
 class GedcomLarge : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         database = std::make_unique<TestDatabase>(generatedFamilyDatabase(32767));
         exported = std::make_unique<ExportedFile>(*database);
-        gramps = std::async(std::launch::async, readWithGramps, exported->path);
-        gedcomPm = std::async(std::launch::async, validateWithGedcomPm, exported->path);
+        forOthers = std::make_unique<ExportedFile>(*database, "");
+        gramps = std::async(std::launch::async, readWithGramps, forOthers->path);
+        gedcomPm = std::async(std::launch::async, validateWithGedcomPm, forOthers->path);
     }
     static void TearDownTestSuite() {
         if (gramps.valid()) {
@@ -394,18 +429,24 @@ class GedcomLarge : public testing::Test {
             gedcomPm.wait();
         }
         exported.reset();
+        forOthers.reset();
         database.reset();
     }
-    void SetUp() override { ASSERT_EQ(exported->run.status, 0) << exported->run.output; }
+    void SetUp() override {
+        ASSERT_EQ(exported->run.status, 0) << exported->run.output;
+        ASSERT_EQ(forOthers->run.status, 0) << forOthers->run.output;
+    }
 
     static std::unique_ptr<TestDatabase> database;
     static std::unique_ptr<ExportedFile> exported;
+    static std::unique_ptr<ExportedFile> forOthers;
     static std::future<GrampsReading> gramps;
     static std::future<GedcomPmVerdict> gedcomPm;
 };
 
 std::unique_ptr<TestDatabase> GedcomLarge::database;
 std::unique_ptr<ExportedFile> GedcomLarge::exported;
+std::unique_ptr<ExportedFile> GedcomLarge::forOthers;
 std::future<GrampsReading> GedcomLarge::gramps;
 std::future<GedcomPmVerdict> GedcomLarge::gedcomPm;
 
@@ -417,13 +458,14 @@ TEST_F(GedcomLarge, GrampsAndGedcomPmReadItWithoutAnError) {
     const GrampsReading reading = gramps.get();
     ASSERT_EQ(reading.failure, "");
     EXPECT_TRUE(reading.noErrors) << reading.report.substr(0, 4000);
-    EXPECT_EQ(reading.people, countOccurrences(exported->text, " INDI\n"));
-    EXPECT_EQ(reading.families, countOccurrences(exported->text, " FAM\n"));
+    EXPECT_EQ(reading.people, countOccurrences(forOthers->text, " INDI\n"));
+    EXPECT_EQ(reading.families, countOccurrences(forOthers->text, " FAM\n"));
     EXPECT_EQ(static_cast<int>(reading.dateTexts.size()) + reading.dateValues,
-              countOccurrences(exported->text, "\n2 DATE "));
+              countOccurrences(forOthers->text, "\n2 DATE "));
     for (const std::string& date : reading.dateTexts) {
         ASSERT_TRUE(date.starts_with("(") && date.ends_with(")")) << date;
     }
+    EXPECT_EQ(grampsJunk(reading.xml), std::vector<std::string>{});
     const GedcomPmVerdict verdict = gedcomPm.get();
     ASSERT_EQ(verdict.failure, "");
     EXPECT_TRUE(verdict.valid) << verdict.report.substr(0, 4000);

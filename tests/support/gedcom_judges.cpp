@@ -1,6 +1,7 @@
 #include "tests/support/gedcom_judges.h"
 
 #include <filesystem>
+#include <set>
 
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
@@ -139,6 +140,70 @@ GedcomPmVerdict validateWithGedcomPm(const std::string& gedcomPath) {
         verdict.failure = "Gedcom.pm did not run to its end:\n" + run.output;
     }
     return verdict;
+}
+
+std::vector<std::string> grampsJunk(const std::string& xml) {
+    static const std::set<std::string> standardTypes = {"Adopted",
+                                                        "Birth",
+                                                        "Death",
+                                                        "Adult Christening",
+                                                        "Baptism",
+                                                        "Bar Mitzvah",
+                                                        "Bas Mitzvah",
+                                                        "Blessing",
+                                                        "Burial",
+                                                        "Cause Of Death",
+                                                        "Census",
+                                                        "Christening",
+                                                        "Confirmation",
+                                                        "Cremation",
+                                                        "Degree",
+                                                        "Education",
+                                                        "Elected",
+                                                        "Emigration",
+                                                        "First Communion",
+                                                        "Immigration",
+                                                        "Graduation",
+                                                        "Medical Information",
+                                                        "Military Service",
+                                                        "Naturalization",
+                                                        "Nobility Title",
+                                                        "Number of Marriages",
+                                                        "Occupation",
+                                                        "Ordination",
+                                                        "Probate",
+                                                        "Property",
+                                                        "Religion",
+                                                        "Residence",
+                                                        "Retirement",
+                                                        "Will",
+                                                        "Marriage",
+                                                        "Marriage Settlement",
+                                                        "Marriage License",
+                                                        "Marriage Contract",
+                                                        "Marriage Banns",
+                                                        "Engagement",
+                                                        "Divorce",
+                                                        "Divorce Filing",
+                                                        "Annulment",
+                                                        "Alternate Marriage",
+                                                        "Stillbirth"};
+    std::vector<std::string> junk;
+    for (size_t at = xml.find("<event "); at != std::string::npos;
+         at = xml.find("<event ", at + 1)) {
+        const size_t start = xml.find("<type>", at) + 6;
+        const std::string type = xml.substr(start, xml.find("</type>", start) - start);
+        if (!standardTypes.contains(type)) {
+            junk.push_back("an event of type " + type);
+        }
+    }
+    for (const std::string& value : xmlAttributeValues(xml, "attribute", "value")) {
+        if (value.size() >= 6 &&
+            value.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos) {
+            junk.push_back("an attribute of value " + value);
+        }
+    }
+    return junk;
 }
 
 }  // namespace kinfolio

@@ -50,6 +50,11 @@ struct GedcomPmVerdict {
 
 GedcomPmVerdict validateWithGedcomPm(const std::string& gedcomPath);
 
+// What a user browsing a Gramps XML tree would take for junk, one line each: an event of a type
+// that is not one of Gramps' standard types (Gramps makes one of each unknown tag) and an
+// attribute whose value is a run of hex.
+std::vector<std::string> grampsJunk(const std::string& xml);
+
 // The number of times the text holds the pattern (occurrences that do not overlap).
 int countOccurrences(const std::string& text, const std::string& pattern);
 
