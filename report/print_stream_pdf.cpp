@@ -10,43 +10,24 @@
 #include <utility>
 
 #include "base/code_page_437.h"
+#include "base/print_stream_sheets.h"
 
 namespace kinfolio {
 
 namespace {
 
-constexpr double pointsPerInch = 72.0;
-constexpr double sheetWidth = 8.5 * pointsPerInch;
-constexpr double sheetHeight = 11.0 * pointsPerInch;
-constexpr int linesPerSheet = 66;
-constexpr double lineHeight = pointsPerInch / 6.0;
-constexpr double leftEdge = 0.3 * pointsPerInch;
-constexpr double carriageWidth = 8.0 * pointsPerInch;
-constexpr double normalPitch = pointsPerInch / 10.0;
-constexpr double condensedPitch = pointsPerInch / 17.1;
 // The baseline of a line, below the top of the line.
 constexpr double baselineDrop = 9.5;
-// A little room for the rounding of the pitch sums, so that a full line still fits.
-constexpr double carriageSlack = 0.01;
 
 constexpr const char* fontFamily = "DejaVu Sans Mono";
 constexpr double probeSize = 12.0;
 
-constexpr unsigned char carriageReturn = 13;
-constexpr unsigned char lineFeed = 10;
-constexpr unsigned char formFeed = 12;
-constexpr unsigned char shiftIn = 15;
-constexpr unsigned char deviceControl2 = 18;
-constexpr unsigned char escape = 27;
-constexpr unsigned char skipOverPerforation = 'N';
-constexpr int mostSkippedLines = 127;
-
 }  // namespace
 
-struct PrintStreamPdf::Renderer {
+struct PrintStreamPdf::Renderer : PrintStreamSheets::Drawer {
     explicit Renderer(Sink out) : sink(std::move(out)) {
-        surface =
-            cairo_pdf_surface_create_for_stream(&Renderer::writeOut, this, sheetWidth, sheetHeight);
+        surface = cairo_pdf_surface_create_for_stream(&Renderer::writeOut, this,
+                                                      printed_sheet::width, printed_sheet::height);
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kinfolio");
         cr = cairo_create(surface);
         layout = pango_cairo_create_layout(cr);
@@ -61,7 +42,7 @@ struct PrintStreamPdf::Renderer {
         cairo_set_source_rgb(cr, 0, 0, 0);
     }
 
-    ~Renderer() {
+    ~Renderer() override {
         pango_font_description_free(font);
         g_object_unref(layout);
         cairo_destroy(cr);
@@ -80,7 +61,7 @@ struct PrintStreamPdf::Renderer {
             static_cast<double>(pango_font_metrics_get_approximate_char_width(metrics)) /
             PANGO_SCALE;
         pango_font_metrics_unref(metrics);
-        const double size = width > 0 ? probeSize * normalPitch / width : probeSize;
+        const double size = width > 0 ? probeSize * printed_sheet::normalPitch / width : probeSize;
         pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
         return font;
     }
@@ -109,113 +90,30 @@ struct PrintStreamPdf::Renderer {
         }
     }
 
-    void take(unsigned char byte) {
-        switch (parse) {
-            case Parse::escape:
-                if (byte == skipOverPerforation) {
-                    parse = Parse::skipCount;
-                    return;
-                }
-                parse = Parse::text;
-                print(escape);
-                take(byte);
-                return;
-            case Parse::skipCount:
-                parse = Parse::text;
-                if (byte >= 1 && byte <= mostSkippedLines && byte < linesPerSheet) {
-                    skippedLines = byte;
-                }
-                return;
-            case Parse::text:
-                break;
-        }
-        switch (byte) {
-            case carriageReturn:
-                flushRun();
-                column = 0;
-                break;
-            case lineFeed:
-                flushRun();
-                nextLine();
-                break;
-            case formFeed:
-                flushRun();
-                sendSheetOut();
-                column = 0;
-                break;
-            case shiftIn:
-                flushRun();
-                condensed = true;
-                break;
-            case deviceControl2:
-                flushRun();
-                condensed = false;
-                break;
-            case escape:
-                parse = Parse::escape;
-                break;
-            default:
-                print(byte);
-        }
-    }
+    void endSheet() override { cairo_show_page(cr); }
 
-    void print(unsigned char byte) {
-        const double pitch = condensed ? condensedPitch : normalPitch;
-        if (column + pitch > carriageWidth + carriageSlack) {
-            flushRun();
-            column = 0;
-            nextLine();
+    void drawRun(const PrintedRun& run) override {
+        text.clear();
+        for (char byte : run.text) {
+            appendUtf8(text, cp437ToUnicode(static_cast<unsigned char>(byte)));
         }
-        if (run.empty()) {
-            runColumn = column;
-        }
-        appendUtf8(run, cp437ToUnicode(byte));
-        column += pitch;
-    }
-
-    void nextLine() {
-        ++line;
-        if (line >= linesPerSheet - skippedLines) {
-            sendSheetOut();
-        }
-    }
-
-    void sendSheetOut() {
-        cairo_show_page(cr);
-        ++pages;
-        line = 0;
-        sheetUsed = false;
-    }
-
-    // Draws the characters collected since the last change of line, column or pitch.
-    void flushRun() {
-        if (run.empty()) {
-            return;
-        }
-        pango_layout_set_text(layout, run.data(), static_cast<int>(run.size()));
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
         const double baseline =
             static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
         cairo_save(cr);
-        cairo_translate(cr, leftEdge + runColumn, line * lineHeight + baselineDrop - baseline);
-        if (condensed) {
-            cairo_scale(cr, condensedPitch / normalPitch, 1.0);
+        cairo_translate(cr, printed_sheet::leftEdge + run.column,
+                        run.line * printed_sheet::lineHeight + baselineDrop - baseline);
+        if (run.condensed) {
+            cairo_scale(cr, printed_sheet::condensedPitch / printed_sheet::normalPitch, 1.0);
         }
         pango_cairo_show_layout(cr, layout);
         cairo_restore(cr);
-        run.clear();
-        sheetUsed = true;
     }
 
     void finish() {
-        flushRun();
-        if (sheetUsed || pages == 0) {
-            cairo_show_page(cr);
-        }
         cairo_surface_finish(surface);
         checkFailure();
     }
-
-    enum class Parse { text, escape, skipCount };
 
     Sink sink;
     std::exception_ptr failure;
@@ -223,16 +121,8 @@ struct PrintStreamPdf::Renderer {
     cairo_t* cr = nullptr;
     PangoLayout* layout = nullptr;
     PangoFontDescription* font = nullptr;
-
-    Parse parse = Parse::text;
-    bool condensed = false;
-    int skippedLines = 0;
-    int line = 0;         // from 0 at the top of the sheet
-    double column = 0.0;  // points right of the left edge of the carriage
-    bool sheetUsed = false;
-    int pages = 0;
-    std::string run;  // UTF-8 text not yet drawn, starting at runColumn of the line
-    double runColumn = 0.0;
+    std::string text;  // the UTF-8 text of the run being drawn
+    PrintStreamSheets sheets{*this};
 };
 
 PrintStreamPdf::PrintStreamPdf(Sink sink) : renderer_(std::make_unique<Renderer>(std::move(sink))) {
@@ -242,13 +132,12 @@ PrintStreamPdf::PrintStreamPdf(Sink sink) : renderer_(std::make_unique<Renderer>
 PrintStreamPdf::~PrintStreamPdf() = default;
 
 void PrintStreamPdf::write(std::string_view bytes) {
-    for (char byte : bytes) {
-        renderer_->take(static_cast<unsigned char>(byte));
-    }
+    renderer_->sheets.write(bytes);
     renderer_->checkFailure();
 }
 
 void PrintStreamPdf::finish() {
+    renderer_->sheets.finish();
     renderer_->finish();
 }
 
