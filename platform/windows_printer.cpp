@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "base/code_page_437.h"
 #include "base/print_stream_sheets.h"
 #include "base/program_error.h"
+#include "platform/printer.h"
 #include "platform/system_printer.h"
 
 namespace kinfolio {
@@ -129,11 +129,7 @@ constexpr std::wstring_view textOnlyDriver = L"Generic / Text Only";
 
 // The kind of job the user asked for in KINFOLIO_PRINT ("raw" or "gdi"); nothing otherwise.
 std::optional<bool> drawnJobAskedByUser() {
-    const char* asked = std::getenv("KINFOLIO_PRINT");
-    if (asked == nullptr) {
-        return std::nullopt;
-    }
-    const std::string_view word(asked);
+    const std::string_view word = jobKindAskedByUser();
     if (word == "raw") {
         return false;
     }
