@@ -77,13 +77,13 @@ PlaceRefs placeRefs(const std::array<std::string, 4>& place, const NameStoreImag
     PlaceRefs refs{};
     for (size_t level = 0; level < place.size(); ++level) {
         refs[level] =
-            place[level].empty() ? NameRef{0} : store.refs.at(storedNameText(place[level]));
+            place[level].empty() ? NameRef{0} : store.refs.at(storedSpelling(place[level]));
     }
     return refs;
 }
 
 NameRef textRef(const std::string& text, const NameStoreImage& store) {
-    return text.empty() ? NameRef{0} : store.refs.at(storedNameText(text));
+    return text.empty() ? NameRef{0} : store.refs.at(storedSpelling(text));
 }
 
 // Appends the note chain of one text and gives its first block; an empty text has none.

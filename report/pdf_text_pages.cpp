@@ -28,8 +28,9 @@ constexpr int infoObject = 9;
 constexpr int encodingObject = 10;
 constexpr int firstPageObject = 11;
 
-// Pages compressed in one go: enough to keep the threads busy, few enough to hold little.
-constexpr size_t batchPages = 256;
+// Pages compressed side by side in one go: enough to keep the threads busy, few enough to hold
+// little.
+constexpr size_t pagesCompressedTogether = 256;
 
 // A number as PDF writes it: at most three decimals (or as many as given), no trailing zeros.
 void appendNumber(std::string& text, double value, int decimals = 3) {
@@ -153,68 +154,43 @@ void PdfTextPages::showText(double x, double y, double horizontalScale, std::str
     content_ += ")Tj\n";
 }
 
-PdfTextPages::~PdfTextPages() {
-    if (compressing_.valid()) {
-        compressing_.wait();
-    }
-}
-
 void PdfTextPages::endPage() {
     if (!content_.empty()) {
         content_ += "ET\n";
     }
-    batch_.push_back(std::move(content_));
-    // Room for a full page, so that the next one is not grown step by step.
+    done_.push_back(std::move(content_));
     content_.clear();
-    content_.reserve(batch_.back().size() + 256);
     ++pageCount_;
-    if (batch_.size() >= batchPages) {
-        compressBatch();
+    if (done_.size() >= pagesCompressedTogether) {
+        writeDonePages();
     }
 }
 
-void PdfTextPages::compressBatch() {
-    writeCompressed();
-    if (batch_.empty()) {
-        return;
-    }
-    compressing_ = std::async(std::launch::async, [pages = std::move(batch_)]() mutable {
-        const unsigned threads = std::max(1U, std::min(usableProcessors(), 4U) - 1);
-        // A share of the pages for each thread, so that the threads meet only at the end.
-        workSideBySide(threads, threads, [&](unsigned, size_t share) {
-            for (size_t page = share; page < pages.size(); page += threads) {
-                pages[page] = compressed(pages[page]);
-            }
+void PdfTextPages::writeDonePages() {
+    // Compressing takes most of the time of a page, and each page compresses alone.
+    makeInOrder(
+        done_.size(), std::min(usableProcessors(), 4U),
+        [&](unsigned, size_t page, std::string& packed) { packed = compressed(done_[page]); },
+        [&](std::string& packed) {
+            const int contents = newObject();
+            putPackedStream(contents, "", packed);
+            const int page = newObject();
+            beginObject(page);
+            std::string text = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
+            appendNumber(text, width_);
+            text += ' ';
+            appendNumber(text, height_);
+            text += "]/Resources 3 0 R/Contents ";
+            appendInteger(text, static_cast<uint64_t>(contents));
+            text += " 0 R>>\nendobj\n";
+            put(text);
+            pageObjects_.push_back(page);
         });
-        return std::move(pages);
-    });
-    batch_.clear();
-}
-
-void PdfTextPages::writeCompressed() {
-    if (!compressing_.valid()) {
-        return;
-    }
-    for (const std::string& packed : compressing_.get()) {
-        const int contents = newObject();
-        putPackedStream(contents, "", packed);
-        const int page = newObject();
-        beginObject(page);
-        std::string text = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
-        appendNumber(text, width_);
-        text += ' ';
-        appendNumber(text, height_);
-        text += "]/Resources 3 0 R/Contents ";
-        appendInteger(text, static_cast<uint64_t>(contents));
-        text += " 0 R>>\nendobj\n";
-        put(text);
-        pageObjects_.push_back(page);
-    }
+    done_.clear();
 }
 
 void PdfTextPages::finish() {
-    compressBatch();
-    writeCompressed();
+    writeDonePages();
     std::string text;
     beginObject(pageTreeObject);
     text = "<</Type/Pages/Count ";

@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +35,6 @@ class PdfTextPages {
     // y are points right of the left edge and below the top of the page.
     void showText(double x, double y, double horizontalScale, std::string_view codes);
 
-    ~PdfTextPages();
     PdfTextPages(const PdfTextPages&) = delete;
     PdfTextPages& operator=(const PdfTextPages&) = delete;
 
@@ -48,10 +46,8 @@ class PdfTextPages {
     int pages() const { return pageCount_; }
 
   private:
-    // The pages done so far go to be compressed, after those compressed before are written.
-    void compressBatch();
-    // The pages being compressed, once they are, into the document.
-    void writeCompressed();
+    // The pages done so far, compressed, into the document.
+    void writeDonePages();
     int newObject();
     void beginObject(int number);
     void put(std::string_view bytes);
@@ -69,14 +65,13 @@ class PdfTextPages {
     uint64_t written_ = 0;
     std::vector<uint64_t> offsets_;  // by object number; 0 for object 0
     std::vector<int> pageObjects_;
-    std::string content_;  // the page being made
+    std::string content_;            // the page being made
+    std::vector<std::string> done_;  // pages made, not yet in the document
     int pageCount_ = 0;
-    std::vector<std::string> batch_;                     // done, not yet compressed
-    std::future<std::vector<std::string>> compressing_;  // compressed off the caller's thread
-    double scale_ = 1.0;                                 // the horizontal scale the content has set
-    std::array<GlyphId, 256> glyphs_{};                  // by code
-    std::array<char32_t, 256> characters_{};             // by code; 0 for none
-    std::array<bool, 256> used_{};                       // by code
+    double scale_ = 1.0;                      // the horizontal scale the content has set
+    std::array<GlyphId, 256> glyphs_{};       // by code
+    std::array<char32_t, 256> characters_{};  // by code; 0 for none
+    std::array<bool, 256> used_{};            // by code
 };
 
 }  // namespace kinfolio
