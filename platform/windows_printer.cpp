@@ -178,12 +178,37 @@ class DrawnDocument {
     bool open_ = true;
 };
 
+// Where the points of the paper go on the printer's page along one direction: device dot =
+// origin + point * dotsPerPoint.
+struct PageAxis {
+    double origin = 0.0;
+    double dotsPerPoint = 1.0;
+
+    int dot(double point) const {
+        return static_cast<int>(std::lround(origin + point * dotsPerPoint));
+    }
+};
+
+// The axis that puts the span of the paper from start (points) inside the printable part of the
+// page, whose first dot lies offset dots into the paper: in place when it fits, moved in when
+// it does not, and narrowed to the printable part when that is smaller than the span.
+PageAxis fittedAxis(double start, double span, int offset, int printable, int dotsPerInch) {
+    PageAxis axis{-static_cast<double>(offset), dotsPerInch / printed_sheet::pointsPerInch};
+    if (axis.origin + (start + span) * axis.dotsPerPoint > printable) {
+        axis.origin = printable - (start + span) * axis.dotsPerPoint;
+    }
+    if (axis.origin + start * axis.dotsPerPoint < 0) {
+        axis.dotsPerPoint = printable / span;
+        axis.origin = -start * axis.dotsPerPoint;
+    }
+    return axis;
+}
+
 // A fixed-pitch font whose characters are one pitch wide and whose lines are one line high.
-HFONT fixedPitchFont(HDC dc, double pitch) {
+HFONT fixedPitchFont(const PageAxis& across, const PageAxis& down, double pitch) {
     LOGFONTW font{};
-    font.lfHeight = -static_cast<LONG>(
-        std::lround(printed_sheet::lineHeight * GetDeviceCaps(dc, LOGPIXELSY) / 72.0));
-    font.lfWidth = static_cast<LONG>(std::lround(pitch * GetDeviceCaps(dc, LOGPIXELSX) / 72.0));
+    font.lfHeight = -static_cast<LONG>(std::lround(printed_sheet::lineHeight * down.dotsPerPoint));
+    font.lfWidth = static_cast<LONG>(std::lround(pitch * across.dotsPerPoint));
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfOutPrecision = OUT_TT_PRECIS;
@@ -194,17 +219,20 @@ HFONT fixedPitchFont(HDC dc, double pitch) {
 }
 
 // Draws the sheets on the pages of the document, a page a sheet, with the code page 437
-// characters as their Unicode glyphs.
+// characters as their Unicode glyphs. The carriage and the lines of a sheet are put inside the
+// printable part of the page (a printer's margins, or A4 paper, leave less than the 8 inches of
+// the carriage or the 11 of the sheet).
 class PageDrawer : public PrintStreamSheets::Drawer {
   public:
     explicit PageDrawer(HDC dc)
         : dc_(dc),
-          dotsX_(GetDeviceCaps(dc, LOGPIXELSX) / printed_sheet::pointsPerInch),
-          dotsY_(GetDeviceCaps(dc, LOGPIXELSY) / printed_sheet::pointsPerInch),
-          offsetX_(GetDeviceCaps(dc, PHYSICALOFFSETX)),
-          offsetY_(GetDeviceCaps(dc, PHYSICALOFFSETY)),
-          normal_(fixedPitchFont(dc, printed_sheet::normalPitch)),
-          condensed_(fixedPitchFont(dc, printed_sheet::condensedPitch)) {}
+          across_(fittedAxis(printed_sheet::leftEdge, printed_sheet::carriageWidth,
+                             GetDeviceCaps(dc, PHYSICALOFFSETX), GetDeviceCaps(dc, HORZRES),
+                             GetDeviceCaps(dc, LOGPIXELSX))),
+          down_(fittedAxis(0.0, printed_sheet::height, GetDeviceCaps(dc, PHYSICALOFFSETY),
+                           GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, LOGPIXELSY))),
+          normal_(fixedPitchFont(across_, down_, printed_sheet::normalPitch)),
+          condensed_(fixedPitchFont(across_, down_, printed_sheet::condensedPitch)) {}
     ~PageDrawer() override {
         DeleteObject(normal_);
         DeleteObject(condensed_);
@@ -223,13 +251,11 @@ class PageDrawer : public PrintStreamSheets::Drawer {
         const double left = printed_sheet::leftEdge + run.column;
         for (size_t i = 0; i < run.text.size(); ++i) {
             text_ += static_cast<wchar_t>(cp437ToUnicode(static_cast<unsigned char>(run.text[i])));
-            advances_.push_back(static_cast<INT>(x(left + static_cast<double>(i + 1) * pitch) -
-                                                 x(left + static_cast<double>(i) * pitch)));
+            advances_.push_back(across_.dot(left + static_cast<double>(i + 1) * pitch) -
+                                across_.dot(left + static_cast<double>(i) * pitch));
         }
-        const int baseline = static_cast<int>(std::lround(
-                                 (run.line * printed_sheet::lineHeight + baselineDrop) * dotsY_)) -
-                             offsetY_;
-        if (ExtTextOutW(dc_, x(left), baseline, 0, nullptr, text_.data(),
+        const int baseline = down_.dot(run.line * printed_sheet::lineHeight + baselineDrop);
+        if (ExtTextOutW(dc_, across_.dot(left), baseline, 0, nullptr, text_.data(),
                         static_cast<UINT>(text_.size()), advances_.data()) == 0) {
             raiseError(ErrorCode::deviceFault);
         }
@@ -247,8 +273,6 @@ class PageDrawer : public PrintStreamSheets::Drawer {
     // The baseline of a line, below the top of the line, in points.
     static constexpr double baselineDrop = 9.5;
 
-    int x(double points) const { return static_cast<int>(std::lround(points * dotsX_)) - offsetX_; }
-
     void startPage() {
         if (pageOpen_) {
             return;
@@ -260,10 +284,8 @@ class PageDrawer : public PrintStreamSheets::Drawer {
     }
 
     HDC dc_;
-    double dotsX_;
-    double dotsY_;
-    int offsetX_;
-    int offsetY_;
+    PageAxis across_;
+    PageAxis down_;
     HFONT normal_;
     HFONT condensed_;
     bool pageOpen_ = false;
