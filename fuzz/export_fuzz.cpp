@@ -6,8 +6,8 @@
 #include <string>
 
 #include "db/database.h"
-#include "fuzz/fuzz_input.h"
 #include "export/gedcom_export.h"
+#include "fuzz/fuzz_input.h"
 #include "import/gedcom_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
