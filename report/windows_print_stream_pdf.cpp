@@ -1,6 +1,7 @@
 // The Windows build draws no PDF pages: cairo and pango, which draw them on Linux, have no
-// Windows build here. Its printer (platform/windows_printer.h) always takes the raw stream, so
-// this is reached only when a printer says otherwise; the worksheet then ends as a device fault.
+// Windows build here. Its printer (platform/windows_printer.h) takes the stream itself, raw or
+// drawn through the printer's driver, so this is reached only when a printer says otherwise; the
+// worksheet then ends as a device fault.
 
 #include <string>
 #include <string_view>
