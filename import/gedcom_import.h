@@ -21,6 +21,8 @@
 //                                           a date is that status word as the death date
 //     1 REFN text                           the ID (10 bytes)
 //     1 NOTE text | @N<n>@                  2 CONT starts a new line, 2 CONC goes on in the line
+//                                           (a NOTE that begins with unreadBytesNoteWords, of
+//                                           an INDI or FAM, gives back its unread bytes instead)
 //     1 FAMS @F<n>@                         the person's marriages are chained in this order
 //   0 @F<n>@ FAM    a marriage, 1 RIN n the number to keep
 //     1 HUSB | WIFE | CHIL @I<n>@          children in the order given
