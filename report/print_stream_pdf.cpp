@@ -260,6 +260,10 @@ std::string printStreamPdf(std::string_view stream) {
     return document;
 }
 
+bool pdfPagesAvailable() {
+    return true;
+}
+
 }  // namespace kinfolio
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,6 +1,7 @@
 // The Windows build draws no PDF pages: cairo and pango, which draw them on Linux, have no
-// Windows build here. Its printer (platform/windows_printer.h) always takes the raw stream, so
-// this is reached only when a printer says otherwise; the worksheet then ends as a device fault.
+// Windows build here. The tools refuse PDF on Windows before they make any (pdfPagesAvailable),
+// and the Windows printer (platform/windows_printer.h) takes the raw stream, so this is reached
+// only when a printer says otherwise; the worksheet then ends as a device fault.
 
 #include <string>
 #include <string_view>
@@ -10,8 +11,28 @@
 
 namespace kinfolio {
 
+struct PrintStreamPdf::Renderer {};
+
+PrintStreamPdf::PrintStreamPdf(Sink) {
+    raiseError(ErrorCode::deviceFault);
+}
+
+PrintStreamPdf::~PrintStreamPdf() = default;
+
+void PrintStreamPdf::write(std::string_view) {
+    raiseError(ErrorCode::deviceFault);
+}
+
+void PrintStreamPdf::finish() {
+    raiseError(ErrorCode::deviceFault);
+}
+
 std::string printStreamPdf(std::string_view) {
     raiseError(ErrorCode::deviceFault);
+}
+
+bool pdfPagesAvailable() {
+    return false;
 }
 
 }  // namespace kinfolio

@@ -21,6 +21,7 @@
 #include "import/database_reading.h"
 #include "import/gedcom_export.h"
 #include "platform/output_file.h"
+#include "platform/program_arguments.h"
 #include "platform/protected_files.h"
 #include "platform/signal_cleanup.h"
 #include "tools/support/tool_command_line.h"
@@ -176,6 +177,9 @@ int exportDatabase(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
+    argc = utf8Arguments.argc();
+    argv = utf8Arguments.argv();
     try {
         return exportDatabase(argc, argv);
     } catch (const std::bad_alloc&) {

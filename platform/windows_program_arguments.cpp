@@ -1,0 +1,44 @@
+#include <windows.h>
+// shellapi.h needs windows.h before it.
+#include <shellapi.h>
+
+#include "platform/program_arguments.h"
+
+namespace kinfolio {
+
+namespace {
+
+std::string utf8Of(const wchar_t* wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) {
+        return {};
+    }
+    std::string utf8(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
+    utf8.pop_back();  // the terminating zero
+    return utf8;
+}
+
+}  // namespace
+
+ProgramArguments::ProgramArguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide != nullptr && count == argc) {
+        for (int i = 0; i < count; ++i) {
+            words_.push_back(utf8Of(wide[i]));
+        }
+    } else {
+        // Not the command line main was given (never so for a program started as usual): its
+        // own arguments are kept.
+        for (int i = 0; i < argc; ++i) {
+            words_.emplace_back(argv[i]);
+        }
+    }
+    if (wide != nullptr) {
+        LocalFree(wide);
+    }
+    pointAtWords();
+}
+
+}  // namespace kinfolio
