@@ -3,7 +3,9 @@
 // these are the arguments main was given. On Windows main's arguments are in the ANSI code page,
 // which loses every letter outside it (家谱, or Généalogie where the code page is not Western);
 // there they are read again from the wide command line (GetCommandLineW, CommandLineToArgvW)
-// and turned into UTF-8, so that a folder or file of any name can be named.
+// and turned into UTF-8, so that a folder or file of any name can be named. On Windows the
+// standard streams are also put into binary mode, so that they carry the bytes the program
+// writes, as on POSIX systems.
 
 #include <string>
 #include <vector>

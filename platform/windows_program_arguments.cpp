@@ -1,6 +1,10 @@
 #include <windows.h>
 // shellapi.h needs windows.h before it.
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
+
+#include <cstdio>
 
 #include "platform/program_arguments.h"
 
@@ -22,6 +26,11 @@ std::string utf8Of(const wchar_t* wide) {
 }  // namespace
 
 ProgramArguments::ProgramArguments(int argc, char** argv) {
+    // The standard streams take the bytes as the program writes them, as on POSIX systems: no
+    // CR is put before each LF (output files and pipes get the Linux build's bytes).
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide != nullptr && count == argc) {
