@@ -21,32 +21,47 @@ DatabaseFileReader::DatabaseFileReader(std::shared_ptr<const std::vector<uint8_t
 
 namespace {
 
-// Record recordNumber of a file held in memory, as long as bytes; past the end, zero bytes.
-void copyHeldRecord(const std::vector<uint8_t>& file, int32_t recordNumber,
-                    std::span<uint8_t> bytes) {
+// Record recordNumber into record, from the bytes that fetch(offset, bytes) copies from the file
+// at an offset (it gives how many the file holds there).
+template <typename Fetch>
+void fillRecord(int32_t recordNumber, std::span<uint8_t> record, Fetch&& fetch) {
     if (recordNumber <= 0) {
         raiseError(ErrorCode::badRecordNumber);
     }
-    const size_t offset = static_cast<size_t>(recordNumber - 1) * bytes.size();
-    size_t present = 0;
-    if (offset < file.size()) {
-        present = std::min(bytes.size(), file.size() - offset);
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), present, bytes.begin());
-    }
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(present), bytes.end(), uint8_t{0});
+    const uint64_t offset = static_cast<uint64_t>(recordNumber - 1) * record.size();
+    const size_t present = std::min(fetch(offset, record), record.size());
+    std::fill(record.begin() + static_cast<std::ptrdiff_t>(present), record.end(), uint8_t{0});
 }
 
 }  // namespace
 
-std::vector<uint8_t> DatabaseFileReader::record(int32_t recordNumber) const {
+void copyRecord(std::span<const uint8_t> file, int32_t recordNumber, std::span<uint8_t> record) {
+    fillRecord(recordNumber, record, [&](uint64_t offset, std::span<uint8_t> bytes) -> size_t {
+        if (offset >= file.size()) {
+            return 0;
+        }
+        const size_t present = std::min(bytes.size(), file.size() - static_cast<size_t>(offset));
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset), present, bytes.begin());
+        return present;
+    });
+}
+
+void DatabaseFileReader::recordInto(int32_t recordNumber, std::span<uint8_t> bytes) const {
     if (file_) {
-        return readRecordBytes(*file_, recordNumber);
+        fillRecord(recordNumber, bytes, [&](uint64_t offset, std::span<uint8_t> into) {
+            return readBytesAt(*file_, offset, into);
+        });
+    } else {
+        copyRecord(*bytes_, recordNumber, bytes);
     }
+}
+
+std::vector<uint8_t> DatabaseFileReader::record(int32_t recordNumber) const {
     if (recordNumber <= 0) {
         raiseError(ErrorCode::badRecordNumber);
     }
     std::vector<uint8_t> record(static_cast<size_t>(recordLength_), 0);
-    copyHeldRecord(*bytes_, recordNumber, record);
+    recordInto(recordNumber, record);
     return record;
 }
 
@@ -83,7 +98,7 @@ std::optional<DatabaseFileReader> Database::openIfPresent(DatabaseFile file,
         return DatabaseFileReader(std::shared_ptr<const std::vector<uint8_t>>(memory_, &*bytes),
                                   recordLength);
     }
-    std::optional<RecordFile> opened = openRecordFileIfPresent(fileName(file), recordLength);
+    std::optional<RecordFile> opened = openRecordFileIfPresent(fileName(file));
     if (!opened) {
         return std::nullopt;
     }
@@ -92,7 +107,7 @@ std::optional<DatabaseFileReader> Database::openIfPresent(DatabaseFile file,
 
 DatabaseFileReader Database::open(DatabaseFile file, int recordLength) const {
     if (!memory_) {
-        return DatabaseFileReader(openRecordFile(fileName(file), recordLength), recordLength);
+        return DatabaseFileReader(openRecordFile(fileName(file)), recordLength);
     }
     std::optional<DatabaseFileReader> reader = openIfPresent(file, recordLength);
     if (!reader) {
@@ -110,15 +125,14 @@ void Database::readRecordInto(DatabaseFile file, int32_t recordNumber,
                               std::span<uint8_t> bytes) const {
     const auto recordLength = static_cast<int>(bytes.size());
     if (!memory_) {
-        const std::vector<uint8_t> record = readRecord(file, recordLength, recordNumber);
-        std::copy(record.begin(), record.end(), bytes.begin());
+        open(file, recordLength).recordInto(recordNumber, bytes);
         return;
     }
     const std::optional<std::vector<uint8_t>>& held = memory_->files[static_cast<size_t>(file)];
     if (!held) {
         open(file, recordLength);  // raises as for a file that is not there
     }
-    copyHeldRecord(*held, recordNumber, bytes);
+    copyRecord(*held, recordNumber, bytes);
 }
 
 Database Database::inMemory(DatabaseBytes files, std::string folder) {

@@ -40,12 +40,21 @@ struct HeldDatabase {
     mutable std::vector<std::string> nameTexts;  // by record number - 1
 };
 
+// Record recordNumber (from 1) of a file of records as long as `record`, from the file's bytes:
+// record k holds bytes (k - 1) * length to k * length - 1, and the part of it that lies past the
+// end of the file reads as zero bytes (the missing part of a short last record too), so its links
+// end every chain. A record number of 0 or less raises error 63. This is the one place where a
+// record number becomes bytes: the files on disk and in memory, the writer's images and the dump
+// are all read through it.
+void copyRecord(std::span<const uint8_t> file, int32_t recordNumber, std::span<uint8_t> record);
+
 // One file of the database, open for reading fixed-length records.
 class DatabaseFileReader {
   public:
-    // Record recordNumber (from 1) whole: bytes past the end of the file read as zero bytes. A
-    // record number of 0 or less raises error 63; a read failure raises 57.
+    // Record recordNumber (from 1) whole, as copyRecord gives it; a read failure raises 57.
     std::vector<uint8_t> record(int32_t recordNumber) const;
+    // The same into bytes, which is as long as a record.
+    void recordInto(int32_t recordNumber, std::span<uint8_t> bytes) const;
     // The first count bytes of the file (fewer when the file is shorter).
     std::vector<uint8_t> leadingBytes(size_t count) const;
     // The size of the file in bytes; -1 when it cannot be learned.
@@ -108,9 +117,10 @@ int32_t addressableRecords(DatabaseFile file);
 // large the file is.
 size_t heldFileBytes(DatabaseFile file, int recordLength, int64_t fileSize);
 
-// The four files of the folder read once into a database held in memory, each as far as its
-// addressable records reach (the rest reads as it does past the end of a file: zero bytes).
-// Raises what open raises; a missing notes file is a database without notes.
+// The four files of the folder read once, one after the other, into a database held in memory,
+// each as far as its addressable records reach (the rest reads as it does past the end of a file:
+// zero bytes): the one place where a database is read into memory. Raises what open raises; a
+// missing notes file is a database without notes.
 Database loadDatabase(std::string folder);
 
 }  // namespace kinfolio

@@ -149,6 +149,45 @@ TEST(Database, EachDatabaseInMemoryGivesItsOwnNames) {
     EXPECT_EQ(firstLine(Database(files.databaseDir)), firstLine(after));
 }
 
+// A file of two whole 4-byte records and a last record cut short: 1 2 3 4 | 5 6 7 8 | 9 10. Read
+// from disk, from memory and from the bytes themselves, a record past the end reads as zero bytes
+// and a record number of 0 or less is refused.
+TEST(Database, RecordsPastTheEndReadAsZeroBytesWhereverTheFileIs) {
+    const TemporaryDirectory directory;
+    const std::vector<uint8_t> file = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    writeBytes(directory.file("INDIV2.DAT"), file);
+    const std::string folder = directory.path + "/";
+    struct Row {
+        int32_t recordNumber;
+        std::vector<uint8_t> record;
+    };
+    const std::vector<Row> rows = {
+        {1, {1, 2, 3, 4}}, {2, {5, 6, 7, 8}},         {3, {9, 10, 0, 0}},
+        {4, {0, 0, 0, 0}}, {INT32_MAX, {0, 0, 0, 0}},
+    };
+    const std::vector<std::function<std::vector<uint8_t>(int32_t)>> readers = {
+        [&](int32_t n) { return Database(folder).open(DatabaseFile::individuals, 4).record(n); },
+        [&](int32_t n) {
+            return loadDatabase(folder).open(DatabaseFile::individuals, 4).record(n);
+        },
+        [&](int32_t n) {
+            std::vector<uint8_t> record(4, 0xEE);
+            copyRecord(file, n, record);
+            return record;
+        },
+    };
+    for (size_t reader = 0; reader < readers.size(); ++reader) {
+        SCOPED_TRACE(reader);
+        for (const Row& row : rows) {
+            EXPECT_EQ(readers[reader](row.recordNumber), row.record) << row.recordNumber;
+        }
+        for (const int32_t number : {0, -1, INT32_MIN}) {
+            EXPECT_EQ(errorCodeOf([&] { readers[reader](number); }), ErrorCode::badRecordNumber)
+                << number;
+        }
+    }
+}
+
 TEST(Database, FileNamesJoinTheFolderInFront) {
     const Database database("C:\\PAF\\DATA\\");
     EXPECT_EQ(database.fileNames(), (std::array<std::string, 4>{

@@ -139,10 +139,10 @@ TEST(NameStore, MissingStoreIsAFileError) {
 // The stored tree, walked the way the name lookup walks it.
 struct StoredTree {
     explicit StoredTree(const std::string& databaseDir)
-        : file(openRecordFile(databaseDir + "NAME2.DAT", nameNodeLength)) {}
+        : file(Database(databaseDir).open(DatabaseFile::names, nameNodeLength)) {}
 
     NameNode node(NameRef ref, std::string& text) const {
-        const std::vector<uint8_t> bytes = readRecordBytes(file, wordRecordNumber(ref));
+        const std::vector<uint8_t> bytes = file.record(wordRecordNumber(ref));
         const std::span<const uint8_t, nameNodeLength> record(bytes.data(), bytes.size());
         text = nodeText(record);
         return decodeNameNode(record);
@@ -181,7 +181,7 @@ struct StoredTree {
         return 1 + std::max(left, right);
     }
 
-    RecordFile file;
+    DatabaseFileReader file;
 };
 
 // Texts of 1 to 17 letters; every third one has 17, and some 17-letter ones stand side by side.

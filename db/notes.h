@@ -32,8 +32,33 @@ struct NoteSink {
     std::function<void()> endLine;
 };
 
-// Walks the chain from notesRef and hands its text to the sink. NOTES2.DAT stays open for the
-// walk. A negative link raises error 63; a block already visited ends the walk.
+// How a note chain ended: whole, or early, at the block a link leads to.
+struct NoteChainEnd {
+    enum class Damage {
+        none,
+        badLink,    // the link is negative: no record number
+        pastFile,   // the block lies past the end of NOTES2.DAT, or there is no NOTES2.DAT
+        cutShort,   // NOTES2.DAT ends inside the block
+        comesBack,  // the chain came back to a block it had passed
+    };
+    Damage damage = Damage::none;
+    NoteRef link = 0;  // the link to the damaged block
+
+    friend bool operator==(const NoteChainEnd&, const NoteChainEnd&) = default;
+};
+
+// Walks the chain from notesRef and hands each of its lines to takeLine (a view that lasts until
+// the next call), in order, as the worksheet shows them; line is the room a line is gathered in,
+// and what follows the last line end is left in it (empty when the text ends with its line). One
+// rule for every reader of the notes: a block is read as copyRecord gives it (the part past the
+// end of the file as zero bytes) and the walk goes on through it; a negative link, a block met
+// before (ChainVisits) and a database without NOTES2.DAT end the walk. The first damage met is
+// returned. NOTES2.DAT stays open for the walk.
+NoteChainEnd walkNoteLines(const Database& database, NoteRef notesRef, std::string& line,
+                           const std::function<void(std::string_view line)>& takeLine);
+
+// The notes as the worksheet writes them, through walkNoteLines: the text of each line to the
+// sink (the text after the last line end too), then a negative link raises error 63.
 void walkNotes(const Database& database, NoteRef notesRef, const NoteSink& sink);
 
 }  // namespace kinfolio

@@ -131,5 +131,67 @@ TEST(Notes, NegativeLinkIsRefusedAfterTheTextBeforeIt) {
     EXPECT_EQ(walkedText(negative.database.databaseDir, 32767), "");
 }
 
+// The line form reports how the chain ended, and gives the same lines whatever the damage; the
+// worksheet's form refuses only the negative link. A block cut short by the end of the file is
+// read as far as it goes, the rest as zero bytes.
+TEST(Notes, LineWalkSaysWhereAChainEndsEarly) {
+    using Damage = NoteChainEnd::Damage;
+    struct Row {
+        const char* name;
+        std::string notes;
+        NoteRef link;            // the first block's link; 0 leaves it as written
+        size_t notesFileLength;  // 0 leaves the file as written
+        std::vector<std::string> lines;
+        NoteChainEnd end;
+    };
+    const std::string full(254, 'a');
+    const std::vector<Row> rows = {
+        {"a whole chain", full + "b\x01" + "c", 0, 0, {full + "b", "c"}, {}},
+        {"a link past the file", full, 300, 0, {full}, {Damage::pastFile, 300}},
+        {"a negative link", "Farmer", -2, 0, {"Farmer"}, {Damage::badLink, -2}},
+        {"a chain back to its block", "Farmer", 1, 0, {"Farmer"}, {Damage::comesBack, 1}},
+        {"a file cut in the second block",
+         full + "bcdef",
+         0,
+         3 * noteBlockLength - 252,
+         {full + "bc"},
+         {Damage::cutShort, 2}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestDatabase database(personWithNotes(row.notes));
+        if (row.link != 0) {
+            storeWord(database.image.notes, 256, row.link);
+        }
+        if (row.notesFileLength != 0) {
+            database.image.notes.resize(row.notesFileLength);
+        }
+        database.rewrite();
+        std::vector<std::string> lines;
+        std::string line;
+        const NoteChainEnd end =
+            walkNoteLines(database.databaseDir, 1, line,
+                          [&](std::string_view text) { lines.emplace_back(text); });
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, row.lines);
+        EXPECT_EQ(end, row.end);
+        // Every line of these ends, the last one at the zero bytes past its text.
+        std::string shown;
+        for (const std::string& text : lines) {
+            shown += text + "\n";
+        }
+        if (row.end.damage != Damage::badLink) {
+            EXPECT_EQ(walkedText(database.databaseDir, 1), shown);
+        }
+    }
+    TestDatabase withoutFile(personWithNotes("Farmer"));
+    withoutFile.removeFile("NOTES2.DAT");
+    std::string line;
+    EXPECT_EQ(walkNoteLines(withoutFile.databaseDir, 1, line, [](std::string_view) {}),
+              (NoteChainEnd{Damage::pastFile, 1}));
+}
+
 }  // namespace
 }  // namespace kinfolio

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "db/database.h"
+#include "export/gedcom_export.h"
 #include "fuzz/fuzz_input.h"
-#include "import/database_reading.h"
-#include "import/gedcom_export.h"
 #include "import/gedcom_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FuzzInput input = splitInput(data, size);
     const std::string& dir = layOutInput(input);
     runAllowingProgramOutcomes("export", [&] {
-        const GedcomExport exported = exportGedcom(readDatabaseImage(dir));
+        const GedcomExport exported = exportGedcom(loadDatabase(dir));
         const GedcomImport imported = importGedcom(exported.text);
         if (!imported.errors.empty()) {
             failRun("export", "the exported file does not import: " + imported.errors.front());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_people.h"
+
 namespace kinfolio {
 namespace {
 
@@ -13,31 +15,25 @@ FamilyDatabase familiesOf(size_t people, const std::vector<FamilyEntry>& familie
     return database;
 }
 
-FamilyEntry family(int32_t husband, int32_t wife, std::vector<int32_t> children) {
-    FamilyEntry entry;
-    entry.husband = husband;
-    entry.wife = wife;
-    entry.children = std::move(children);
-    return entry;
-}
-
 TEST(AncestryCycles, EachCircleIsFoundOnceWithItsLinks) {
     const struct {
         const char* what;
         FamilyDatabase database;
         std::vector<AncestryCycle> cycles;
     } cases[] = {
-        {"three generations, no circle", familiesOf(5, {family(1, 2, {3}), family(3, 4, {5})}), {}},
-        {"a man his own father", familiesOf(1, {family(1, 0, {1})}), {{{{1, 1, 1}}, 1}}},
+        {"three generations, no circle",
+         familiesOf(5, {testFamily(1, 2, {3}), testFamily(3, 4, {5})}),
+         {}},
+        {"a man his own father", familiesOf(1, {testFamily(1, 0, {1})}), {{{{1, 1, 1}}, 1}}},
         {"a woman her own grandmother",
-         familiesOf(3, {family(0, 1, {2}), family(2, 3, {1})}),
+         familiesOf(3, {testFamily(0, 1, {2}), testFamily(2, 3, {1})}),
          {{{{1, 2, 2}, {2, 1, 1}}, 2}}},
         {"two circles through one person",
-         familiesOf(3, {family(2, 3, {1}), family(1, 0, {2, 3})}),
+         familiesOf(3, {testFamily(2, 3, {1}), testFamily(1, 0, {2, 3})}),
          {{{{1, 1, 2}, {2, 2, 1}}, 2}, {{{1, 1, 3}, {3, 2, 1}}, 2}}},
         {"a circle the walk enters from outside",
-         familiesOf(4,
-                    {family(2, 0, {1}), family(3, 0, {2}), family(2, 0, {3}), family(0, 0, {4})}),
+         familiesOf(4, {testFamily(2, 0, {1}), testFamily(3, 0, {2}), testFamily(2, 0, {3}),
+                        testFamily(0, 0, {4})}),
          {{{{2, 2, 3}, {3, 3, 2}}, 2}}},
     };
     for (const auto& test : cases) {
@@ -52,7 +48,7 @@ TEST(AncestryCycles, TheLongestCircleIsFoundWithItsFirstLinks) {
     constexpr int32_t people = 32767;
     std::vector<FamilyEntry> families;
     for (int32_t child = 1; child <= people; ++child) {
-        families.push_back(family(child == people ? 1 : child + 1, 0, {child}));
+        families.push_back(testFamily(child == people ? 1 : child + 1, 0, {child}));
     }
     const std::vector<AncestryCycle> cycles =
         ancestryCycles(familiesOf(static_cast<size_t>(people), families), 3);

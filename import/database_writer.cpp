@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <span>
 
 #include "base/program_error.h"
+#include "db/database.h"
 #include "db/database_counts.h"
 #include "db/database_files.h"
 #include "db/name_store.h"
@@ -75,13 +77,13 @@ PlaceRefs placeRefs(const std::array<std::string, 4>& place, const NameStoreImag
     PlaceRefs refs{};
     for (size_t level = 0; level < place.size(); ++level) {
         refs[level] =
-            place[level].empty() ? NameRef{0} : store.refs.at(storedNameText(place[level]));
+            place[level].empty() ? NameRef{0} : store.refs.at(storedSpelling(place[level]));
     }
     return refs;
 }
 
 NameRef textRef(const std::string& text, const NameStoreImage& store) {
-    return text.empty() ? NameRef{0} : store.refs.at(storedNameText(text));
+    return text.empty() ? NameRef{0} : store.refs.at(storedSpelling(text));
 }
 
 // Appends the note chain of one text and gives its first block; an empty text has none.
@@ -135,13 +137,12 @@ IndividualRecord personRecord(const PersonEntry& person, const NameStoreImage& s
     return record;
 }
 
+// Record number + 1, as the readers address it; a negative number reads as zero bytes.
 template <size_t length>
 std::array<uint8_t, length> recordAt(const std::vector<uint8_t>& file, int32_t number) {
     std::array<uint8_t, length> bytes{};
-    const size_t offset = static_cast<size_t>(number) * length;
-    if (number >= 0 && offset < file.size()) {
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(offset),
-                    std::min(length, file.size() - offset), bytes.begin());
+    if (number >= 0 && number < std::numeric_limits<int32_t>::max()) {
+        copyRecord(file, number + 1, bytes);
     }
     return bytes;
 }

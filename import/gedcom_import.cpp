@@ -11,12 +11,12 @@
 
 #include "base/text.h"
 #include "db/name_store.h"
-#include "import/gedcom_date.h"
+#include "gedcom/gedcom_date.h"
+#include "gedcom/gedcom_lines.h"
+#include "gedcom/raw_tags.h"
 #include "import/gedcom_encoding.h"
-#include "import/gedcom_lines.h"
 #include "import/gedcom_records.h"
-#include "import/kept_records.h"
-#include "import/raw_tags.h"
+#include "import/raw_tag_restore.h"
 
 namespace kinfolio {
 

@@ -23,8 +23,8 @@
 //     1 HUSB | WIFE | CHIL @I<n>@          children in the order given
 //     1 MARR                                2 DATE, 2 PLAC
 //   0 @N<n>@ NOTE text                      a shared note, with 1 CONT / 1 CONC
-// The underscore tags of kinfolio-export (raw_tags.h) put back the bytes no GEDCOM form carries,
-// and the counts of deleted RINs and blank marriages at the end. Its exact text tags
+// The underscore tags of kinfolio-export (gedcom/raw_tags.h) put back the bytes no GEDCOM form
+// carries, and the counts of deleted RINs and blank marriages at the end. Its exact text tags
 // (exact_texts.h) come before the NAME, PLAC, REFN or NOTE they stand for, which is then passed
 // over. Every other record and tag is passed over. Texts become code page 437; characters it
 // lacks are written as their nearest letters (with one warning), names and place levels longer

@@ -17,7 +17,7 @@
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
 #include "db/name_store.h"
-#include "import/gedcom_date.h"
+#include "gedcom/gedcom_date.h"
 #include "tests/support/gedcom_judges.h"
 #include "tests/support/gramps_tree.h"
 #include "tests/support/temporary_directory.h"

@@ -7,9 +7,9 @@
 #include "base/code_page_437_transliteration.h"
 #include "base/text.h"
 #include "db/name_store.h"
+#include "gedcom/gedcom_lines.h"
+#include "gedcom/raw_tags.h"
 #include "import/ancestry_cycles.h"
-#include "import/gedcom_lines.h"
-#include "import/raw_tags.h"
 
 namespace kinfolio {
 

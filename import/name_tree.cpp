@@ -118,7 +118,7 @@ std::vector<int32_t> numberNodes(const std::vector<std::string>& texts, const Tr
 
 }  // namespace
 
-std::string storedNameText(const std::string& text) {
+std::string storedSpelling(const std::string& text) {
     return text.size() == static_cast<size_t>(nameTextLength) + 1
                ? text
                : text.substr(0, static_cast<size_t>(nameTextLength));
@@ -139,7 +139,7 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
         if (text.empty()) {
             continue;
         }
-        spellings.push_back(storedNameText(text));
+        spellings.push_back(storedSpelling(text));
         given.insert(spellings.back());
     }
     // An 18-byte text whose last byte cannot number its right child is cut to 17 bytes.

@@ -35,6 +35,6 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts);
 
 // A text as it is given to the store: cut to 17 bytes unless it has 18 (which the store may still
 // cut, see above). refs holds each text in this form.
-std::string storedNameText(const std::string& text);
+std::string storedSpelling(const std::string& text);
 
 }  // namespace kinfolio

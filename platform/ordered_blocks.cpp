@@ -15,10 +15,8 @@ namespace {
 // Blocks a thread may make ahead of the one the caller takes.
 constexpr size_t blocksAheadPerThread = 2;
 
-// The text of one block and how its making ended; block b lives in slot b % slots.size(). Each
-// slot has a cache line of its own: a thread adding to its text changes the text's length at
-// every step, which must not slow down the threads filling the slots beside it.
-struct alignas(64) Slot {
+// The text of one block and how its making ended; block b lives in slot b % slots.size().
+struct Slot {
     std::string bytes;  // kept with its room for the blocks that follow in the same slot
     std::exception_ptr failure;
     bool ready = false;
@@ -150,13 +148,6 @@ void makeInOrder(size_t count, unsigned threads,
         }
     }
     makeOneAfterAnother(count, make, take);
-}
-
-void workSideBySide(size_t count, unsigned threads,
-                    const std::function<void(unsigned worker, size_t block)>& work) {
-    makeInOrder(
-        count, threads, [&](unsigned worker, size_t block, std::string&) { work(worker, block); },
-        [](std::string&) {});
 }
 
 }  // namespace kinfolio

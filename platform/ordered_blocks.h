@@ -20,10 +20,4 @@ void makeInOrder(size_t count, unsigned threads,
                  const std::function<void(unsigned worker, size_t block, std::string& bytes)>& make,
                  const std::function<void(std::string& bytes)>& take);
 
-// Runs work for blocks 0 to count - 1 on `threads` threads side by side, as makeInOrder makes
-// them, and returns once every block is done. A failure goes on to the caller once the blocks
-// before the one that failed are done; the blocks after it are not all done then.
-void workSideBySide(size_t count, unsigned threads,
-                    const std::function<void(unsigned worker, size_t block)>& work);
-
 }  // namespace kinfolio

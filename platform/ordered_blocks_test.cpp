@@ -51,23 +51,6 @@ TEST(OrderedBlocks, TakenInBlockOrderWhateverOrderTheyAreMadeIn) {
     }
 }
 
-// Work side by side does every block once, and a failure goes on to the caller.
-TEST(OrderedBlocks, WorkSideBySideDoesEveryBlockOnce) {
-    std::vector<std::atomic<int>> done(50);
-    workSideBySide(done.size(), 4, [&](unsigned, size_t block) { ++done[block]; });
-    for (size_t block = 0; block < done.size(); ++block) {
-        EXPECT_EQ(done[block].load(), 1) << block;
-    }
-    EXPECT_EQ(errorCodeOf([] {
-                  workSideBySide(20, 4, [](unsigned, size_t block) {
-                      if (block == 5) {
-                          raiseError(ErrorCode::badRecordNumber);
-                      }
-                  });
-              }),
-              ErrorCode::badRecordNumber);
-}
-
 // A block that fails gives what it made before the failure, then the failure; nothing after it
 // is taken, as when the blocks are made one after the other.
 TEST(OrderedBlocks, FailureComesAfterTheBytesMadeBeforeIt) {

@@ -95,20 +95,11 @@ void StagedFile::refuseProtected() const {
 void StagedFile::write(std::string_view bytes) {
     buffer_.append(bytes);
     if (buffer_.size() >= bufferLimit) {
-        // A file that needs more than one buffer is written behind: the next buffer fills while
-        // this one is written. A small file, one of many, never starts a thread.
-        if (!behind_) {
-            behind_ =
-                std::make_unique<WriteBehind>([this](std::string_view full) { writeAll(full); });
-        }
-        behind_->handOver(buffer_);
+        flush();
     }
 }
 
 void StagedFile::flush() {
-    if (behind_) {
-        behind_->wait();
-    }
     writeAll(buffer_);
     buffer_.clear();
 }

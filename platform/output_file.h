@@ -3,7 +3,6 @@
 // before the worksheet; the worksheet writer closes it when the worksheet ends.
 
 #include <cstdio>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,7 +11,6 @@
 
 #include "base/program_error.h"
 #include "platform/signal_cleanup.h"
-#include "platform/write_behind.h"
 
 namespace kinfolio {
 
@@ -88,8 +86,7 @@ class StagedFile {
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // Adds the bytes; they are written in large pieces, by a thread of the file's own while the
-    // caller goes on (a failure is raised at a later write or at commit).
+    // Adds the bytes; they are written in large pieces, when a piece is full.
     void write(std::string_view bytes);
     // Writes what is left, closes the file and gives it its final name; a durable file is on the
     // disk before it has its name.
@@ -100,7 +97,7 @@ class StagedFile {
     // The bytes gathered before they go to the file in one piece.
     static constexpr size_t bufferLimit = size_t{1} << 20;
 
-    // Writes the buffer whole, after what is being written behind, and empties it.
+    // Writes the buffer whole and empties it.
     void flush();
     // The system's part (posix_output_file.cpp, windows_output_file.cpp): writes the bytes whole.
     void writeAll(std::string_view bytes) const;
@@ -115,8 +112,6 @@ class StagedFile {
     int descriptor_ = -1;
     std::string buffer_;
     bool committed_ = false;
-    // From the first full buffer on; the system's destructor ends it before closing the file.
-    std::unique_ptr<WriteBehind> behind_;
 };
 
 }  // namespace kinfolio

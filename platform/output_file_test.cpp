@@ -205,8 +205,8 @@ TEST(StagedFile, FileOfManyBuffersHasEveryByteInOrderUnderItsFinalNameOnly) {
     EXPECT_EQ(left, std::vector<std::string>{"all.txt"});
 }
 
-// A write that fails behind the caller (here: past the largest file the process may write) is
-// raised by a later write or by commit, and leaves nothing under the final name.
+// A write of a full buffer that fails (here: past the largest file the process may write) is
+// raised by that write or by commit, and leaves nothing under the final name.
 TEST(StagedFile, FailedWriteOfAFullBufferIsRaisedAndLeavesNoFile) {
     TemporaryDirectory dir;
     const std::string path = dir.file("big.txt");

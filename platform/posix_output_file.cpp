@@ -129,7 +129,6 @@ StagedFile::StagedFile(std::string path, const std::vector<std::string>& protect
 }
 
 StagedFile::~StagedFile() {
-    behind_.reset();  // no write goes on into a file that is closed
     if (descriptor_ >= 0) {
         ::close(descriptor_);
     }

@@ -24,26 +24,29 @@ struct ShortFile {
     std::vector<uint8_t> bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 };
 
-TEST(RecordFile, RecordsPastTheEndReadAsZeroBytes) {
+TEST(RecordFile, ReadsWhatTheFileHoldsAtAnOffset) {
     const ShortFile file;
-    const RecordFile records = openRecordFile(file.path(), 4);
-    EXPECT_EQ(readRecordBytes(records, 1), (std::vector<uint8_t>{1, 2, 3, 4}));
-    EXPECT_EQ(readRecordBytes(records, 2), (std::vector<uint8_t>{5, 6, 7, 8}));
-    EXPECT_EQ(readRecordBytes(records, 3), (std::vector<uint8_t>{9, 10, 0, 0}));
-    EXPECT_EQ(readRecordBytes(records, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
-    EXPECT_EQ(readRecordBytes(records, INT32_MAX), (std::vector<uint8_t>{0, 0, 0, 0}));
+    const RecordFile records = openRecordFile(file.path());
+    struct Row {
+        uint64_t offset;
+        size_t held;
+        std::vector<uint8_t> bytes;  // four bytes, 0xEE where the file holds none
+    };
+    const std::vector<Row> rows = {
+        {0, 4, {1, 2, 3, 4}},
+        {4, 4, {5, 6, 7, 8}},
+        {8, 2, {9, 10, 0xEE, 0xEE}},
+        {12, 0, {0xEE, 0xEE, 0xEE, 0xEE}},
+        {UINT64_MAX - 2, 0, {0xEE, 0xEE, 0xEE, 0xEE}},
+    };
+    for (const Row& row : rows) {
+        std::vector<uint8_t> bytes(4, 0xEE);
+        EXPECT_EQ(readBytesAt(records, row.offset, bytes), row.held) << row.offset;
+        EXPECT_EQ(bytes, row.bytes) << row.offset;
+    }
     EXPECT_EQ(readLeadingBytes(records, 3), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(readLeadingBytes(records, 21).size(), 10U);
-}
-
-TEST(RecordFile, RecordNumbersOfZeroOrLessAreRefused) {
-    const ShortFile file;
-    const RecordFile records = openRecordFile(file.path(), 4);
-    for (int32_t number : {0, -1, INT32_MIN}) {
-        EXPECT_EQ(errorCodeOf([&] { readRecordBytes(records, number); }),
-                  ErrorCode::badRecordNumber)
-            << number;
-    }
+    EXPECT_EQ(fileByteSize(records), 10);
 }
 
 TEST(RecordFile, OpenFailuresGiveTheirErrorNumbers) {
@@ -58,26 +61,27 @@ TEST(RecordFile, OpenFailuresGiveTheirErrorNumbers) {
         {dir + "/PIPE.DAT", ErrorCode::pathFileAccess},  // and a pipe is refused, not waited on
     };
     for (const auto& [name, code] : rows) {
-        EXPECT_EQ(errorCodeOf([&] { openRecordFile(name, 4); }), code) << name;
+        EXPECT_EQ(errorCodeOf([&] { openRecordFile(name); }), code) << name;
     }
-    EXPECT_FALSE(openRecordFileIfPresent(dir + "/MISSING.DAT", 4).has_value());
-    EXPECT_EQ(errorCodeOf([&] { openRecordFileIfPresent(dir + "/MISSING/X.DAT", 4); }),
+    EXPECT_FALSE(openRecordFileIfPresent(dir + "/MISSING.DAT").has_value());
+    EXPECT_EQ(errorCodeOf([&] { openRecordFileIfPresent(dir + "/MISSING/X.DAT"); }),
               ErrorCode::pathNotFound);
 }
 
 // A folder that holds a name in two cases holds two files the readers could take: whichever case
-// is asked for, the open is refused naming both, as it is when the files are read whole first.
+// is asked for, the open is refused naming both, also by the open that lets a file be missing (as
+// a whole database is read into memory).
 TEST(RecordFile, NameInTwoCasesIsRefusedNamingBoth) {
     const ShortFile file;
     const std::string dir = file.directory.path;
     writeBytes(dir + "/records.dat", {1});
     for (const std::string name : {"RECORDS.DAT", "records.dat", "Records.Dat"}) {
-        for (const bool whole : {false, true}) {
+        for (const bool mayBeMissing : {false, true}) {
             try {
-                if (whole) {
-                    keepFilesInMemory({dir + "/" + name});
+                if (mayBeMissing) {
+                    openRecordFileIfPresent(dir + "/" + name);
                 } else {
-                    openRecordFile(dir + "/" + name, 4);
+                    openRecordFile(dir + "/" + name);
                 }
                 ADD_FAILURE() << name << " was opened";
             } catch (const ProgramError& error) {
@@ -95,18 +99,20 @@ TEST(RecordFile, UnreadableFileIsPermissionDenied) {
     std::filesystem::permissions(file.directory.path, std::filesystem::perms::owner_all |
                                                           std::filesystem::perms::others_exec);
     ::chmod(file.path().c_str(), 0);
-    EXPECT_EQ(errorCodeAsOrdinaryUser([&] { openRecordFile(file.path(), 4); }),
+    EXPECT_EQ(errorCodeAsOrdinaryUser([&] { openRecordFile(file.path()); }),
               errorNumber(ErrorCode::permissionDenied));
     ::chmod(file.path().c_str(), 0644);
 }
 
 TEST(RecordFile, MovedFileKeepsItsDescriptor) {
     const ShortFile file;
-    RecordFile first = openRecordFile(file.path(), 4);
+    RecordFile first = openRecordFile(file.path());
     RecordFile second = std::move(first);
     EXPECT_EQ(first.descriptor, -1);
-    EXPECT_EQ(readRecordBytes(second, 2), (std::vector<uint8_t>{5, 6, 7, 8}));
-    EXPECT_EQ(errorCodeOf([&] { readRecordBytes(first, 1); }), ErrorCode::badFileNameOrNumber);
+    std::vector<uint8_t> bytes(4, 0);
+    EXPECT_EQ(readBytesAt(second, 4, bytes), 4U);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{5, 6, 7, 8}));
+    EXPECT_EQ(errorCodeOf([&] { readBytesAt(first, 0, bytes); }), ErrorCode::badFileNameOrNumber);
 }
 
 }  // namespace

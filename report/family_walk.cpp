@@ -8,10 +8,9 @@
 // each child and grandchild is read once.
 
 #include <algorithm>
-#include <array>
-#include <set>
 #include <vector>
 
+#include "db/chain_visits.h"
 #include "db/marriage_record.h"
 #include "db/name_store.h"
 #include "db/packed_date.h"
@@ -21,34 +20,6 @@
 namespace kinfolio {
 
 namespace {
-
-// The records a chain has passed, so that a chain that comes back ends there. Chains are short,
-// so the first few are looked up in place, without a tree of their own; a long chain goes on in
-// a tree.
-template <typename Number>
-class ChainVisits {
-  public:
-    // True the first time the number comes.
-    bool firstVisit(Number number) {
-        if (tree_.empty()) {
-            const auto end = first_.begin() + static_cast<std::ptrdiff_t>(count_);
-            if (std::find(first_.begin(), end, number) != end) {
-                return false;
-            }
-            if (count_ < first_.size()) {
-                first_[count_++] = number;
-                return true;
-            }
-            tree_.insert(first_.begin(), first_.end());
-        }
-        return tree_.insert(number).second;
-    }
-
-  private:
-    std::array<Number, 16> first_{};
-    size_t count_ = 0;
-    std::set<Number> tree_;
-};
 
 struct MarriageEntry {
     int16_t spouseRin = 0;  // 0: no spouse on record, shown as the blank name

@@ -1,15 +1,14 @@
 #include "report/print_stream_pdf.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
+#include <array>
+#include <cmath>
 #include <cstdint>
-#include <exception>
-#include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "base/code_page_437.h"
+#include "report/pdf_font.h"
+#include "report/pdf_text_pages.h"
 
 namespace kinfolio {
 
@@ -24,13 +23,13 @@ constexpr double leftEdge = 0.3 * pointsPerInch;
 constexpr double carriageWidth = 8.0 * pointsPerInch;
 constexpr double normalPitch = pointsPerInch / 10.0;
 constexpr double condensedPitch = pointsPerInch / 17.1;
+constexpr double condensedScale = condensedPitch / normalPitch;
 // The baseline of a line, below the top of the line.
 constexpr double baselineDrop = 9.5;
 // A little room for the rounding of the pitch sums, so that a full line still fits.
 constexpr double carriageSlack = 0.01;
 
 constexpr const char* fontFamily = "DejaVu Sans Mono";
-constexpr double probeSize = 12.0;
 
 constexpr unsigned char carriageReturn = 13;
 constexpr unsigned char lineFeed = 10;
@@ -44,69 +43,21 @@ constexpr int mostSkippedLines = 127;
 }  // namespace
 
 struct PrintStreamPdf::Renderer {
-    explicit Renderer(Sink out) : sink(std::move(out)) {
-        surface =
-            cairo_pdf_surface_create_for_stream(&Renderer::writeOut, this, sheetWidth, sheetHeight);
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kinfolio");
-        cr = cairo_create(surface);
-        layout = pango_cairo_create_layout(cr);
-        PangoContext* context = pango_layout_get_context(layout);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(context, FALSE);
-        pango_layout_set_font_description(layout, fontFor(context));
-        cairo_set_source_rgb(cr, 0, 0, 0);
-    }
-
-    ~Renderer() {
-        pango_font_description_free(font);
-        g_object_unref(layout);
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);  // finishes the document, unless finish() did
-    }
-
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
-    // The font at the size whose characters are one normal pitch wide.
-    PangoFontDescription* fontFor(PangoContext* context) {
-        font = pango_font_description_from_string(fontFamily);
-        pango_font_description_set_absolute_size(font, probeSize * PANGO_SCALE);
-        PangoFontMetrics* metrics = pango_context_get_metrics(context, font, nullptr);
-        const double width =
-            static_cast<double>(pango_font_metrics_get_approximate_char_width(metrics)) /
-            PANGO_SCALE;
-        pango_font_metrics_unref(metrics);
-        const double size = width > 0 ? probeSize * normalPitch / width : probeSize;
-        pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-        return font;
-    }
-
-    static cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int length) {
-        auto* self = static_cast<Renderer*>(closure);
-        if (self->failure) {
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        try {
-            self->sink(std::string_view(reinterpret_cast<const char*>(data), length));
-            return CAIRO_STATUS_SUCCESS;
-        } catch (...) {
-            self->failure = std::current_exception();
-            return CAIRO_STATUS_WRITE_ERROR;
+    explicit Renderer(Sink out)
+        : font(fontFamily),
+          pdf(std::move(out), font, fontSize(font), sheetWidth, sheetHeight, "Kinfolio") {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char32_t character = cp437ToUnicode(static_cast<uint8_t>(byte));
+            pdf.mapCode(static_cast<uint8_t>(byte), font.glyph(character), character);
         }
     }
 
-    void checkFailure() {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            throw std::runtime_error(std::string("PDF rendering failed: ") +
-                                     cairo_status_to_string(cairo_surface_status(surface)));
-        }
+    // The size at which the font's characters are one normal pitch wide, in whole 1/1024 points
+    // (the unit of font sizes in pango, which sets the same font elsewhere).
+    static double fontSize(const PdfFont& chosen) {
+        constexpr double sizeUnit = 1024.0;
+        const double width = chosen.advance(chosen.glyph('0'));
+        return width > 0 ? std::floor(normalPitch * 1000.0 / width * sizeUnit) / sizeUnit : 12.0;
     }
 
     void take(unsigned char byte) {
@@ -169,7 +120,7 @@ struct PrintStreamPdf::Renderer {
         if (run.empty()) {
             runColumn = column;
         }
-        appendUtf8(run, cp437ToUnicode(byte));
+        run += static_cast<char>(byte);
         column += pitch;
     }
 
@@ -181,8 +132,7 @@ struct PrintStreamPdf::Renderer {
     }
 
     void sendSheetOut() {
-        cairo_show_page(cr);
-        ++pages;
+        pdf.endPage();
         line = 0;
         sheetUsed = false;
     }
@@ -192,37 +142,24 @@ struct PrintStreamPdf::Renderer {
         if (run.empty()) {
             return;
         }
-        pango_layout_set_text(layout, run.data(), static_cast<int>(run.size()));
-        const double baseline =
-            static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
-        cairo_save(cr);
-        cairo_translate(cr, leftEdge + runColumn, line * lineHeight + baselineDrop - baseline);
-        if (condensed) {
-            cairo_scale(cr, condensedPitch / normalPitch, 1.0);
-        }
-        pango_cairo_show_layout(cr, layout);
-        cairo_restore(cr);
+        pdf.showText(leftEdge + runColumn, line * lineHeight + baselineDrop,
+                     condensed ? condensedScale : 1.0, run);
         run.clear();
         sheetUsed = true;
     }
 
     void finish() {
         flushRun();
-        if (sheetUsed || pages == 0) {
-            cairo_show_page(cr);
+        if (sheetUsed || pdf.pages() == 0) {
+            pdf.endPage();
         }
-        cairo_surface_finish(surface);
-        checkFailure();
+        pdf.finish();
     }
 
     enum class Parse { text, escape, skipCount };
 
-    Sink sink;
-    std::exception_ptr failure;
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
-    PangoLayout* layout = nullptr;
-    PangoFontDescription* font = nullptr;
+    PdfFont font;
+    PdfTextPages pdf;
 
     Parse parse = Parse::text;
     bool condensed = false;
@@ -230,14 +167,12 @@ struct PrintStreamPdf::Renderer {
     int line = 0;         // from 0 at the top of the sheet
     double column = 0.0;  // points right of the left edge of the carriage
     bool sheetUsed = false;
-    int pages = 0;
-    std::string run;  // UTF-8 text not yet drawn, starting at runColumn of the line
+    std::string run;  // characters not yet drawn, starting at runColumn of the line
     double runColumn = 0.0;
 };
 
-PrintStreamPdf::PrintStreamPdf(Sink sink) : renderer_(std::make_unique<Renderer>(std::move(sink))) {
-    renderer_->checkFailure();
-}
+PrintStreamPdf::PrintStreamPdf(Sink sink)
+    : renderer_(std::make_unique<Renderer>(std::move(sink))) {}
 
 PrintStreamPdf::~PrintStreamPdf() = default;
 
@@ -245,7 +180,6 @@ void PrintStreamPdf::write(std::string_view bytes) {
     for (char byte : bytes) {
         renderer_->take(static_cast<unsigned char>(byte));
     }
-    renderer_->checkFailure();
 }
 
 void PrintStreamPdf::finish() {
@@ -265,10 +199,3 @@ bool pdfPagesAvailable() {
 }
 
 }  // namespace kinfolio
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps the font configuration it has read until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif

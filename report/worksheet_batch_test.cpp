@@ -19,14 +19,11 @@
 #include "report/worksheet.h"
 #include "tests/support/generated_database.h"
 #include "tests/support/multiplying_family.h"
+#include "tests/support/test_database.h"
 #include "tests/support/test_helpers.h"
 
 namespace kinfolio {
 namespace {
-
-Database heldDatabase(const DatabaseImage& image) {
-    return Database::inMemory({image.individuals, image.marriages, image.names, image.notes});
-}
 
 struct BatchRun {
     std::string bytes;

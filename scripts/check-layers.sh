@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer above its own. The layers, lowest first:
-#   base < ui < platform < db < import < report, search < app < tools, tests, fuzz
+#   base < ui < platform < db < gedcom < import < export < report, search < app < tools, tests, fuzz
+# gedcom holds what the importer and the exporter share (tags, dates, lines); the export may
+# use what the database writer makes, to keep only what the import would not make again.
 # report and search stand side by side and do not include each other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +13,11 @@ rank() {
     ui) echo 1 ;;
     platform) echo 2 ;;
     db) echo 3 ;;
-    import) echo 4 ;;
-    report | search) echo 5 ;;
-    app) echo 6 ;;
+    gedcom) echo 4 ;;
+    import) echo 5 ;;
+    export) echo 6 ;;
+    report | search) echo 7 ;;
+    app) echo 8 ;;
     *) echo 9 ;;
   esac
 }
@@ -29,7 +33,7 @@ while IFS= read -r file; do
     [ -z "$included" ] && continue
     other=${included%%/*}
     if [ "$(rank "$other")" -gt "$own" ] ||
-      { [ "$own" -eq 5 ] && [ "$other" != "$layer" ] && [ "$(rank "$other")" -eq 5 ]; }; then
+      { [ "$own" -eq 7 ] && [ "$other" != "$layer" ] && [ "$(rank "$other")" -eq 7 ]; }; then
       echo "$file includes $included, a layer above or beside its own"
       failures=$((failures + 1))
     fi

@@ -21,12 +21,13 @@ set -euo pipefail
 # Each of these owns a file a build of the program and its tools reads or runs: the compiler,
 # cmake, make and pkg-config, the headers and libraries, scdoc and gzip for the manual pages.
 build_packages=(g++ cmake make pkgconf libncurses-dev libcups2-dev libicu-dev
-                libcairo2-dev libpango1.0-dev scdoc gzip)
+                libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev
+                scdoc gzip)
 # Not read by the build, but by the programs when they run: the font of the printed pages.
 run_packages=(fonts-dejavu-core)
 test_packages=(libgtest-dev googletest libbenchmark-dev
                cups-daemon cups-client cups-filters tmux locales
-               gramps libgedcom-perl qpdf poppler-utils default-jre-headless
+               gramps libgedcom-perl qpdf poppler-utils librsvg2-bin default-jre-headless
                clang libclang-rt-14-dev clang-format-16 clang-tidy-16
                g++-mingw-w64-x86-64 wine wine64
                dpkg-dev lintian strace chromium linkchecker)

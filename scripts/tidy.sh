@@ -48,7 +48,7 @@ EOF
 export tidy build root logs mingw_cxx
 check() {
     local group=$1 path=$2
-    local options=(-quiet "--header-filter=^$root/(base|ui|platform|db|import|report|search|app|tools|tests|fuzz)/")
+    local options=(-quiet "--header-filter=^$root/(base|ui|platform|db|gedcom|import|export|report|search|app|tools|tests|fuzz)/")
     local flags=()
     case $group in
         compiled) options+=(-p "$build") ;;

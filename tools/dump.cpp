@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,42 +58,25 @@ size_t shownRecords(const DumpFile& file, DatabaseFile kind) {
     }
 }
 
-// Appends up to count more bytes of the file to bytes; false when reading fails.
-bool readMore(std::FILE* in, std::vector<uint8_t>& bytes, size_t count) {
-    uint8_t buffer[65536];
-    while (count > 0) {
-        const size_t got = std::fread(buffer, 1, std::min(count, sizeof buffer), in);
-        if (got == 0) {
-            break;
+// The records of the file that are shown, and its size, read through the database's reader;
+// whatever lies past them is never read, however large the file is. A file that is missing or
+// cannot be read is shown as such.
+DumpFile loadFile(const Database& database, DatabaseFile kind, size_t length) {
+    DumpFile file{std::string(databaseFileNames[static_cast<size_t>(kind)]), {}, 0, false};
+    try {
+        const std::optional<DatabaseFileReader> reader = database.openIfPresent(kind, 1);
+        const int64_t size = reader ? reader->byteSize() : -1;
+        if (size < 0) {
+            return file;
         }
-        bytes.insert(bytes.end(), buffer, buffer + got);
-        count -= got;
+        file.size = static_cast<uintmax_t>(size);
+        file.bytes = reader->leadingBytes(databaseHeaderLength);
+        file.bytes = reader->leadingBytes(
+            std::min(shownRecords(file, kind) * length, static_cast<size_t>(size)));
+        file.present = true;
+    } catch (const ProgramError&) {
+        file.bytes.clear();
     }
-    return std::ferror(in) == 0;
-}
-
-// The records of the file that are shown, and its size; whatever lies past them is never read,
-// however large the file is.
-DumpFile loadFile(const std::string& directory, const std::string& name, DatabaseFile kind,
-                  size_t length) {
-    DumpFile file{name, {}, 0, false};
-    const std::string path = hostPath(directory + name);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return file;
-    }
-    file.size = std::filesystem::file_size(path, error);
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr || error) {
-        if (in != nullptr) {
-            std::fclose(in);
-        }
-        return file;
-    }
-    file.present = readMore(in, file.bytes, databaseHeaderLength);
-    const size_t shown = shownRecords(file, kind) * length;
-    file.present = file.present && readMore(in, file.bytes, shown - file.bytes.size());
-    std::fclose(in);
     return file;
 }
 
@@ -101,13 +84,7 @@ DumpFile loadFile(const std::string& directory, const std::string& name, Databas
 template <size_t length>
 std::array<uint8_t, length> recordOf(const DumpFile& file, int64_t number) {
     std::array<uint8_t, length> record{};
-    if (number < 1) {
-        return record;
-    }
-    const auto offset = static_cast<size_t>(number - 1) * length;
-    for (size_t i = 0; i < length && offset + i < file.bytes.size(); ++i) {
-        record[i] = file.bytes[offset + i];
-    }
+    copyRecord(file.bytes, static_cast<int32_t>(number), record);
     return record;
 }
 
@@ -286,12 +263,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const Database database(directory);
     const DumpFile individuals =
-        loadFile(directory, "INDIV2.DAT", DatabaseFile::individuals, individualRecordLength);
-    const DumpFile marriages =
-        loadFile(directory, "MARR2.DAT", DatabaseFile::marriages, marriageRecordLength);
-    const DumpFile names = loadFile(directory, "NAME2.DAT", DatabaseFile::names, nameNodeLength);
-    const DumpFile notes = loadFile(directory, "NOTES2.DAT", DatabaseFile::notes, noteBlockLength);
+        loadFile(database, DatabaseFile::individuals, individualRecordLength);
+    const DumpFile marriages = loadFile(database, DatabaseFile::marriages, marriageRecordLength);
+    const DumpFile names = loadFile(database, DatabaseFile::names, nameNodeLength);
+    const DumpFile notes = loadFile(database, DatabaseFile::notes, noteBlockLength);
     if (!individuals.present && !marriages.present && !names.present && !notes.present) {
         std::cerr << "kinfolio-dump: no database files in " << argv[1] << "\n";
         return 1;

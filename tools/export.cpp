@@ -18,8 +18,7 @@
 
 #include "base/program_error.h"
 #include "db/database.h"
-#include "import/database_reading.h"
-#include "import/gedcom_export.h"
+#include "export/gedcom_export.h"
 #include "platform/output_file.h"
 #include "platform/program_arguments.h"
 #include "platform/protected_files.h"
@@ -81,10 +80,10 @@ std::string outputFailure(const std::string& output, const kinfolio::StagedFileE
 
 // The export written to the standard output as it is made; false, with the failure, when a write
 // fails (what came before it is out already).
-bool exportToStandardOutput(const kinfolio::DatabaseImage& image, kinfolio::GedcomExport& exported,
+bool exportToStandardOutput(const kinfolio::Database& held, kinfolio::GedcomExport& exported,
                             std::string& failure) {
     bool written = true;
-    exported = kinfolio::exportGedcom(image, [&](std::string_view piece) {
+    exported = kinfolio::exportGedcom(held, [&](std::string_view piece) {
         if (written && std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
             failure = std::strerror(errno);
             written = false;
@@ -127,9 +126,17 @@ int exportDatabase(int argc, char** argv) {
     // From here on an interrupt ends the run at once, with its staged file removed.
     kinfolio::removeStagedOnSignals("kinfolio-export: interrupted; nothing written\n");
 
-    kinfolio::DatabaseImage image;
+    kinfolio::Database held;
     try {
-        image = kinfolio::readDatabaseImage(databaseDir);
+        // The files are opened in turn first, so that the failure named is that of the first file
+        // that fails, a missing one included (only the notes may be missing).
+        const kinfolio::Database onDisk(databaseDir);
+        for (const kinfolio::DatabaseFile file :
+             {kinfolio::DatabaseFile::individuals, kinfolio::DatabaseFile::marriages,
+              kinfolio::DatabaseFile::names}) {
+            onDisk.open(file, 1);
+        }
+        held = kinfolio::loadDatabase(databaseDir);
     } catch (const kinfolio::ProgramError& error) {
         std::cerr << "kinfolio-export: cannot read the database in " << argv[1] << ": "
                   << kinfolio::twoCasesWords(error).value_or(errorWords(error))
@@ -139,7 +146,7 @@ int exportDatabase(int argc, char** argv) {
     kinfolio::GedcomExport exported;
     if (output == "-") {
         std::string failure;
-        if (!exportToStandardOutput(image, exported, failure)) {
+        if (!exportToStandardOutput(held, exported, failure)) {
             std::cerr << "kinfolio-export: cannot write the standard output: " << failure << "\n";
             return 2;
         }
@@ -147,7 +154,7 @@ int exportDatabase(int argc, char** argv) {
         try {
             kinfolio::StagedFile file(output, database);
             exported =
-                kinfolio::exportGedcom(image, [&](std::string_view piece) { file.write(piece); });
+                kinfolio::exportGedcom(held, [&](std::string_view piece) { file.write(piece); });
             file.commit(kinfolio::StagedFile::Durability::durable);
         } catch (const kinfolio::StagedFileError& error) {
             std::cerr << "kinfolio-export: " << outputFailure(output, error)

@@ -1,7 +1,6 @@
 // The export's work: a generated database of 32,767 individuals with notes read once into memory
-// and written as a GEDCOM file, against the physical limits of the same run: one sequential read
-// of the four database files, and writing the same bytes from memory to the same file. Both
-// ratios are printed at the end.
+// and written as a GEDCOM file on one thread, against the physical limit of the same run: writing
+// the same bytes from memory to the same file. The ratio is printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -9,11 +8,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "db/database_files.h"
-#include "import/database_reading.h"
-#include "import/gedcom_export.h"
+#include "db/database.h"
+#include "export/gedcom_export.h"
 #include "tests/support/generated_database.h"
 #include "tools/support/bench_support.h"
 
@@ -69,7 +66,7 @@ class OutputFile {
 
 // The bytes of one export, made before the write alone is timed.
 const std::string& exportedBytes() {
-    static const std::string bytes = exportGedcom(readDatabaseImage(folder().databaseDir())).text;
+    static const std::string bytes = exportGedcom(loadDatabase(folder().databaseDir())).text;
     return bytes;
 }
 
@@ -79,35 +76,14 @@ void exportDatabase(benchmark::State& state) {
     folder();  // the database is written before the timing starts
     for (auto _ : state) {
         OutputFile file(state);
-        const GedcomExport exported =
-            exportGedcom(readDatabaseImage(folder().databaseDir()),
-                         [&](std::string_view text) { file.write(text); });
+        const GedcomExport exported = exportGedcom(
+            loadDatabase(folder().databaseDir()), [&](std::string_view text) { file.write(text); });
         file.close();
         if (!exported.problems.empty()) {
             state.SkipWithError("the generated database has problems");
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(exportedBytes().size()));
-}
-
-// The four files read from start to end, once each, in large blocks.
-void readDatabaseFiles(benchmark::State& state) {
-    std::vector<char> buffer(1 << 20);
-    for (auto _ : state) {
-        size_t total = 0;
-        for (std::string_view name : databaseFileNames) {
-            std::FILE* file = std::fopen(folder().file(name).c_str(), "rb");
-            if (file == nullptr) {
-                state.SkipWithError("a database file is missing");
-                break;
-            }
-            for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
-                total += got;
-            }
-            std::fclose(file);
-        }
-        benchmark::DoNotOptimize(total);
-    }
 }
 
 // The same bytes from memory into the same file, in one write.
@@ -122,14 +98,10 @@ void sameBytesFromMemory(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-// Each time of a single run of these varies by a tenth from run to run, the short read more, so
-// each is the median of several runs.
+// Each time of a single run of these varies by a tenth from run to run, so each is the median of
+// several runs.
 constexpr int repetitions = 9;
 BENCHMARK(exportDatabase)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(repetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(readDatabaseFiles)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(repetitions)
     ->ReportAggregatesOnly(true);
@@ -145,6 +117,5 @@ int main(int argc, char** argv) {
     const std::string work = "export of " + std::to_string(kinfolio::individuals) + " individuals";
     return kinfolio::runBenchmarks(
         argc, argv,
-        {{{"exportDatabase", work}, {"readDatabaseFiles", "one read of the four files"}, 30},
-         {{"exportDatabase", work}, {"sameBytesFromMemory", "the same bytes from memory"}, 0}});
+        {{{"exportDatabase", work}, {"sameBytesFromMemory", "the same bytes from memory"}, 12}});
 }

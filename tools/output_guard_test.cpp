@@ -163,9 +163,9 @@ TEST(ToolOutputs, ALinkIsWrittenThroughAndStaysALink) {
     const std::string db = shellQuoted(database.dir());
     const ShellRun expected = runShellCommand(shellQuoted(toolPath("export")) + " " + db + " -");
     ASSERT_EQ(expected.status, 0);
-    for (const std::string& command :
-         {shellQuoted(toolPath("export")) + " " + db + " ",
-          shellQuoted(toolPath("worksheets")) + " " + db + " --all --format utf8 -o "}) {
+    const std::string exportCommand = shellQuoted(toolPath("export")) + " " + db + " ";
+    for (const std::string& command : {exportCommand, shellQuoted(toolPath("worksheets")) + " " +
+                                                          db + " --all --format utf8 -o "}) {
         SCOPED_TRACE(command);
         writeFileBytes(output.file("real.txt"), "before");
         fs::create_symlink("real.txt", output.file("link.txt"));
@@ -175,7 +175,7 @@ TEST(ToolOutputs, ALinkIsWrittenThroughAndStaysALink) {
         ASSERT_EQ(contents.size(), 2U);
         EXPECT_EQ(contents.at("link.txt"), "-> real.txt");
         EXPECT_NE(contents.at("real.txt"), "before");
-        if (command.find("export") != std::string::npos) {
+        if (command == exportCommand) {
             EXPECT_EQ(contents.at("real.txt"), expected.output);
         }
         fs::remove(output.file("link.txt"));

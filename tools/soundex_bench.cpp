@@ -36,7 +36,7 @@ std::vector<std::string> largestStoreTexts() {
             text += syllables[(seed >> 16) % syllableCount];
         }
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
-        texts.insert(storedNameText(text));
+        texts.insert(storedSpelling(text));
     }
     return {texts.begin(), texts.end()};
 }
@@ -63,7 +63,7 @@ const BenchStore& benchStore() {
 void oneReadOfTheNameStore(benchmark::State& state) {
     const std::string databaseDir = benchStore().databaseDir();
     for (auto _ : state) {
-        const RecordFile file = openRecordFile(databaseDir + "NAME2.DAT", 21);
+        const RecordFile file = openRecordFile(databaseDir + "NAME2.DAT");
         const std::vector<uint8_t> bytes =
             readLeadingBytes(file, static_cast<size_t>(fileByteSize(file)));
         benchmark::DoNotOptimize(bytes.data());

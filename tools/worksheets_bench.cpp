@@ -1,6 +1,7 @@
 // The batch program's work: every worksheet of a database of 32,767 individuals as text into one
 // file, against the physical limit of the same run: writing the same bytes from memory to the
-// same file. The ratio of the two is printed at the end.
+// same file. The same worksheets as printed pages (PDF) are set against the text. The ratios are
+// printed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -66,14 +67,15 @@ const BenchFolder& folder() {
     return bench;
 }
 
-// One run of the batch program's work: the database into memory, every accepted RIN, the text
-// into a staged file put in place at the end. Gives the bytes written.
-std::string writeAllWorksheets(bool keepBytes) {
+// One run of the batch program's work: the database into memory, every accepted RIN, the
+// document into a staged file put in place at the end. Gives the bytes written.
+std::string writeAllWorksheets(bool keepBytes, BatchFormat format = BatchFormat::text) {
     BatchSettings settings;
     settings.database = loadDatabase(folder().databaseDir());
     settings.counts = readDatabaseCounts(settings.database);
     settings.includeNotes = true;
     settings.threads = batchThreads();
+    settings.format = format;
     std::string kept;
     StagedFile file(folder().file("worksheets.txt"), folder().databaseFiles());
     PrinterControl control;
@@ -102,6 +104,13 @@ void everyWorksheetAsText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(worksheetBytes().size()));
 }
 
+void everyWorksheetAsPdf(benchmark::State& state) {
+    folder();
+    for (auto _ : state) {
+        writeAllWorksheets(false, BatchFormat::pdf);
+    }
+}
+
 void sameBytesFromMemory(benchmark::State& state) {
     const std::string& bytes = worksheetBytes();
     for (auto _ : state) {
@@ -119,6 +128,10 @@ BENCHMARK(everyWorksheetAsText)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+BENCHMARK(everyWorksheetAsPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(sameBytesFromMemory)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
@@ -132,5 +145,8 @@ int main(int argc, char** argv) {
     return kinfolio::runBenchmarks(argc, argv,
                                    {{{"everyWorksheetAsText", "every worksheet as text"},
                                      {"sameBytesFromMemory", "the same bytes from memory"},
-                                     3}});
+                                     3},
+                                    {{"everyWorksheetAsPdf", "every worksheet as printed pages"},
+                                     {"everyWorksheetAsText", "every worksheet as text"},
+                                     20}});
 }

@@ -98,6 +98,30 @@ GrampsReading readWithGramps(const std::string& gedcomPath) {
     return reading;
 }
 
+GrampsReports grampsTextReports(const std::string& gedcomPath,
+                                const std::vector<std::string>& reportOptions) {
+    GrampsReports reports;
+    if (!commandRuns("command -v gramps")) {
+        reports.failure = std::string("gramps is not installed") + installHint;
+        return reports;
+    }
+    const TemporaryDirectory home;
+    std::string actions;
+    for (size_t i = 0; i < reportOptions.size(); ++i) {
+        actions += " -a report -p " + shellQuoted(reportOptions[i] + ",off=txt,of=" +
+                                                  home.file("report" + std::to_string(i) + ".txt"));
+    }
+    const ShellRun run = runShellCommand(
+        "cd " + shellQuoted(home.path) + " && env HOME=" + shellQuoted(home.path) +
+        " GRAMPSHOME=" + shellQuoted(home.path) + " LANG=C.UTF-8 gramps -y -C t -i " +
+        shellQuoted(absolutePath(gedcomPath)) + actions + " </dev/null");
+    reports.log = run.output;
+    for (size_t i = 0; i < reportOptions.size(); ++i) {
+        reports.texts.push_back(readFileBytes(home.file("report" + std::to_string(i) + ".txt")));
+    }
+    return reports;
+}
+
 GedcomPmVerdict validateWithGedcomPm(const std::string& gedcomPath) {
     GedcomPmVerdict verdict;
     if (!commandRuns("perl -MGedcom -e 1")) {

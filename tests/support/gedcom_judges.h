@@ -29,6 +29,18 @@ struct GrampsReading {
 // Imports the file into a fresh tree (its own GRAMPSHOME, removed afterwards) and exports it.
 GrampsReading readWithGramps(const std::string& gedcomPath);
 
+// Text reports Gramps wrote of a GEDCOM file, one for each option string asked for ("name=
+// ancestor_report,pid=I0012,maxgen=4,..."; the output file and format are added), all in one run
+// of Gramps on a fresh tree (its own GRAMPSHOME, removed afterwards).
+struct GrampsReports {
+    std::string failure;             // why Gramps could not be run; empty when it ran
+    std::string log;                 // everything Gramps printed
+    std::vector<std::string> texts;  // in the order of the options; empty where none was written
+};
+
+GrampsReports grampsTextReports(const std::string& gedcomPath,
+                                const std::vector<std::string>& reportOptions);
+
 // What Gedcom.pm said of a GEDCOM file.
 struct GedcomPmVerdict {
     std::string failure;  // why the module could not be run; empty when it ran

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/program_error.h"
+#include "db/database.h"
 #include "db/database_files.h"
 #include "db/packed_date.h"
 #include "import/database_writer.h"
@@ -32,6 +33,12 @@ inline std::vector<uint8_t> fileBytes(const std::string& path) {
 inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     writeFileBytes(path,
                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The four files of the writer's image as a database held in memory, as loadDatabase would read
+// them from a folder.
+inline Database heldDatabase(const DatabaseImage& image) {
+    return Database::inMemory({image.individuals, image.marriages, image.names, image.notes});
 }
 
 // A database written into its own directory. databaseDir is the prefix the readers take.

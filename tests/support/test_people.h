@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "db/packed_date.h"
 #include "import/database_writer.h"
@@ -16,6 +17,15 @@ inline PersonEntry testPerson(std::string given1, std::string surname, char sex 
     person.surname = std::move(surname);
     person.sex = sex;
     return person;
+}
+
+// A family of the husband and wife (RINs, 0 for none) and its children in sibling order.
+inline FamilyEntry testFamily(int32_t husband, int32_t wife, std::vector<int32_t> children) {
+    FamilyEntry family;
+    family.husband = husband;
+    family.wife = wife;
+    family.children = std::move(children);
+    return family;
 }
 
 inline PackedDate testDate(int day, int month, int year, int qualifier = qualifierNone) {

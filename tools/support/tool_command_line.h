@@ -42,6 +42,11 @@ std::string databaseFolder(std::string directory);
 // that may not be read, a damaged database).
 std::optional<std::string> systemFailureWords(ErrorCode code);
 
+// The words for any failure met while reading a database, for a tool that tells its user which:
+// those above, a missing file, one that may not be read, or a damaged database with the error's
+// number and meaning.
+std::string databaseFailureWords(const ProgramError& error);
+
 // The words for a database whose folder holds one of its files in two cases of its name (the
 // error names both, as the readers raise it); nothing for every other failure.
 std::optional<std::string> twoCasesWords(const ProgramError& error);

@@ -1,0 +1,48 @@
+#pragma once
+// Exporting a database as GEDCOM 5.5.1 (UTF-8, lineage-linked), for today's genealogy programs.
+//
+//   0 HEAD            SOUR KINFOLIO with VERS and NAME, SUBM @U1@, GEDC VERS 5.5.1 / FORM
+//                     LINEAGE-LINKED, CHAR UTF-8; then 0 @U1@ SUBM
+//   0 @I<RIN>@ INDI   NAME given1 given2 given3 /Surname/ with GIVN, SURN and NSFX (the title);
+//                     SEX M or F (U for any other byte); BIRT, CHR, DEAT, BURI with DATE (see
+//                     gedcom_export_date.h), AGE and PLAC; REFN (the ID); RIN; NOTE with CONT
+//                     for each line break and CONC within a line; FAMC; FAMS in chain order
+//   0 @F<n>@ FAM      HUSB, WIFE, CHIL in sibling order, MARR with DATE and PLAC, RIN
+// Places are the four levels joined with ", ", trailing empty levels dropped. Texts go from
+// code page 437 to UTF-8 through the program's table, "@" doubled.
+//
+// What the forms above do not carry is kept under underscore tags, in hex (gedcom/raw_tags.h).
+// Each is written only when its bytes are not all zero (or not carried). Deleted individuals are
+// left out; their RINs stay free. No line points to a record the file does not hold.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/database.h"
+
+namespace kinfolio {
+
+struct GedcomExport {
+    std::string text;         // empty when the text was handed on in pieces
+    int32_t individuals = 0;  // INDI records written
+    int32_t families = 0;     // FAM records written
+    // What could not be read or linked, one line each: "RIN 12: ...", "marriage 3: ...".
+    std::vector<std::string> problems;
+};
+
+// The export of a database (read into memory by loadDatabase, as a whole database is read once),
+// its text handed to takeText in pieces, in order, as it is made (the result's text stays empty),
+// so that a large file is written while it is made and never held whole.
+using ExportTextSink = std::function<void(std::string_view)>;
+GedcomExport exportGedcom(const Database& database, const ExportTextSink& takeText);
+
+// The same export with its text in the result.
+GedcomExport exportGedcom(const Database& database);
+
+// The version of the program, as the header names it.
+std::string_view exportVersion();
+
+}  // namespace kinfolio
