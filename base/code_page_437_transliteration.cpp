@@ -45,20 +45,13 @@ const NearestLatinTriple* tripleOf(std::u32string_view three) {
     return found != table.end() ? &*found : nullptr;
 }
 
-bool inRanges(std::span<const CharacterRange> ranges, char32_t character) {
-    const auto after = std::upper_bound(
-        ranges.begin(), ranges.end(), character,
-        [](char32_t value, const CharacterRange& range) { return value < range.first; });
-    return after != ranges.begin() && character <= std::prev(after)->last;
-}
-
 // ICU writes an ideograph's syllable apart from the letters of the run beside it.
 bool spacedApart(char32_t first, char32_t second) {
-    const bool firstIdeograph = inRanges(spacedIdeographRanges(), first);
-    const bool secondIdeograph = inRanges(spacedIdeographRanges(), second);
+    const bool firstIdeograph = inCharacterRanges(spacedIdeographRanges(), first);
+    const bool secondIdeograph = inCharacterRanges(spacedIdeographRanges(), second);
     return (firstIdeograph &&
-            (secondIdeograph || inRanges(spacedAfterIdeographRanges(), second))) ||
-           (secondIdeograph && inRanges(spacedBeforeIdeographRanges(), first));
+            (secondIdeograph || inCharacterRanges(spacedAfterIdeographRanges(), second))) ||
+           (secondIdeograph && inCharacterRanges(spacedBeforeIdeographRanges(), first));
 }
 
 // The code page 437 bytes for one run of characters the code page lacks: each character's
@@ -105,14 +98,6 @@ std::string nearestBytes(std::u32string_view run) {
         bytes.push_back('?');  // a run never vanishes without a trace
     }
     return bytes;
-}
-
-std::string utf8Of(std::u32string_view characters) {
-    std::string utf8;
-    for (char32_t character : characters) {
-        appendUtf8(utf8, character);
-    }
-    return utf8;
 }
 
 }  // namespace

@@ -4,18 +4,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/code_page_437.h"
 #include "base/unicode_tables.h"
 
 namespace kinfolio {
 
 namespace {
-
-bool inRanges(std::span<const CharacterRange> ranges, char32_t character) {
-    const auto after = std::upper_bound(
-        ranges.begin(), ranges.end(), character,
-        [](char32_t value, const CharacterRange& range) { return value < range.first; });
-    return after != ranges.begin() && character <= std::prev(after)->last;
-}
 
 uint8_t combiningClass(char32_t character) {
     const std::span<const CombiningClass> table = combiningClassTable();
@@ -104,12 +98,28 @@ size_t sequenceAt(std::string_view text, char32_t& character) {
 
 }  // namespace
 
+bool inCharacterRanges(std::span<const CharacterRange> ranges, char32_t character) {
+    const auto after = std::upper_bound(
+        ranges.begin(), ranges.end(), character,
+        [](char32_t value, const CharacterRange& range) { return value < range.first; });
+    return after != ranges.begin() && character <= std::prev(after)->last;
+}
+
+std::string utf8Of(std::u32string_view characters) {
+    std::string utf8;
+    utf8.reserve(characters.size());
+    for (char32_t character : characters) {
+        appendUtf8(utf8, character);
+    }
+    return utf8;
+}
+
 bool isLatinLetter(char32_t character) {
-    return inRanges(latinLetterRanges(), character);
+    return inCharacterRanges(latinLetterRanges(), character);
 }
 
 bool isForeignLetter(char32_t character) {
-    return inRanges(foreignLetterRanges(), character);
+    return inCharacterRanges(foreignLetterRanges(), character);
 }
 
 std::u32string composedCanonically(std::u32string_view text) {

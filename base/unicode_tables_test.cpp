@@ -85,14 +85,6 @@ std::string icuCp437(const std::string& utf8) {
     return bytes;
 }
 
-std::string utf8Of(std::u32string_view characters) {
-    std::string utf8;
-    for (char32_t c : characters) {
-        appendUtf8(utf8, c);
-    }
-    return utf8;
-}
-
 // Runs every text through both and reports the first few that differ.
 void expectSameAsIcu(const std::vector<std::string>& texts, const char* what) {
     int shown = 0;

@@ -237,15 +237,6 @@ std::optional<GedcomCharset> charsetNamed(const std::string& declared) {
     return std::nullopt;
 }
 
-std::string utf8Of(std::u32string_view text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (char32_t character : text) {
-        appendUtf8(utf8, character);
-    }
-    return utf8;
-}
-
 // UTF-16 of either order: a surrogate without its partner, or a last odd byte, is U+FFFD.
 GedcomText fromUtf16(std::string_view bytes, GedcomCharset charset) {
     GedcomText result;

@@ -17,9 +17,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "db/database_files.h"
@@ -199,6 +197,22 @@ std::string withoutEndSeparators(std::string target) {
     return target;
 }
 
+// The folder and every folder above it that is not there yet, by their names in the long form
+// where they are long; what failed, or nothing.
+std::string madeFolders(const std::string& folder) {
+    for (size_t end = folder.find_first_of("\\/", 1);; end = folder.find_first_of("\\/", end + 1)) {
+        const std::string prefix = folder.substr(0, end);
+        if (!prefix.empty() && prefix.back() != ':' && !isFolder(prefix) &&
+            CreateDirectoryW(widePath(prefix).c_str(), nullptr) == 0 &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            return failure("create", prefix, GetLastError());
+        }
+        if (end == std::string::npos) {
+            return {};
+        }
+    }
+}
+
 std::string writeImage(const FolderStepCheck& check, const std::string& folder,
                        const DatabaseImage& image) {
     const std::array<const std::vector<uint8_t>*, 4> contents = {
@@ -247,11 +261,8 @@ FolderWriteResult writeDatabaseFolder(const std::string& given, const DatabaseIm
             return result;
         }
         const std::string parent = parentOf(target);
-        std::error_code made;
-        std::filesystem::create_directories(
-            std::filesystem::path(std::u8string(parent.begin(), parent.end())), made);
-        if (made) {
-            result.problem = "cannot create " + parent + ": " + made.message();
+        if (std::string problem = madeFolders(parent); !problem.empty()) {
+            result.problem = problem;
             return result;
         }
         const std::string staged =

@@ -5,7 +5,8 @@
 // there they are read again from the wide command line (GetCommandLineW, CommandLineToArgvW)
 // and turned into UTF-8, so that a folder or file of any name can be named. On Windows the
 // standard streams are also put into binary mode, so that they carry the bytes the program
-// writes, as on POSIX systems.
+// writes, as on POSIX systems, and a drive that is not ready fails the call that asks for it
+// rather than waiting at a system dialog.
 
 #include <string>
 #include <vector>

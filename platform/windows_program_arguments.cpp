@@ -31,6 +31,9 @@ ProgramArguments::ProgramArguments(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // A drive with no disk in it (A:) fails the call that asks for it, which the program then
+    // names, instead of stopping the program at a system dialog that waits for a disk.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide != nullptr && count == argc) {

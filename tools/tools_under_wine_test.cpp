@@ -162,6 +162,23 @@ TEST_F(ToolsUnderWine, ImporterWritesTheLinuxBuildsDatabaseFiles) {
         EXPECT_TRUE(fs::exists(utf8Path(wine_.path + "/run/" + input.folder + "/INDIV2.DAT")))
             << input.folder;
     }
+    // Over a database already there; into a folder whose path is longer than MAX_PATH, made
+    // with the folders above it.
+    std::string deep;
+    for (int level = 0; level < 12; ++level) {
+        deep += "folder " + std::to_string(level) + " of a deep tree/";
+    }
+    ASSERT_GT(deep.size(), 260U);
+    for (const auto& [arguments, folder] :
+         {std::pair{std::vector<std::string>{"--replace", "world.ged", "家谱"},
+                    std::string("家谱")},
+          std::pair{std::vector<std::string>{"world.ged", deep + "db"}, deep + "db"}}) {
+        std::vector<std::string> written;
+        for (const std::string& name : databaseFiles) {
+            written.push_back(folder + "/" + name);
+        }
+        expectSameOnBoth("kinfolio-import", arguments, written, "kinfolio-import into " + folder);
+    }
 }
 
 TEST_F(ToolsUnderWine, ExportWorksheetsFindAndDumpGiveTheLinuxBuildsBytes) {
