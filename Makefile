@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 ASAN_CONFIGURE = cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKINFOLIO_SANITIZE=ON -DKINFOLIO_WERROR=$(WERROR) >/dev/null
 
 .PHONY: all deps deps-test build build-asan test demo install package bench fuzz format format-check tidy \
-	clean windows test-windows
+	clean windows test-windows windows-package
 
 all: build
 
@@ -37,6 +37,11 @@ test: build-asan
 windows: deps-test
 	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DKINFOLIO_WERROR=$(WERROR) >/dev/null
 	cmake --build build-windows -j $(JOBS)
+
+# The Windows installer and a zip of the same files (scripts/windows-package.sh):
+# build-windows/package/kinfolio-VERSION-windows-x64.msi and .zip.
+windows-package: windows
+	bash scripts/windows-package.sh build-windows
 
 # The test binary of the Windows build, run under wine by CTest, and the Linux build's tests
 # of kinfolio.exe under wine in tmux (scripts/windows-tests.sh).

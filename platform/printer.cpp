@@ -5,12 +5,13 @@
 
 namespace kinfolio {
 
-std::optional<JobFormat> jobFormatAskedByUser() {
+std::string_view jobKindAskedByUser() {
     const char* asked = std::getenv("KINFOLIO_PRINT");
-    if (asked == nullptr) {
-        return std::nullopt;
-    }
-    const std::string_view word(asked);
+    return asked == nullptr ? std::string_view() : std::string_view(asked);
+}
+
+std::optional<JobFormat> jobFormatAskedByUser() {
+    const std::string_view word = jobKindAskedByUser();
     if (word == "raw") {
         return JobFormat::raw;
     }

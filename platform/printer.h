@@ -32,6 +32,10 @@ class Printer {
     virtual JobFormat jobFormat() { return JobFormat::raw; }
 };
 
+// The word of KINFOLIO_PRINT, with which the user chooses the kind of job for every printer;
+// empty when it is not set.
+std::string_view jobKindAskedByUser();
+
 // The format the user asked for in KINFOLIO_PRINT ("raw" or "pdf"), which every printer of the
 // system takes in place of its own answer; nothing when it is not set or holds another word.
 std::optional<JobFormat> jobFormatAskedByUser();

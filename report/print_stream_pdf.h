@@ -2,20 +2,9 @@
 // The pages a 9-pin dot-matrix printer of the Epson and IBM families prints from a printer
 // stream, drawn as a PDF document with real, searchable text.
 //
-// The paper is continuous US Letter, 8.5 x 11 inches, 66 lines a sheet at 6 lines per inch; the
-// carriage is 8 inches wide with a quarter inch of paper left of it. The bytes the printer acts on:
-//   13 CR          back to the left edge
-//   10 LF          one line down (the column stays)
-//   12 FF          to the top of the next sheet, at the left edge
-//   15 SI          condensed print on: 17.1 characters per inch instead of 10
-//   18 DC2         condensed print off
-//   27 78 n        ESC N n, skip over the perforation: the last n lines of each sheet stay empty
-// Every other byte is a character of code page 437 (bytes 1 to 31 and 127 print their PC
-// symbols, byte 0 a blank), drawn in DejaVu Sans Mono; an escape byte that does not start the
-// sequence above prints its symbol. A character that does not fit into the carriage starts the
-// next line, and a line below the last one of a sheet is the first of the next sheet, as on
-// continuous paper. A sheet goes into the document when a character was printed on it or a form
-// feed sent it out; a document always has at least one page.
+// The pages are the sheets of base/print_stream_sheets.h: the paper, the bytes the printer acts
+// on and its breaks of lines and sheets are told there. The characters are drawn in DejaVu Sans
+// Mono; a document always has at least one page.
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,8 @@
 // The Windows build draws no PDF pages: fontconfig and harfbuzz, which set their text on Linux,
 // have no Windows build here. The tools refuse PDF on Windows before they make any
-// (pdfPagesAvailable), and the Windows printer (platform/windows_printer.h) takes the raw stream,
-// so this is reached only when a printer says otherwise; the worksheet then ends as a device fault.
+// (pdfPagesAvailable), and the Windows printer (platform/windows_printer.h) takes the stream
+// itself, raw or drawn through the printer's driver, so this is reached only when a printer says
+// otherwise; the worksheet then ends as a device fault.
 
 #include <string>
 #include <string_view>

@@ -29,7 +29,7 @@ test_packages=(libgtest-dev googletest libbenchmark-dev
                cups-daemon cups-client cups-filters tmux locales
                gramps libgedcom-perl qpdf poppler-utils librsvg2-bin default-jre-headless
                clang libclang-rt-14-dev clang-format-16 clang-tidy-16
-               g++-mingw-w64-x86-64 wine wine64
+               g++-mingw-w64-x86-64 wine wine64 wixl msitools zip ghostscript groff-base
                dpkg-dev lintian strace chromium linkchecker)
 
 usage() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the tests of the Windows build (build-windows by default) under wine through CTest, then
 # the tests of the Linux build (build-asan) that drive kinfolio.exe under wine in tmux: the
-# worksheet file and the printer job, compared with the Linux build's.
+# worksheet file and the printer jobs (raw, and drawn through wine's printer driver), compared
+# with the Linux build's.
 #
 # wine keeps its state in a prefix inside the build folder. Its first start (wineboot) and its
 # background server are started here, before CTest and detached from the tests' output:
@@ -30,5 +31,5 @@ wineboot --init </dev/null >/dev/null 2>&1
 
 # One at a time: wine keeps the printers it learns from the print service in its prefix.
 KINFOLIO_WINDOWS_BUILD="$PWD/$build" \
-  ctest --test-dir "$linux_build" --output-on-failure -R '^(ProgramUnderWine|ToolsUnderWine)\.'
+  ctest --test-dir "$linux_build" --output-on-failure -R '(^|/)(ProgramUnderWine[A-Za-z]*|ToolsUnderWine)\.'
 

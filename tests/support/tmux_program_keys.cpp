@@ -5,14 +5,14 @@
 namespace kinfolio {
 
 void openTypedLocation(TmuxSession& session, const std::string& folder,
-                       std::chrono::milliseconds firstScreen) {
+                       std::chrono::milliseconds firstScreen, bool compressedPrint) {
     ASSERT_TRUE(session.waitForText(11, "Where is the PAF database located?", firstScreen));
     EXPECT_NE(session.capture().rowText(6).find("* Kinfolio *"), std::string::npos);
     session.typeText("4");
     ASSERT_TRUE(session.waitForText(18, "Location of PAF database: "));
     session.typeText(folder + "\r");
     ASSERT_TRUE(session.waitForText(11, "Output to the printer will be:"));
-    session.typeText("2");
+    session.typeText(compressedPrint ? "1" : "2");
 }
 
 void askForRin1(TmuxSession& session) {

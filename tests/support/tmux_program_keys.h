@@ -13,10 +13,11 @@
 namespace kinfolio {
 
 // The title screen with the location menu over it: "4.  Other", the folder typed at the location
-// prompt, then "2.  Without compressed print". The identify menu comes next. firstScreen bounds
-// the wait for the program's first screen.
+// prompt, then "2.  Without compressed print" ("1.  With compressed print" when compressedPrint).
+// The identify menu comes next. firstScreen bounds the wait for the program's first screen.
 void openTypedLocation(TmuxSession& session, const std::string& folder,
-                       std::chrono::milliseconds firstScreen = tmuxDefaultTimeout);
+                       std::chrono::milliseconds firstScreen = tmuxDefaultTimeout,
+                       bool compressedPrint = false);
 
 // From the identify menu: "1.  Know RIN" and RIN 1, up to "Is this the individual?".
 void askForRin1(TmuxSession& session);
