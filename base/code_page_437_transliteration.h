@@ -3,7 +3,8 @@
 // character it holds stays as it is (é, ü, ß, Å), and only the ones it lacks are written as their
 // nearest Latin letters (ø as o, Ł as L, Œ as OE, Greek and Cyrillic words in Latin letters).
 //
-// The nearest letters come from ICU's "Any-Latin; Latin-ASCII" transliteration, applied to each
+// The nearest letters are those of ICU's "Any-Latin; Latin-ASCII" transliteration (kept in the
+// tables of base/unicode_tables.h, so every build gives the same bytes), applied to each
 // run of characters the code page lacks (so a Greek or Cyrillic word is taken as a whole; the
 // few Greek letters the code page has go with their word, and stay as they are in a word of
 // only those, such as "π" or "Σσ", which is how an exported text gives them). What

@@ -1,16 +1,13 @@
 #include "import/gedcom_encoding.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/ucnv.h>
-#include <unicode/unistr.h>
-#include <unicode/uscript.h>
-
 #include <array>
 #include <optional>
 #include <vector>
 
+#include "base/code_page_437.h"
 #include "base/text.h"
+#include "base/unicode_characters.h"
+#include "base/unicode_tables.h"
 
 namespace kinfolio {
 
@@ -71,60 +68,35 @@ bool isAnselMark(uint8_t byte) {
     return byte >= 0xE0 && anselMarks[byte - 0xE0] != undefined;
 }
 
-// The 256 characters of a one-byte set, from ICU's converter; U+FFFD where a byte has none.
-std::array<char32_t, 256> byteTable(const char* converterName) {
+// The 256 characters of a one-byte set; U+FFFD where a byte has none.
+std::array<char32_t, 256> byteTable(const std::array<char32_t, 128>& high) {
     std::array<char32_t, 256> table{};
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open(converterName, &status);
-    for (int byte = 0; byte < 256; ++byte) {
-        table[static_cast<size_t>(byte)] = byte < 0x80 ? static_cast<char32_t>(byte) : undefined;
-        if (byte < 0x80 || converter == nullptr) {
-            continue;
-        }
-        status = U_ZERO_ERROR;
-        ucnv_reset(converter);
-        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-        const char source = static_cast<char>(byte);
-        UChar target[4];
-        const int32_t length = ucnv_toUChars(converter, target, 4, &source, 1, &status);
-        if (U_SUCCESS(status) && length >= 1) {
-            UChar32 character = 0;
-            int32_t offset = 0;
-            U16_NEXT(target, offset, length, character);
-            table[static_cast<size_t>(byte)] = static_cast<char32_t>(character);
-        }
-    }
-    if (converter != nullptr) {
-        ucnv_close(converter);
+    for (size_t byte = 0; byte < 256; ++byte) {
+        table[byte] = byte < 0x80 ? static_cast<char32_t>(byte) : high[byte - 0x80];
     }
     return table;
 }
 
 const std::array<char32_t, 256>& ibmPcTable() {
-    static const std::array<char32_t, 256> table = byteTable("ibm-437");
+    static const std::array<char32_t, 256> table = byteTable(ibmPcHighCharacters());
     return table;
 }
 
 const std::array<char32_t, 256>& ansiTable() {
-    static const std::array<char32_t, 256> table = byteTable("windows-1252");
+    static const std::array<char32_t, 256> table = byteTable(ansiHighCharacters());
     return table;
 }
 
 struct Decoded {
-    icu::UnicodeString text;
+    std::u32string text;
     size_t undefinedBytes = 0;
     size_t strayMarks = 0;
     int latinLetters = 0;  // characters of bytes 128 and up that are Latin letters
     int otherCharacters = 0;
 };
 
-bool isLatinLetter(UChar32 character) {
-    UErrorCode status = U_ZERO_ERROR;
-    return u_isalpha(character) && uscript_getScript(character, &status) == USCRIPT_LATIN;
-}
-
-void count(Decoded& decoded, UChar32 character) {
-    if (character == static_cast<UChar32>(undefined)) {
+void count(Decoded& decoded, char32_t character) {
+    if (character == undefined) {
         ++decoded.undefinedBytes;
     } else if (isLatinLetter(character)) {
         ++decoded.latinLetters;
@@ -138,20 +110,20 @@ Decoded decodeOneByteSet(std::string_view bytes, const std::array<char32_t, 256>
     for (char byte : bytes) {
         const char32_t character = table[static_cast<uint8_t>(byte)];
         if (static_cast<uint8_t>(byte) >= 0x80) {
-            count(decoded, static_cast<UChar32>(character));
+            count(decoded, character);
         }
-        decoded.text.append(static_cast<UChar32>(character));
+        decoded.text.push_back(character);
     }
     return decoded;
 }
 
 Decoded decodeAnsel(std::string_view bytes) {
     Decoded decoded;
-    std::vector<UChar32> marks;
+    std::vector<char32_t> marks;
     for (char signedByte : bytes) {
         const auto byte = static_cast<uint8_t>(signedByte);
         if (isAnselMark(byte)) {
-            marks.push_back(static_cast<UChar32>(anselMarks[byte - 0xE0]));
+            marks.push_back(anselMarks[byte - 0xE0]);
             continue;
         }
         const char32_t character = anselCharacter(byte);
@@ -162,11 +134,9 @@ Decoded decodeAnsel(std::string_view bytes) {
                 decoded.otherCharacters += static_cast<int>(marks.size());
             } else {
                 // The letter first, then its marks: the order Unicode composes.
-                decoded.text.append(static_cast<UChar32>(character));
-                for (UChar32 mark : marks) {
-                    decoded.text.append(mark);
-                }
-                if (isLatinLetter(static_cast<UChar32>(character))) {
+                decoded.text.push_back(character);
+                decoded.text.append(marks.begin(), marks.end());
+                if (isLatinLetter(character)) {
                     ++decoded.latinLetters;
                 } else {
                     ++decoded.otherCharacters;
@@ -177,21 +147,14 @@ Decoded decodeAnsel(std::string_view bytes) {
             marks.clear();
         }
         if (byte >= 0x80 && character != dropped) {
-            count(decoded, static_cast<UChar32>(character));
+            count(decoded, character);
         }
         if (character != dropped) {
-            decoded.text.append(static_cast<UChar32>(character));
+            decoded.text.push_back(character);
         }
     }
     decoded.strayMarks += marks.size();
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_SUCCESS(status)) {
-        icu::UnicodeString composed = nfc->normalize(decoded.text, status);
-        if (U_SUCCESS(status)) {
-            decoded.text = composed;
-        }
-    }
+    decoded.text = composedCanonically(decoded.text);
     return decoded;
 }
 
@@ -204,20 +167,6 @@ Decoded decodeSet(std::string_view bytes, GedcomCharset charset) {
         default:
             return decodeOneByteSet(bytes, ansiTable());
     }
-}
-
-bool isWellFormedUtf8(std::string_view bytes) {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open("UTF-8", &status);
-    if (U_FAILURE(status)) {
-        return false;
-    }
-    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    std::vector<UChar> target(bytes.size() + 1);
-    ucnv_toUChars(converter, target.data(), static_cast<int32_t>(target.size()), bytes.data(),
-                  static_cast<int32_t>(bytes.size()), &status);
-    ucnv_close(converter);
-    return U_SUCCESS(status);
 }
 
 // The value of "1 CHAR ..." in the header, as written; lines may end in CR, LF or both.
@@ -288,22 +237,41 @@ std::optional<GedcomCharset> charsetNamed(const std::string& declared) {
     return std::nullopt;
 }
 
-std::string utf8Of(const icu::UnicodeString& text) {
-    std::string utf8;
-    text.toUTF8String(utf8);
-    return utf8;
-}
-
+// UTF-16 of either order: a surrogate without its partner, or a last odd byte, is U+FFFD.
 GedcomText fromUtf16(std::string_view bytes, GedcomCharset charset) {
     GedcomText result;
     result.charset = charset;
-    const char* name = charset == GedcomCharset::utf16LittleEndian ? "UTF-16LE" : "UTF-16BE";
-    icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), name);
-    if (text.startsWith(icu::UnicodeString(static_cast<UChar32>(0xFEFF)))) {
-        text.remove(0, 1);
+    const bool little = charset == GedcomCharset::utf16LittleEndian;
+    const auto unitAt = [&](size_t i) -> char32_t {
+        const auto first = static_cast<uint8_t>(bytes[i]);
+        const auto second = static_cast<uint8_t>(bytes[i + 1]);
+        return little ? static_cast<char32_t>(first | (second << 8))
+                      : static_cast<char32_t>((first << 8) | second);
+    };
+    std::u32string text;
+    text.reserve(bytes.size() / 2);
+    size_t i = 0;
+    while (i + 1 < bytes.size()) {
+        const char32_t unit = unitAt(i);
+        i += 2;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < bytes.size()) {
+            const char32_t next = unitAt(i);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                text.push_back(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        text.push_back(unit >= 0xD800 && unit <= 0xDFFF ? undefined : unit);
     }
-    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-        if (text.char32At(i) == static_cast<UChar32>(undefined)) {
+    if (i < bytes.size()) {
+        text.push_back(undefined);
+    }
+    if (!text.empty() && text.front() == 0xFEFF) {
+        text.erase(0, 1);
+    }
+    for (char32_t character : text) {
+        if (character == undefined) {
             ++result.undefinedBytes;
         }
     }

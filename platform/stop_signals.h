@@ -1,7 +1,8 @@
 #pragma once
 // The signals that ask a program to end: SIGINT (Ctrl-C), SIGTERM and SIGHUP (the terminal
 // went away). A program that has a file or folder half made catches them, so that it can remove
-// what it has not finished before it ends. POSIX programs only.
+// what it has not finished before it ends. On Windows Ctrl-C and Ctrl-Break count as SIGINT, the
+// closing of the console window, log-off and shutdown as SIGTERM.
 
 namespace kinfolio {
 

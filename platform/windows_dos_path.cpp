@@ -10,6 +10,35 @@
 
 namespace kinfolio {
 
+namespace {
+
+// A name of 248 characters or more (MAX_PATH less room for a file name) in the system's long form
+// (\\?\C:\... or
+// \\?\UNC\server\share\...), in which the wide calls take up to 32,767 characters; a
+// shorter name as it is. A relative name is made absolute first, as the long form must be.
+std::wstring inLongForm(std::wstring name) {
+    constexpr size_t longestDirectory = MAX_PATH - 12;  // room for an 8.3 name in the folder
+    if (name.size() < longestDirectory || name.starts_with(L"\\\\?\\")) {
+        return name;
+    }
+    const DWORD length = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (length == 0) {
+        return name;
+    }
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(name.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length) {
+        return name;
+    }
+    full.resize(written);
+    if (full.starts_with(L"\\\\")) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
 std::wstring wideName(std::string_view dosName) {
     std::wstring wide;
     wide.reserve(dosName.size());
@@ -17,7 +46,7 @@ std::wstring wideName(std::string_view dosName) {
         // Every code page 437 character lies in the basic plane: one UTF-16 unit each.
         wide.push_back(static_cast<wchar_t>(cp437ToUnicode(static_cast<uint8_t>(c))));
     }
-    return wide;
+    return inLongForm(std::move(wide));
 }
 
 std::wstring widePath(std::string_view hostPath) {
@@ -29,7 +58,7 @@ std::wstring widePath(std::string_view hostPath) {
     std::wstring wide(static_cast<size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, hostPath.data(), static_cast<int>(hostPath.size()), wide.data(),
                         length);
-    return wide;
+    return inLongForm(std::move(wide));
 }
 
 ErrorCode openFailureCode(DWORD error) {
@@ -48,6 +77,8 @@ ErrorCode openFailureCode(DWORD error) {
             return ErrorCode::permissionDenied;
         case ERROR_TOO_MANY_OPEN_FILES:
             return ErrorCode::tooManyFiles;
+        case ERROR_NOT_READY:
+            return ErrorCode::deviceUnavailable;
         case ERROR_INVALID_NAME:
         case ERROR_FILENAME_EXCED_RANGE:
         case ERROR_BAD_PATHNAME:

@@ -17,7 +17,8 @@
 namespace kinfolio {
 
 // The UTF-16 name for a code page 437 name, and for a path of this system as hostPath gives it
-// (UTF-8).
+// (UTF-8); a name of 248 characters or more in the long form (\\?\), which the wide calls take
+// up to 32,767 characters long.
 std::wstring wideName(std::string_view dosName);
 std::wstring widePath(std::string_view hostPath);
 

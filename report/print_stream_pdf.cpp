@@ -83,4 +83,8 @@ std::string printStreamPdf(std::string_view stream) {
     return document;
 }
 
+bool pdfPagesAvailable() {
+    return true;
+}
+
 }  // namespace kinfolio

@@ -37,4 +37,8 @@ class PrintStreamPdf {
 // The PDF document of a whole stream.
 std::string printStreamPdf(std::string_view stream);
 
+// Whether this build draws PDF pages: the Linux build does; the Windows build, which lacks the
+// libraries that set their text (fontconfig, harfbuzz), draws none (the tools refuse PDF there).
+bool pdfPagesAvailable();
+
 }  // namespace kinfolio

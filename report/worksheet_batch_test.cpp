@@ -15,6 +15,7 @@
 #include "db/individual_record.h"
 #include "import/database_writer.h"
 #include "report/file_target.h"
+#include "report/print_stream_pdf.h"
 #include "report/worksheet.h"
 #include "tests/support/generated_database.h"
 #include "tests/support/multiplying_family.h"
@@ -142,6 +143,9 @@ TEST(WorksheetBatch, WorksheetsLargerThanTheBoundGiveTheSameBytesInEveryForm) {
     for (const auto& [name, database] : databases) {
         for (const BatchFormat format :
              {BatchFormat::text, BatchFormat::utf8, BatchFormat::html, BatchFormat::pdf}) {
+            if (format == BatchFormat::pdf && !pdfPagesAvailable()) {
+                continue;  // the Windows build makes no PDF
+            }
             const BatchRun whole = runBatch(database, format, 1);
             ASSERT_EQ(whole.error, std::nullopt) << name;
             const std::string expected = withoutCreationDate(whole.bytes);

@@ -31,5 +31,5 @@ wineboot --init </dev/null >/dev/null 2>&1
 
 # One at a time: wine keeps the printers it learns from the print service in its prefix.
 KINFOLIO_WINDOWS_BUILD="$PWD/$build" \
-  ctest --test-dir "$linux_build" --output-on-failure -R '(^|/)ProgramUnderWine[A-Za-z]*\.'
+  ctest --test-dir "$linux_build" --output-on-failure -R '(^|/)(ProgramUnderWine[A-Za-z]*|ToolsUnderWine)\.'
 

@@ -27,6 +27,7 @@
 #include "db/packed_date.h"
 #include "db/record_coding.h"
 #include "platform/dos_path.h"
+#include "platform/program_arguments.h"
 #include "tools/support/tool_command_line.h"
 
 namespace {
@@ -230,6 +231,9 @@ void dumpNotes(const DumpFile& notes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
+    argc = utf8Arguments.argc();
+    argv = utf8Arguments.argv();
     constexpr ToolTexts texts{.name = "kinfolio-dump", .usage = "usage: kinfolio-dump DIR\n"};
     if (answerHelpOrVersion(commandWords(argc, argv), texts)) {
         return 0;

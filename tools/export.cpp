@@ -23,6 +23,7 @@
 #include "db/database.h"
 #include "export/gedcom_export.h"
 #include "platform/output_file.h"
+#include "platform/program_arguments.h"
 #include "platform/protected_files.h"
 #include "platform/signal_cleanup.h"
 #include "tools/support/tool_command_line.h"
@@ -197,6 +198,9 @@ int exportDatabase(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
+    argc = utf8Arguments.argc();
+    argv = utf8Arguments.argv();
     try {
         return exportDatabase(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include "base/code_page_437.h"
 #include "base/code_page_437_transliteration.h"
 #include "base/program_error.h"
+#include "platform/program_arguments.h"
 #include "search/individual_finder.h"
 #include "tools/support/tool_command_line.h"
 
@@ -125,6 +126,9 @@ std::string line(const FoundIndividual& individual) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
+    argc = utf8Arguments.argc();
+    argv = utf8Arguments.argv();
     const std::vector<std::string> words = commandWords(argc, argv);
     if (answerHelpOrVersion(words, texts)) {
         return exitFound;

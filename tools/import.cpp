@@ -5,8 +5,6 @@
 // Exit status: 0 when everything went in, 1 when the database was written with warnings, 2 when
 // nothing was written; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped the writing (the
 // folder is left as it was).
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -16,17 +14,21 @@
 #include <iostream>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/program_error.h"
+#include "base/utf8_path.h"
 #include "db/database_files.h"
 #include "import/database_folder.h"
 #include "import/database_writer.h"
 #include "import/gedcom_import.h"
 #include "import/gedcom_records.h"
 #include "platform/dos_path.h"
+#include "platform/input_file.h"
+#include "platform/program_arguments.h"
 #include "platform/stop_signals.h"
 #include "tools/support/tool_command_line.h"
 
@@ -50,16 +52,15 @@ std::string readWholeFile(const std::string& path, std::string& bytes) {
     const std::string most = kinfolio::groupedNumber(kinfolio::largestGedcomFile);
     const std::string tooLarge = "more than any family file a database can hold";
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
+    if (std::filesystem::is_directory(kinfolio::utf8Path(path), error)) {
         return "cannot read " + path + ": " + std::strerror(EISDIR);
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = kinfolio::openToRead(path);
     if (file == nullptr) {
         return "cannot read " + path + ": " + std::strerror(errno);
     }
-    struct stat status {};
-    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
-        const auto size = static_cast<uintmax_t>(status.st_size);
+    if (const std::optional<uintmax_t> known = kinfolio::regularFileSize(file)) {
+        const uintmax_t size = *known;
         if (size > kinfolio::largestGedcomFile) {
             std::fclose(file);
             return path + " is " + kinfolio::groupedNumber(static_cast<size_t>(size)) + " bytes, " +
@@ -181,6 +182,9 @@ void printRecovered(const kinfolio::FolderWriteResult& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
+    argc = utf8Arguments.argc();
+    argv = utf8Arguments.argv();
     const std::vector<std::string> words = kinfolio::commandWords(argc, argv);
     if (kinfolio::answerHelpOrVersion(words, texts)) {
         return 0;

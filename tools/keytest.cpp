@@ -1,4 +1,5 @@
-// kinfolio-keytest: checks the terminal console on a real terminal.
+// kinfolio-keytest: checks the program's console on a real terminal (the curses terminal) or a
+// Windows console window (the Win32 console).
 //
 // Draws the terminal check screen (a framed box, the code page 437 chart in every colour) and
 // shows the key code of every key pressed until q; Ctrl-G sounds the tone as well, Ins switches
@@ -16,11 +17,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 
-#include "platform/terminal_console.h"
+#include "platform/program_arguments.h"
+#include "platform/program_console.h"
 #include "tools/support/terminal_check_screen.h"
 #include "ui/key_codes.h"
 
@@ -32,7 +35,8 @@ constexpr int ctrlG = 7;  // the bell character: rings the tone
 
 int runCheck(QuitWay quitWay) {
     try {
-        kinfolio::TerminalConsole console;
+        const std::unique_ptr<kinfolio::Console> opened = kinfolio::openProgramConsole();
+        kinfolio::Console& console = *opened;
         kinfolio::drawTerminalCheckScreen(console);
         int keysRead = 0;
         bool blockCursor = false;
@@ -67,7 +71,7 @@ int runCheck(QuitWay quitWay) {
     } catch (const kinfolio::ProgramInterrupted& interruption) {
         std::printf("kinfolio-keytest: interrupted by signal %d\n", interruption.signalNumber);
         return 128 + interruption.signalNumber;
-    } catch (const kinfolio::TerminalUnavailable& unavailable) {
+    } catch (const kinfolio::ConsoleUnavailable& unavailable) {
         std::fprintf(stderr, "kinfolio-keytest: %s\n", unavailable.what());
         return 1;
     }
@@ -78,6 +82,9 @@ int runCheck(QuitWay quitWay) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
+    argc = utf8Arguments.argc();
+    argv = utf8Arguments.argv();
     QuitWay quitWay = QuitWay::normal;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];

@@ -1,6 +1,4 @@
 // kinfolio-site DIR OUTDIR: the whole database as a static family website.
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -12,7 +10,9 @@
 #include "db/database.h"
 #include "db/database_counts.h"
 #include "platform/output_file.h"
+#include "platform/program_arguments.h"
 #include "platform/signal_cleanup.h"
+#include "platform/standard_error.h"
 #include "report/site_folder.h"
 #include "report/site_writer.h"
 #include "tools/support/progress_bar.h"
@@ -117,6 +117,9 @@ int run(const std::string& directory, const std::string& outdir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
+    argc = utf8Arguments.argc();
+    argv = utf8Arguments.argv();
     const std::vector<std::string> words = commandWords(argc, argv);
     if (answerHelpOrVersion(words, texts)) {
         return exitDone;
@@ -134,6 +137,6 @@ int main(int argc, char** argv) {
         return exitUsage;
     }
     const std::string interrupted = "kinfolio-site: interrupted; no unfinished file is left\n";
-    removeStagedOnSignals(::isatty(STDERR_FILENO) == 1 ? "\r\x1b[K" + interrupted : interrupted);
+    removeStagedOnSignals(standardErrorIsTerminal() ? "\r\x1b[K" + interrupted : interrupted);
     return run(positional[0], positional[1]);
 }

@@ -1,14 +1,12 @@
 // kinfolio-worksheets DIR (--all | --rin LIST) [--notes] [--compressed]
 //     [--format text|utf8|pdf|html] (-o FILE | --split OUTDIR)
 // The worksheets of many individuals at once, in one file or one file each.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -16,12 +14,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "base/program_error.h"
+#include "base/utf8_path.h"
 #include "db/database.h"
 #include "platform/output_file.h"
+#include "platform/program_arguments.h"
 #include "platform/signal_cleanup.h"
+#include "platform/standard_error.h"
+#include "report/print_stream_pdf.h"
 #include "report/worksheet_batch.h"
 #include "tools/support/progress_bar.h"
 #include "tools/support/tool_command_line.h"
@@ -171,6 +174,11 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
             if (!format) {
                 return fail("unknown format " + words[i]);
             }
+            if (*format == BatchFormat::pdf && !pdfPagesAvailable()) {
+                std::cerr << "kinfolio-worksheets: PDF pages are made by the Linux build only; use "
+                             "--format text, utf8 or html\n";
+                return std::nullopt;
+            }
             arguments.format = *format;
         } else if (word == "-o") {
             arguments.outputFile = words[++i];
@@ -262,9 +270,12 @@ int writeWorksheets(const Arguments& arguments, const BatchSettings& settings,
     } else if (!arguments.outputFile.empty()) {
         writeFile(arguments.outputFile, rins);
     } else {
-        if (::mkdir(arguments.splitFolder.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::error_code made;
+        const std::filesystem::path folder = utf8Path(arguments.splitFolder);
+        if (!std::filesystem::create_directory(folder, made) && made) {
             throw OutputFailure{outputFailureWords(ProgramError(
-                errno == ENOENT ? ErrorCode::pathNotFound : ErrorCode::permissionDenied,
+                made == std::errc::no_such_file_or_directory ? ErrorCode::pathNotFound
+                                                             : ErrorCode::permissionDenied,
                 arguments.splitFolder))};
         }
         for (int32_t rin : rins) {
@@ -328,6 +339,9 @@ int run(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
+    argc = utf8Arguments.argc();
+    argv = utf8Arguments.argv();
     const std::vector<std::string> words = commandWords(argc, argv);
     if (answerHelpOrVersion(words, texts)) {
         return exitDone;
@@ -345,7 +359,7 @@ int main(int argc, char** argv) {
     // A progress bar on the terminal is cleared first.
     const std::string interrupted =
         "kinfolio-worksheets: interrupted; no unfinished file is left\n";
-    removeStagedOnSignals(::isatty(STDERR_FILENO) == 1 ? "\r\x1b[K" + interrupted : interrupted);
+    removeStagedOnSignals(standardErrorIsTerminal() ? "\r\x1b[K" + interrupted : interrupted);
     try {
         return run(*arguments);
     } catch (const std::bad_alloc&) {

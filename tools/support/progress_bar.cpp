@@ -1,15 +1,15 @@
 #include "tools/support/progress_bar.h"
 
-#include <unistd.h>
-
 #include <iostream>
+
+#include "platform/standard_error.h"
 
 namespace kinfolio {
 
 ProgressBar::ProgressBar(size_t total, std::string unit)
     : total_(total),
       unit_(std::move(unit)),
-      shown_(::isatty(STDERR_FILENO) == 1),
+      shown_(standardErrorIsTerminal()),
       start_(Clock::now()) {}
 
 ProgressBar::~ProgressBar() {

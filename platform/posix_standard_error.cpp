@@ -1,0 +1,11 @@
+#include <unistd.h>
+
+#include "platform/standard_error.h"
+
+namespace kinfolio {
+
+bool standardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
+}  // namespace kinfolio
