@@ -71,10 +71,21 @@ std::string icuCp437(const std::string& utf8) {
         bytes += runBytes.empty() ? "?" : runBytes;
         run.remove();
     };
+    // A word of another script all of whose letters the code page has keeps them.
+    int32_t heldWordEnd = 0;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
         const UChar32 c = text.char32At(i);
         const int byte = cp437ByteOf(c);
-        if (byte >= 0 && !icuForeignLetter(c)) {
+        if (i >= heldWordEnd && icuForeignLetter(c)) {
+            int32_t end = i;
+            bool held = true;
+            for (; end < text.length() && icuForeignLetter(text.char32At(end));
+                 end = text.moveIndex32(end, 1)) {
+                held = held && cp437ByteOf(text.char32At(end)) >= 0;
+            }
+            heldWordEnd = held ? end : i;
+        }
+        if (byte >= 0 && (!icuForeignLetter(c) || i < heldWordEnd)) {
             endRun();
             bytes += static_cast<char>(byte);
         } else {
