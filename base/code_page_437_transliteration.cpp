@@ -54,11 +54,11 @@ bool spacedApart(char32_t first, char32_t second) {
            (secondIdeograph && inCharacterRanges(spacedBeforeIdeographRanges(), first));
 }
 
-// The code page 437 bytes for one run of characters the code page lacks: each character's
-// nearest letters, as its neighbours change them (the triples and pairs of the tables, a mark after
-// its letter, an ideograph's syllables apart).
-std::string nearestBytes(std::u32string_view run) {
-    std::string bytes;
+// The nearest letters of one run of characters the code page lacks, as UTF-8: each character's
+// own, as its neighbours change them (the triples and pairs of the tables, a mark after its letter,
+// an ideograph's syllables apart). A character without an entry is its own nearest letter.
+std::string nearestLetters(std::u32string_view run) {
+    std::string letters;
     bool afterLetter = false;  // the character before is a letter, or a mark taken with one
     size_t i = 0;
     while (i < run.size()) {
@@ -66,7 +66,7 @@ std::string nearestBytes(std::u32string_view run) {
         const bool letter = isLatinLetter(character) || isForeignLetter(character);
         if (i + 2 < run.size()) {
             if (const NearestLatinTriple* triple = tripleOf(run.substr(i, 3))) {
-                bytes += triple->bytes;
+                letters += triple->letters;
                 afterLetter = letter;
                 i += 3;
                 continue;
@@ -74,7 +74,7 @@ std::string nearestBytes(std::u32string_view run) {
         }
         if (i + 1 < run.size()) {
             if (const NearestLatinPair* pair = pairOf(character, run[i + 1])) {
-                bytes += pair->bytes;
+                letters += pair->letters;
                 afterLetter = letter;
                 i += pair->both ? 2 : 1;
                 continue;
@@ -83,21 +83,41 @@ std::string nearestBytes(std::u32string_view run) {
         const NearestLatin* mark =
             afterLetter ? entryOf(nearestLatinAfterLetterTable(), character) : nullptr;
         if (mark != nullptr) {
-            bytes += mark->bytes;
+            letters += mark->letters;
         } else {
             const NearestLatin* nearest = entryOf(nearestLatinTable(), character);
-            bytes += nearest != nullptr ? nearest->bytes : "?";
+            if (nearest != nullptr) {
+                letters += nearest->letters;
+            } else {
+                appendUtf8(letters, character);
+            }
             afterLetter = letter;
         }
         if (i + 1 < run.size() && spacedApart(character, run[i + 1])) {
-            bytes += ' ';
+            letters += ' ';
         }
         ++i;
     }
-    if (bytes.empty()) {
+    return letters;
+}
+
+// The run as code page 437 bytes, and the characters that became "?".
+void writeRun(std::u32string_view run, std::string& bytes, std::u32string& unwritten) {
+    const std::u32string letters = lenientCharacters(nearestLetters(run));
+    if (letters.empty()) {
         bytes.push_back('?');  // a run never vanishes without a trace
+        unwritten.push_back(run.front());
+        return;
     }
-    return bytes;
+    for (const char32_t letter : letters) {
+        const int byte = cp437ByteOf(letter);
+        if (byte < 0) {
+            bytes.push_back('?');
+            unwritten.push_back(letter);
+        } else {
+            bytes.push_back(static_cast<char>(byte));
+        }
+    }
 }
 
 }  // namespace
@@ -105,6 +125,7 @@ std::string nearestBytes(std::u32string_view run) {
 Cp437Text transliterateToCp437(std::string_view utf8) {
     const std::u32string text = composedCanonically(lenientCharacters(utf8));
     Cp437Text result;
+    result.bytes.reserve(text.size());
     size_t runStart = 0;
     size_t runLength = 0;
     const auto endRun = [&] {
@@ -112,31 +133,20 @@ Cp437Text transliterateToCp437(std::string_view utf8) {
             return;
         }
         const std::u32string_view run = std::u32string_view(text).substr(runStart, runLength);
-        const std::string bytes = nearestBytes(run);
         Cp437Replacement replacement;
+        const size_t from = result.bytes.size();
+        writeRun(run, result.bytes, replacement.unwritten);
         replacement.original = utf8Of(run);
-        replacement.replacement = cp437ToUtf8(bytes);
+        replacement.replacement = cp437ToUtf8(std::string_view(result.bytes).substr(from));
         replacement.characters = runLength;
-        result.bytes += bytes;
         result.replacements.push_back(std::move(replacement));
         runLength = 0;
     };
-    // Up to where the letters of another script from here on all have a byte of the code page:
-    // such a word keeps its own bytes, and only a word that holds a letter the code page lacks
-    // goes to Latin as a whole.
-    size_t heldWordEnd = 0;
+    // Only the characters the code page lacks go to their nearest letters, a run of them at a
+    // time; every other character keeps its byte.
     for (size_t i = 0; i < text.size(); ++i) {
-        const char32_t character = text[i];
-        const int byte = cp437ByteOf(character);
-        if (i >= heldWordEnd && isForeignLetter(character)) {
-            size_t end = i;
-            bool held = true;
-            for (; end < text.size() && isForeignLetter(text[end]); ++end) {
-                held = held && cp437ByteOf(text[end]) >= 0;
-            }
-            heldWordEnd = held ? end : i;
-        }
-        if (byte >= 0 && (!isForeignLetter(character) || i < heldWordEnd)) {
+        const int byte = cp437ByteOf(text[i]);
+        if (byte >= 0) {
             endRun();
             result.bytes += static_cast<char>(byte);
         } else {

@@ -1,15 +1,16 @@
 #pragma once
 // Unicode text brought into code page 437 with as little loss as the code page allows: every
-// character it holds stays as it is (é, ü, ß, Å), and only the ones it lacks are written as their
-// nearest Latin letters (ø as o, Ł as L, Œ as OE, Greek and Cyrillic words in Latin letters).
+// character it holds is stored as its byte, whatever script it belongs to (é, ü, ß, Å, and the
+// Greek α, Σ, π of the code page), and only the ones it lacks are written as their nearest Latin
+// letters (ø as o, Ł as L, Œ as OE, λ as l, a Cyrillic word in Latin letters).
 //
 // The nearest letters are those of ICU's "Any-Latin; Latin-ASCII" transliteration (kept in the
-// tables of base/unicode_tables.h, so every build gives the same bytes), applied to each
-// run of characters the code page lacks (so a Greek or Cyrillic word is taken as a whole; the
-// few Greek letters the code page has go with their word, and stay as they are in a word of
-// only those, such as "π" or "Σσ", which is how an exported text gives them). What
-// has no Latin form at all (€, ™, signs and pictures) becomes "?". Every change is given back, so
-// the caller can say what was changed; nothing is replaced silently.
+// tables of base/unicode_tables.h, so every build gives the same bytes), applied to each run of
+// characters the code page lacks, as a whole: the characters of the code page around a run stay
+// as they are, whatever it becomes ("Θεσσαλονίκη" keeps its "Θεσσα"). What has no form in the code
+// page even as its nearest letters (€, ™, the ʿ that the Arabic ain becomes) is written as "?",
+// and named. Every change is given back, so the caller can say what was changed; nothing is
+// replaced silently.
 
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ struct Cp437Replacement {
     std::string original;
     std::string replacement;
     size_t characters = 0;  // the number of characters of the run
+    // The characters written as "?", in order: a character of the run that has no nearest
+    // letters, or a letter of its transliteration that the code page lacks (U+02BF for ain). A
+    // "?" that is the nearest letter itself (of a fullwidth question mark) is not among them.
+    std::u32string unwritten;
 };
 
 struct Cp437Text {

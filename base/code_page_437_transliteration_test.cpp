@@ -7,23 +7,39 @@
 namespace kinfolio {
 namespace {
 
+std::u32string unwrittenOf(const Cp437Text& text) {
+    std::u32string unwritten;
+    for (const Cp437Replacement& replacement : text.replacements) {
+        unwritten += replacement.unwritten;
+    }
+    return unwritten;
+}
+
 TEST(Cp437Transliteration, OnlyWhatTheCodePageLacksIsReplaced) {
     struct Row {
         std::string utf8;
         std::string stored;  // UTF-8 of the code page 437 bytes
         size_t replaced;     // characters replaced
+        std::u32string unwritten = {};
     };
     const std::vector<Row> rows = {
         {"Tübingen, Straße, Élise, Ñandú", "Tübingen, Straße, Élise, Ñandú", 0},
         {"Rønne", "Ronne", 1},
         {"Łódź", "Lódz", 2},
         {"Œuvre", "OEuvre", 1},
-        {"Ελένη Παπαδοπούλου", "Elene Papadopoulou", 17},
-        {"Aαz, π, ΣσΦ, µ", "Aαz, π, ΣσΦ, µ", 0},  // words of only letters the code page has
-        {"Σλ π", "Sl π", 2},
+        // Greek: the letters the code page has keep their bytes, in any word.
+        {"Θεσσα", "Θεσσα", 0},
+        {"Θεσσαλονίκη", "Θεσσαlonike", 6},
+        {"Ελένη Παπαδοπούλου", "Elene Pαπαδoπoulou", 12},
+        {"Aαz, π, ΣσΦ, µ, β", "Aαz, π, ΣσΦ, µ, ß", 0},
+        {"Σλ π", "Σl π", 1},
+        {"Ψυχή", "Psyche", 4},  // a run of letters the code page lacks goes as a whole
         {"Ольга", "Ol'ga", 5},
         {"e\u0301 and A\u030A", "é and Å", 0},  // composed first
-        {"12 € ™", "12 ? ?", 2},
+        // What has no form even as its nearest letters is "?", and named; a "?" of the text is not.
+        {"12 € ™?", "12 ? ??", 2, U"\u20AC\u2122"},
+        {"عيشة", "?ysht", 4, U"\u02BF"},
+        {"？", "?", 1},  // the fullwidth question mark's nearest letter is "?" itself
         {"tab\there", "tab\there", 0},
         {"caf\xE9", "café", 0},  // a stray byte read as Latin-1
     };
@@ -35,11 +51,60 @@ TEST(Cp437Transliteration, OnlyWhatTheCodePageLacksIsReplaced) {
             replaced += replacement.characters;
         }
         EXPECT_EQ(replaced, row.replaced) << row.utf8;
+        EXPECT_EQ(unwrittenOf(text), row.unwritten) << row.utf8;
     }
     const Cp437Text danish = transliterateToCp437("Rønne, Løkken");
     ASSERT_EQ(danish.replacements.size(), 2U);
     EXPECT_EQ(danish.replacements[0].original, "ø");
     EXPECT_EQ(danish.replacements[0].replacement, "o");
+}
+
+// The glyph of every byte (the program's own table) is that byte again, alone and between letters
+// of Latin, Greek and box-drawing words, whether those letters are of the code page or replaced:
+// what is written for a neighbour never takes the glyph with it. Bytes 0 to 31 are the exception:
+// their glyphs are signs (☺, ♥, ←) that a text holds as signs, never as the control bytes they
+// stand for on the screen, so the blank of byte 0 is a blank and each other one is written as a
+// character the code page holds from 32 up (or "?").
+TEST(Cp437Transliteration, EveryGlyphOfTheCodePageIsItsByteInAnyWord) {
+    const struct {
+        const char* name;
+        std::string before, after;  // UTF-8
+        std::string storedBefore, storedAfter;
+    } words[] = {
+        {"alone", "", "", "", ""},
+        {"Latin of the code page", "Mé", "ller", "Mé", "ller"},
+        {"Latin replaced", "Ø", "ł", "O", "l"},
+        {"Greek of the code page", "Θε", "σα", "Θε", "σα"},
+        {"Greek replaced", "Ελ", "νη", "El", "ne"},
+        {"Greek of both kinds", "Παπ", "δοπ", "Pαπ", "δoπ"},
+        {"box drawing of the code page", "╔═", "═╗", "╔═", "═╗"},
+        {"box drawing without a byte", "┏━", "━┓", "??", "??"},
+    };
+    for (const auto& word : words) {
+        SCOPED_TRACE(word.name);
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string glyph;
+            appendUtf8(glyph, cp437ToUnicode(static_cast<uint8_t>(byte)));
+            const Cp437Text text = transliterateToCp437(word.before + glyph + word.after);
+            const std::string before = utf8ToCp437(word.storedBefore);
+            const std::string after = utf8ToCp437(word.storedAfter);
+            ASSERT_GE(text.bytes.size(), before.size() + after.size()) << byte;
+            EXPECT_EQ(text.bytes.substr(0, before.size()), before) << byte;
+            EXPECT_EQ(text.bytes.substr(text.bytes.size() - after.size()), after) << byte;
+            const std::string stored =
+                text.bytes.substr(before.size(), text.bytes.size() - before.size() - after.size());
+            if (byte >= 32) {
+                EXPECT_EQ(stored, std::string(1, static_cast<char>(byte))) << "byte " << byte;
+            } else if (byte == 0) {
+                EXPECT_EQ(stored, " ");
+            } else {
+                ASSERT_FALSE(stored.empty()) << "byte " << byte;
+                for (const char c : stored) {
+                    EXPECT_GE(static_cast<uint8_t>(c), 32) << "byte " << byte;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // The Unicode data the importer needs, made once from ICU by scripts/unicode_tables_generator.cpp
 // and kept in base/unicode_tables.cpp, so that every build (also the Windows one, which has no
 // ICU) gives the same bytes:
-//   - the code page 437 bytes of the nearest Latin letters of each character ("Any-Latin;
-//     Latin-ASCII"), and the pairs of characters that are written differently side by side;
+//   - the nearest Latin letters ("Any-Latin; Latin-ASCII") of each character that code page 437
+//     lacks, and the pairs of such characters that are written differently side by side;
 //   - the canonical decompositions, compositions and combining classes, to compose text as NFC
 //     does;
 //   - which characters are letters of the Latin script or of another script;
@@ -16,17 +16,20 @@
 
 namespace kinfolio {
 
+// The letters are UTF-8, as ICU gives them: mostly ASCII, but some have no byte in the code page
+// (the ʿ of the Arabic ain), which the importer names when it writes "?" for them. A character
+// that ICU leaves as it is has no entry.
 struct NearestLatin {
     char32_t character;
-    const char* bytes;  // code page 437, '?' where ICU's letters have no byte; may be empty
+    const char* letters;  // may be empty
 };
 
-// Two characters of one run that ICU writes otherwise than one after the other: the bytes of
+// Two characters of one run that ICU writes otherwise than one after the other: the letters of
 // the first in front of the second (both false), or of the two together (both true).
 struct NearestLatinPair {
     char32_t first;
     char32_t second;
-    const char* bytes;
+    const char* letters;
     bool both;
 };
 
@@ -36,7 +39,7 @@ struct NearestLatinTriple {
     char32_t first;
     char32_t second;
     char32_t third;
-    const char* bytes;
+    const char* letters;
 };
 
 struct Composition {

@@ -51,11 +51,17 @@ icu::UnicodeString icuComposed(const icu::UnicodeString& text) {
     return icu::Normalizer2::getNFCInstance(status)->normalize(text, status);
 }
 
-// What the importer wrote with ICU itself: the text composed, each run of characters the code
-// page lacks (or of letters of another script) transliterated as a whole.
-std::string icuCp437(const std::string& utf8) {
-    const icu::UnicodeString text = icuComposed(icu::UnicodeString::fromUTF8(utf8));
+struct IcuWritten {
     std::string bytes;
+    std::u32string unwritten;  // the characters written as "?"
+};
+
+// What the importer wrote with ICU itself: the text composed, each run of characters the code
+// page lacks transliterated as a whole, every other character kept as its byte; a character of
+// the transliteration that the code page lacks is "?", as is a run that ICU leaves nothing of.
+IcuWritten icuCp437(const std::string& utf8) {
+    const icu::UnicodeString text = icuComposed(icu::UnicodeString::fromUTF8(utf8));
+    IcuWritten written;
     icu::UnicodeString run;
     const auto endRun = [&] {
         if (run.isEmpty()) {
@@ -63,51 +69,59 @@ std::string icuCp437(const std::string& utf8) {
         }
         icu::UnicodeString latin = run;
         icuLatin().transliterate(latin);
-        std::string runBytes;
+        if (latin.isEmpty()) {
+            written.bytes += '?';
+            written.unwritten.push_back(static_cast<char32_t>(run.char32At(0)));
+        }
         for (int32_t i = 0; i < latin.length(); i = latin.moveIndex32(i, 1)) {
             const int byte = cp437ByteOf(latin.char32At(i));
-            runBytes += byte < 0 ? '?' : static_cast<char>(byte);
+            written.bytes += byte < 0 ? '?' : static_cast<char>(byte);
+            if (byte < 0) {
+                written.unwritten.push_back(static_cast<char32_t>(latin.char32At(i)));
+            }
         }
-        bytes += runBytes.empty() ? "?" : runBytes;
         run.remove();
     };
-    // A word of another script all of whose letters the code page has keeps them.
-    int32_t heldWordEnd = 0;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
         const UChar32 c = text.char32At(i);
-        const int byte = cp437ByteOf(c);
-        if (i >= heldWordEnd && icuForeignLetter(c)) {
-            int32_t end = i;
-            bool held = true;
-            for (; end < text.length() && icuForeignLetter(text.char32At(end));
-                 end = text.moveIndex32(end, 1)) {
-                held = held && cp437ByteOf(text.char32At(end)) >= 0;
-            }
-            heldWordEnd = held ? end : i;
-        }
-        if (byte >= 0 && (!icuForeignLetter(c) || i < heldWordEnd)) {
+        if (const int byte = cp437ByteOf(c); byte >= 0) {
             endRun();
-            bytes += static_cast<char>(byte);
+            written.bytes += static_cast<char>(byte);
         } else {
             run.append(c);
         }
     }
     endRun();
-    return bytes;
+    return written;
 }
 
-// Runs every text through both and reports the first few that differ.
+std::string codePoints(std::u32string_view characters) {
+    std::ostringstream text;
+    for (const char32_t c : characters) {
+        text << " U+" << std::hex << std::uppercase << static_cast<uint32_t>(c);
+    }
+    return text.str();
+}
+
+// Runs every text through both and reports the first few that differ, in their bytes or in the
+// characters they name as written "?".
 void expectSameAsIcu(const std::vector<std::string>& texts, const char* what) {
     int shown = 0;
     size_t differing = 0;
     for (const std::string& text : texts) {
-        const std::string expected = icuCp437(text);
-        const std::string written = transliterateToCp437(text).bytes;
-        if (written != expected) {
+        const IcuWritten expected = icuCp437(text);
+        const Cp437Text written = transliterateToCp437(text);
+        std::u32string unwritten;
+        for (const Cp437Replacement& replacement : written.replacements) {
+            unwritten += replacement.unwritten;
+        }
+        if (written.bytes != expected.bytes || unwritten != expected.unwritten) {
             ++differing;
             if (shown++ < 10) {
-                ADD_FAILURE() << what << ": " << text << " is written as \"" << cp437ToUtf8(written)
-                              << "\", ICU gives \"" << cp437ToUtf8(expected) << "\"";
+                ADD_FAILURE() << what << ": " << text << " is written as \""
+                              << cp437ToUtf8(written.bytes) << "\"" << codePoints(unwritten)
+                              << ", ICU gives \"" << cp437ToUtf8(expected.bytes) << "\""
+                              << codePoints(expected.unwritten);
             }
         }
     }

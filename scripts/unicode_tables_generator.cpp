@@ -36,22 +36,19 @@ std::unique_ptr<icu::Transliterator> makeLatin() {
     return made;
 }
 
-std::string cp437Bytes(const icu::UnicodeString& text) {
-    std::string bytes;
-    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-        const UChar32 character = text.char32At(i);
-        const int byte = character >= 0 && character < 32
-                             ? character
-                             : unicodeToCp437(static_cast<char32_t>(character));
-        bytes += byte < 0 ? '?' : static_cast<char>(byte);
-    }
-    return bytes;
-}
-
+// ICU's letters for the run, as UTF-8.
 std::string latinOf(const icu::Transliterator& latin, const icu::UnicodeString& run) {
     icu::UnicodeString text = run;
     latin.transliterate(text);
-    return cp437Bytes(text);
+    std::string letters;
+    text.toUTF8String(letters);
+    return letters;
+}
+
+std::string utf8Of(UChar32 c) {
+    std::string letters;
+    icu::UnicodeString(c).toUTF8String(letters);
+    return letters;
 }
 
 std::string literal(const std::string& bytes) {
@@ -156,30 +153,28 @@ int main() {
               << "#include \"base/unicode_tables.h\"\n\n"
               << "namespace kinfolio {\n\n";
 
-    // Every character the run of a text can hold (one code page 437 lacks, or a letter of
-    // another script) whose letters are not just "?".
+    // Every character the run of a text can hold (one code page 437 lacks) that ICU changes.
     const auto inRun = [](UChar32 c) {
-        return c >= 0x80 && isCharacter(c) &&
-               (unicodeToCp437(static_cast<char32_t>(c)) < 0 || isForeignLetter(c));
+        return c >= 0x80 && isCharacter(c) && unicodeToCp437(static_cast<char32_t>(c)) < 0;
     };
     std::map<UChar32, std::string> nearest;
     for (UChar32 c = 0x80; c < 0x110000; ++c) {
         if (!inRun(c)) {
             continue;
         }
-        const std::string bytes = latinOf(*latin, icu::UnicodeString(c));
-        if (bytes != "?") {
-            nearest.emplace(c, bytes);
+        const std::string letters = latinOf(*latin, icu::UnicodeString(c));
+        if (letters != utf8Of(c)) {
+            nearest.emplace(c, letters);
         }
     }
     const auto single = [&](UChar32 c) {
         const auto found = nearest.find(c);
-        return found == nearest.end() ? std::string("?") : found->second;
+        return found == nearest.end() ? utf8Of(c) : found->second;
     };
     std::cout << "std::span<const NearestLatin> nearestLatinTable() {\n"
               << "    static constexpr NearestLatin table[] = {\n";
-    for (const auto& [character, bytes] : nearest) {
-        std::printf("        {0x%X, %s},\n", character, literal(bytes).c_str());
+    for (const auto& [character, letters] : nearest) {
+        std::printf("        {0x%X, %s},\n", character, literal(letters).c_str());
     }
     std::fflush(stdout);
     std::cout << "    };\n    return table;\n}\n\n";
@@ -202,16 +197,16 @@ int main() {
     }
     std::cout << "std::span<const NearestLatin> nearestLatinAfterLetterTable() {\n"
               << "    static constexpr NearestLatin table[] = {\n";
-    for (const auto& [character, bytes] : afterLetter) {
-        std::printf("        {0x%X, %s},\n", character, literal(bytes).c_str());
+    for (const auto& [character, letters] : afterLetter) {
+        std::printf("        {0x%X, %s},\n", character, literal(letters).c_str());
     }
     std::fflush(stdout);
     std::cout << "    };\n    return table;\n}\n\n";
     // What the pairs are held against: each character alone, or after its letter.
     const auto secondOf = [&](UChar32 first, UChar32 second) {
         const auto found = afterLetter.find(second);
-        const bool letter = isLatinLetter(first) || isForeignLetter(first);
-        return letter && found != afterLetter.end() ? found->second : single(second);
+        const bool afterALetter = isLatinLetter(first) || isForeignLetter(first);
+        return afterALetter && found != afterLetter.end() ? found->second : single(second);
     };
 
     // Characters that composition leaves as three (presentation forms of Hebrew): as ICU writes
@@ -236,9 +231,9 @@ int main() {
             triples.emplace(sequence, latinOf(*latin, composed));
         }
     }
-    for (const auto& [sequence, bytes] : triples) {
+    for (const auto& [sequence, letters] : triples) {
         std::printf("        {0x%X, 0x%X, 0x%X, %s},\n", sequence[0], sequence[1], sequence[2],
-                    literal(bytes).c_str());
+                    literal(letters).c_str());
     }
     std::fflush(stdout);
     std::cout << "    };\n    return table;\n}\n\n";
