@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 
 #include "base/code_page_437.h"
@@ -112,6 +113,12 @@ std::string utf8Of(std::u32string_view characters) {
         appendUtf8(utf8, character);
     }
     return utf8;
+}
+
+std::string codePointName(char32_t character) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+    return name;
 }
 
 bool isLatinLetter(char32_t character) {

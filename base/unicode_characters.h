@@ -26,6 +26,9 @@ std::u32string lenientCharacters(std::string_view utf8);
 // Characters as UTF-8.
 std::string utf8Of(std::u32string_view characters);
 
+// A character as Unicode names its value: "U+02BF", "U+1F600".
+std::string codePointName(char32_t character);
+
 // Whether the character lies in one of the ranges (sorted, as the tables give them).
 bool inCharacterRanges(std::span<const CharacterRange> ranges, char32_t character);
 

@@ -265,6 +265,10 @@ std::optional<int32_t> headerCountIn(std::string_view header) {
     }
 }
 
+std::vector<std::string> nameStoreTexts(const FamilyDatabase& database) {
+    return allTexts(database);
+}
+
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     checkDatabase(database);
     NameStoreImage store = buildNameStore(allTexts(database));

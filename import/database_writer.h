@@ -88,6 +88,10 @@ struct DatabaseImage {
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database);
 
+// The name and place texts of the database in the order the name store is given them, empty ones
+// too: where two differ only in case, the store keeps the first.
+std::vector<std::string> nameStoreTexts(const FamilyDatabase& database);
+
 // Record 1 of INDIV2.DAT or MARR2.DAT as the writer makes it: a blank, the count right-aligned in
 // ten characters, zero bytes.
 std::vector<uint8_t> headerRecord(size_t count, int recordLength);

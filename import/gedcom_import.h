@@ -75,6 +75,9 @@ struct GedcomImport {
     FamilyDatabase database;
     std::vector<ImportWarning> warnings;
     std::map<std::string, size_t> uncountedWarnings;  // by kind: those past keptWarningsPerKind
+    // Each item that a warning of the whole file sums up, one by one (every name stored in the
+    // spelling of another): for the full report; standard error gives only the warning.
+    std::vector<ImportWarning> details;
     std::vector<std::string> notes;   // what was done without loss: renumbering, deleted records
     std::vector<std::string> errors;  // when not empty, the file cannot be imported
 };

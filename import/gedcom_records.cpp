@@ -4,12 +4,15 @@
 #include <cctype>
 #include <set>
 
+#include "base/code_page_437.h"
 #include "base/code_page_437_transliteration.h"
 #include "base/text.h"
+#include "base/unicode_characters.h"
 #include "db/name_store.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/raw_tags.h"
 #include "import/ancestry_cycles.h"
+#include "import/shared_spellings.h"
 
 namespace kinfolio {
 
@@ -438,6 +441,16 @@ std::string storedText(ImportRun& run, int line, std::string_view utf8) {
                 replaced.examples.end()) {
             replaced.examples.push_back(example);
         }
+        for (const char32_t character : replacement.unwritten) {
+            const auto [index, first] =
+                replaced.unwrittenIndex.emplace(character, replaced.unwritten.size());
+            if (first) {
+                replaced.unwritten.push_back(
+                    {character, 0, line, replacement.original, replacement.replacement});
+            }
+            ++replaced.unwritten[index->second].count;
+            ++replaced.unwrittenCount;
+        }
     }
     return std::move(stored.bytes);
 }
@@ -453,6 +466,38 @@ std::string importedNameWord(ImportRun& run, int line, std::string_view utf8) {
     return text;
 }
 
+namespace {
+
+// What the warning adds for the characters written as "?", each named by its code point with the
+// first text it came from, so that such a "?" is told apart from a "?" of the file; empty when
+// there are none.
+std::string unwrittenCharacters(const ReplacedCharacters& replaced) {
+    if (replaced.unwrittenCount == 0) {
+        return "";
+    }
+    std::vector<std::string> named;
+    for (const UnwrittenCharacter& each : replaced.unwritten) {
+        if (named.size() == summaryExamples) {
+            break;
+        }
+        std::string shown;
+        appendUtf8(shown, each.character);
+        named.push_back(codePointName(each.character) + " \"" + shown + "\" (" +
+                        (each.count == 1 ? "" : groupedNumber(each.count) + " times, ") + "line " +
+                        std::to_string(each.firstLine) + ": \"" + each.original + "\" as \"" +
+                        each.replacement + "\")");
+    }
+    const bool one = replaced.unwrittenCount == 1;
+    return "; " + groupedNumber(replaced.unwrittenCount) +
+           (one ? " \"?\" is written for a character that has"
+                : " \"?\" are written for characters that have") +
+           " no form in code page 437, not even in " + (one ? "its" : "their") +
+           " nearest letters: " +
+           listed(named, replaced.unwritten.size());
+}
+
+}  // namespace
+
 void reportReplacedCharacters(ImportRun& run) {
     const ReplacedCharacters& replaced = run.replaced;
     if (replaced.count == 0) {
@@ -467,13 +512,15 @@ void reportReplacedCharacters(ImportRun& run) {
         run.result.errors.push_back("line " + std::to_string(replaced.firstLine) + ": " +
                                     groupedNumber(replaced.count) +
                                     " characters are not in code page 437, such as " + list +
+                                    unwrittenCharacters(replaced) +
                                     "; without --strict they are written as the nearest letters");
         return;
     }
     run.result.warnings.push_back(
         {"characters",
          groupedNumber(replaced.count) + " character" + (replaced.count == 1 ? " is" : "s are") +
-             " not in code page 437 and written as the nearest letters, such as " + list});
+             " not in code page 437 and written as the nearest letters, such as " + list +
+             unwrittenCharacters(replaced)});
 }
 
 std::string groupedNumber(size_t number) {
@@ -502,6 +549,7 @@ void buildImportedDatabase(const GedcomRecords& records, ImportRun& run) {
     keepMarriageOrder(records, run, missing, rins.numbers, marriages.numbers);
     reportAncestryCycles(records, run, rins.numbers, marriages.numbers);
     noteRenumbering(run, rins, marriages, records.people.size(), records.families.size());
+    reportSharedSpellings(records, rins.numbers, marriages.numbers, run);
     if (missing.count > 0) {
         run.result.warnings.push_back(
             {"link",

@@ -70,11 +70,23 @@ struct GedcomRecords {
     KeptRecords kept;  // the header and deleted records an exported file keeps as bytes
 };
 
+// A character written as "?": code page 437 lacks it even among the nearest letters (the € sign,
+// or the ʿ that the Arabic ain becomes).
+struct UnwrittenCharacter {
+    char32_t character = 0;
+    size_t count = 0;
+    int firstLine = 0;
+    std::string original, replacement;  // UTF-8: the first run it came from, and what was written
+};
+
 // The characters code page 437 lacked, over the whole file.
 struct ReplacedCharacters {
     size_t count = 0;
     int firstLine = 0;
     std::vector<std::pair<std::string, std::string>> examples;  // UTF-8: original, replacement
+    std::vector<UnwrittenCharacter> unwritten;                 // in the order first met
+    std::map<char32_t, size_t> unwrittenIndex;                 // into unwritten
+    size_t unwrittenCount = 0;
 };
 
 // One import under way: its result so far, how it was asked for and what it replaced.
@@ -97,7 +109,8 @@ std::string storedText(ImportRun& run, int line, std::string_view utf8);
 // name node (with a warning) and trimmed again after the cut.
 std::string importedNameWord(ImportRun& run, int line, std::string_view utf8);
 
-// The warning or, with options.strict, the error for the characters code page 437 lacked.
+// The warning or, with options.strict, the error for the characters code page 437 lacked; and
+// the warning that names, by code point, each character written as "?".
 void reportReplacedCharacters(ImportRun& run);
 
 // A count as messages write it: 32767 as "32,767".

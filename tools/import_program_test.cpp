@@ -84,18 +84,25 @@ class ImporterOnFiles : public ::testing::Test {
 };
 
 const std::string head = "0 HEAD\n1 CHAR UTF-8\n";
+// The "?" written for the ʿ of the Arabic ain and for the € sign are named, the "?" of the note is
+// not.
+const std::string unwritten =
+    "; 2 \"?\" are written for characters that have no form in code page 437, not even in their "
+    "nearest letters: U+02BF \"ʿ\" (line 8: \"عيشة\" as \"?ysht\"), U+20AC \"€\" (line 11: "
+    "\"€\" as \"?\")";
 const std::string twoPeople =
     "0 @I1@ INDI\n1 NAME Anna /Rønne/\n1 SEX F\n1 FAMS @F1@\n"
-    "0 @I2@ INDI\n1 NAME Łukasz /Ελένη/\n1 SEX M\n1 FAMS @F1@\n1 NOTE 12 €\n"
+    "0 @I2@ INDI\n1 NAME Łukasz عيشة /Ελένη/\n1 SEX M\n1 FAMS @F1@\n1 NOTE 12 € ?\n"
     "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n";
 
 TEST_F(ImporterOnFiles, CharactersCodePage437LacksAreToldOnceOrRefusedWhenStrict) {
     const ImportRun run = import(head + twoPeople + "0 TRLR\n");
     EXPECT_EQ(run.run.status, 1);
     EXPECT_EQ(run.output,
-              "DIR/in.ged: warning: 8 characters are not in code page 437 and written as the "
+              "DIR/in.ged: warning: 12 characters are not in code page 437 and written as the "
               "nearest letters, such as \"ø\" as \"o\", \"Ελένη\" as \"Elene\", \"Ł\" as \"L\", "
-              "\"€\" as \"?\"\n"
+              "\"عيشة\" as \"?ysht\", \"€\" as \"?\"" +
+                  unwritten + "\n"
               "Wrote 2 individuals and 1 marriage to DIR/db, with 1 warning\n");
     EXPECT_TRUE(written());
 
@@ -103,9 +110,11 @@ TEST_F(ImporterOnFiles, CharactersCodePage437LacksAreToldOnceOrRefusedWhenStrict
     const ImportRun strict = import(head + twoPeople + "0 TRLR\n", "--strict");
     EXPECT_EQ(strict.run.status, 2);
     EXPECT_EQ(strict.output,
-              "DIR/in.ged: line 4: 8 characters are not in code page 437, such as \"ø\" as "
-              "\"o\", \"Ελένη\" as \"Elene\", \"Ł\" as \"L\", \"€\" as \"?\"; without --strict "
-              "they are written as the nearest letters\n"
+              "DIR/in.ged: line 4: 12 characters are not in code page 437, such as \"ø\" as "
+              "\"o\", \"Ελένη\" as \"Elene\", \"Ł\" as \"L\", \"عيشة\" as \"?ysht\", \"€\" as "
+              "\"?\"" +
+                  unwritten +
+                  "; without --strict they are written as the nearest letters\n"
               "kinfolio-import: no database written: 1 error in DIR/in.ged\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"in.ged"});
 }
@@ -128,9 +137,10 @@ TEST_F(ImporterOnFiles, AFileCutShortIsRefusedUnlessForcedAndThenItsLostLinksAre
               "records after it are missing\n"
               "DIR/in.ged: warning: 2 links lead to records that are not in the file and are "
               "left out: @I3@ (line 15), @I4@ (line 16)\n"
-              "DIR/in.ged: warning: 8 characters are not in code page 437 and written as the "
+              "DIR/in.ged: warning: 12 characters are not in code page 437 and written as the "
               "nearest letters, such as \"ø\" as \"o\", \"Ελένη\" as \"Elene\", \"Ł\" as \"L\", "
-              "\"€\" as \"?\"\n"
+              "\"عيشة\" as \"?ysht\", \"€\" as \"?\"" +
+                  unwritten + "\n"
               "Wrote 2 individuals and 1 marriage to DIR/db, with 3 warnings\n");
     EXPECT_TRUE(written());
 }
