@@ -492,8 +492,7 @@ std::string unwrittenCharacters(const ReplacedCharacters& replaced) {
            (one ? " \"?\" is written for a character that has"
                 : " \"?\" are written for characters that have") +
            " no form in code page 437, not even in " + (one ? "its" : "their") +
-           " nearest letters: " +
-           listed(named, replaced.unwritten.size());
+           " nearest letters: " + listed(named, replaced.unwritten.size());
 }
 
 }  // namespace
@@ -517,10 +516,10 @@ void reportReplacedCharacters(ImportRun& run) {
         return;
     }
     run.result.warnings.push_back(
-        {"characters",
-         groupedNumber(replaced.count) + " character" + (replaced.count == 1 ? " is" : "s are") +
-             " not in code page 437 and written as the nearest letters, such as " + list +
-             unwrittenCharacters(replaced)});
+        {"characters", groupedNumber(replaced.count) + " character" +
+                           (replaced.count == 1 ? " is" : "s are") +
+                           " not in code page 437 and written as the nearest letters, such as " +
+                           list + unwrittenCharacters(replaced)});
 }
 
 std::string groupedNumber(size_t number) {

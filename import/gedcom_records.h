@@ -84,8 +84,8 @@ struct ReplacedCharacters {
     size_t count = 0;
     int firstLine = 0;
     std::vector<std::pair<std::string, std::string>> examples;  // UTF-8: original, replacement
-    std::vector<UnwrittenCharacter> unwritten;                 // in the order first met
-    std::map<char32_t, size_t> unwrittenIndex;                 // into unwritten
+    std::vector<UnwrittenCharacter> unwritten;                  // in the order first met
+    std::map<char32_t, size_t> unwrittenIndex;                  // into unwritten
     size_t unwrittenCount = 0;
 };
 

@@ -85,8 +85,8 @@ struct SpellingReport {
 
 std::string personWords(const PendingPerson& pending, const PersonEntry& person) {
     std::string name;
-    for (const std::string* part : {&person.given1, &person.given2, &person.given3,
-                                    &person.surname}) {
+    for (const std::string* part :
+         {&person.given1, &person.given2, &person.given3, &person.surname}) {
         if (!part->empty()) {
             name += (name.empty() ? "" : " ") + cp437ToUtf8(*part);
         }

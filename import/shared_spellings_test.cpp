@@ -46,31 +46,29 @@ TEST(SharedSpellings, NamesStoredInTheSpellingOfAnotherAreToldOnceAndListedOneBy
                   "Leroy), line 7), \"Dubois\" as \"DuBois\" (@I4@ (john Dubois), line 13), "
                   "\"john\" as \"John\" (@I4@ (john Dubois), line 13), ..."});
     const std::string kept = "\", the spelling given first";
-    EXPECT_EQ(texts(imported.details),
-              (std::vector<std::string>{
-                  "spelling: line 7: @I2@ (Ann Leroy): the surname \"Leroy\" is stored as \"LeRoy" +
-                      kept,
-                  "spelling: line 7: @I2@ (Ann Leroy): the birth place \"MONTANA\" is stored as "
-                  "\"Montana" +
-                      kept,
-                  "spelling: line 7: @I2@ (Ann Leroy): the birth place \"usa\" is stored as \"USA" +
-                      kept,
-                  "spelling: line 13: @I4@ (john Dubois): the surname \"Dubois\" is stored as "
-                  "\"DuBois" +
-                      kept,
-                  "spelling: line 13: @I4@ (john Dubois): the given name \"john\" is stored as "
-                  "\"John" +
-                      kept,
-                  "spelling: line 15: @I5@ (Mary LEROY): the surname \"LEROY\" is stored as "
-                  "\"LeRoy" +
-                      kept,
-                  // The people's texts are given to the name store before the marriages'.
-                  "spelling: line 22: @I6@ (Marc Leroy): the surname \"Leroy\" is stored as "
-                  "\"LeRoy" +
-                      kept,
-                  "spelling: line 17: @F1@: the marriage place \"france\" is stored as \"FRANCE" +
-                      kept,
-              }));
+    EXPECT_EQ(
+        texts(imported.details),
+        (std::vector<std::string>{
+            "spelling: line 7: @I2@ (Ann Leroy): the surname \"Leroy\" is stored as \"LeRoy" + kept,
+            "spelling: line 7: @I2@ (Ann Leroy): the birth place \"MONTANA\" is stored as "
+            "\"Montana" +
+                kept,
+            "spelling: line 7: @I2@ (Ann Leroy): the birth place \"usa\" is stored as \"USA" + kept,
+            "spelling: line 13: @I4@ (john Dubois): the surname \"Dubois\" is stored as "
+            "\"DuBois" +
+                kept,
+            "spelling: line 13: @I4@ (john Dubois): the given name \"john\" is stored as "
+            "\"John" +
+                kept,
+            "spelling: line 15: @I5@ (Mary LEROY): the surname \"LEROY\" is stored as "
+            "\"LeRoy" +
+                kept,
+            // The people's texts are given to the name store before the marriages'.
+            "spelling: line 22: @I6@ (Marc Leroy): the surname \"Leroy\" is stored as "
+            "\"LeRoy" +
+                kept,
+            "spelling: line 17: @F1@: the marriage place \"france\" is stored as \"FRANCE" + kept,
+        }));
 
     // What the warning says is what the database reads back.
     const TestDatabase database(imported.database);
@@ -78,15 +76,16 @@ TEST(SharedSpellings, NamesStoredInTheSpellingOfAnotherAreToldOnceAndListedOneBy
               "LeRoy");
     EXPECT_EQ(nameText(database.databaseDir, readIndividual(database.databaseDir, 4).given1),
               "John");
-    EXPECT_EQ(nameText(database.databaseDir,
-                       readMarriage(database.databaseDir, 1).marriagePlace[3]),
-              "FRANCE");
+    EXPECT_EQ(
+        nameText(database.databaseDir, readMarriage(database.databaseDir, 1).marriagePlace[3]),
+        "FRANCE");
 }
 
 TEST(SharedSpellings, OneSpellingOfEachTextGivesNoWarning) {
     const GedcomImport imported =
-        importGedcom(head + "0 @I1@ INDI\n1 NAME John /LeRoy/\n0 @I2@ INDI\n1 NAME Ann /LeRoy/\n"
-                            "0 @I3@ INDI\n1 NAME Jean /Leroi/\n0 TRLR\n");
+        importGedcom(head +
+                     "0 @I1@ INDI\n1 NAME John /LeRoy/\n0 @I2@ INDI\n1 NAME Ann /LeRoy/\n"
+                     "0 @I3@ INDI\n1 NAME Jean /Leroi/\n0 TRLR\n");
     ASSERT_EQ(imported.errors, std::vector<std::string>{});
     EXPECT_EQ(texts(imported.warnings), std::vector<std::string>{});
     EXPECT_EQ(texts(imported.details), std::vector<std::string>{});

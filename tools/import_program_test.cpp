@@ -102,8 +102,9 @@ TEST_F(ImporterOnFiles, CharactersCodePage437LacksAreToldOnceOrRefusedWhenStrict
               "DIR/in.ged: warning: 12 characters are not in code page 437 and written as the "
               "nearest letters, such as \"ø\" as \"o\", \"Ελένη\" as \"Elene\", \"Ł\" as \"L\", "
               "\"عيشة\" as \"?ysht\", \"€\" as \"?\"" +
-                  unwritten + "\n"
-              "Wrote 2 individuals and 1 marriage to DIR/db, with 1 warning\n");
+                  unwritten +
+                  "\n"
+                  "Wrote 2 individuals and 1 marriage to DIR/db, with 1 warning\n");
     EXPECT_TRUE(written());
 
     fs::remove_all(directory_.file("db"));
@@ -115,7 +116,7 @@ TEST_F(ImporterOnFiles, CharactersCodePage437LacksAreToldOnceOrRefusedWhenStrict
               "\"?\"" +
                   unwritten +
                   "; without --strict they are written as the nearest letters\n"
-              "kinfolio-import: no database written: 1 error in DIR/in.ged\n");
+                  "kinfolio-import: no database written: 1 error in DIR/in.ged\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"in.ged"});
 }
 
@@ -140,8 +141,9 @@ TEST_F(ImporterOnFiles, AFileCutShortIsRefusedUnlessForcedAndThenItsLostLinksAre
               "DIR/in.ged: warning: 12 characters are not in code page 437 and written as the "
               "nearest letters, such as \"ø\" as \"o\", \"Ελένη\" as \"Elene\", \"Ł\" as \"L\", "
               "\"عيشة\" as \"?ysht\", \"€\" as \"?\"" +
-                  unwritten + "\n"
-              "Wrote 2 individuals and 1 marriage to DIR/db, with 3 warnings\n");
+                  unwritten +
+                  "\n"
+                  "Wrote 2 individuals and 1 marriage to DIR/db, with 3 warnings\n");
     EXPECT_TRUE(written());
 }
 
