@@ -179,12 +179,17 @@ PdfTextPages::PdfTextPages(Sink sink, const PdfFont& font, double fontSize, doub
               std::string& packed = compressors_->room[worker];
               packed.clear();
               Compressor& compressor = compressors_->compressors[worker];
-              forEachPage(block, [&](std::string_view page) {
-                  const size_t start = packed.size();
-                  appendPageLength(packed, 0);
-                  compressor.append(page, packed);
-                  setPageLength(packed, start, packed.size() - start - pageLengthBytes);
-              });
+              try {
+                  forEachPage(block, [&](std::string_view page) {
+                      const size_t start = packed.size();
+                      appendPageLength(packed, 0);
+                      compressor.append(page, packed);
+                      setPageLength(packed, start, packed.size() - start - pageLengthBytes);
+                  });
+              } catch (...) {
+                  block.clear();  // no page of the block goes into the document
+                  throw;
+              }
               block.swap(packed);
           },
           [this](std::string& packed) { writePages(packed); }) {
