@@ -35,11 +35,29 @@ class SheetCollector : public PrintStreamSheets::Drawer {
     std::vector<std::vector<PrintedRun>> sheets_;
 };
 
+// Whether the printer acts on the byte rather than printing it (outside an escape sequence).
+constexpr bool isControlByte(unsigned char byte) {
+    return byte == carriageReturn || byte == lineFeed || byte == formFeed || byte == shiftIn ||
+           byte == deviceControl2 || byte == escape;
+}
+
 }  // namespace
 
 void PrintStreamSheets::write(std::string_view bytes) {
-    for (char byte : bytes) {
-        take(static_cast<unsigned char>(byte));
+    size_t i = 0;
+    while (i < bytes.size()) {
+        if (parse_ == Parse::text) {
+            size_t end = i;
+            while (end < bytes.size() && !isControlByte(static_cast<unsigned char>(bytes[end]))) {
+                ++end;
+            }
+            if (end > i) {
+                print(bytes.substr(i, end - i));
+                i = end;
+                continue;
+            }
+        }
+        take(static_cast<unsigned char>(bytes[i++]));
     }
 }
 
@@ -101,19 +119,29 @@ void PrintStreamSheets::take(unsigned char byte) {
 }
 
 void PrintStreamSheets::print(unsigned char byte) {
+    const char character = static_cast<char>(byte);
+    print(std::string_view(&character, 1));
+}
+
+void PrintStreamSheets::print(std::string_view characters) {
     const double pitch = condensed_ ? printed_sheet::condensedPitch : printed_sheet::normalPitch;
-    if (column_ + pitch > printed_sheet::carriageWidth + carriageSlack) {
-        flushRun();
-        column_ = 0;
-        nextLine();
+    size_t start = 0;  // the characters from here on are not on the run yet
+    for (size_t i = 0; i < characters.size(); ++i) {
+        if (column_ + pitch > printed_sheet::carriageWidth + carriageSlack) {
+            run_.text.append(characters.substr(start, i - start));
+            start = i;
+            flushRun();
+            column_ = 0;
+            nextLine();
+        }
+        if (run_.text.empty() && start == i) {
+            run_.line = line_;
+            run_.column = column_;
+            run_.condensed = condensed_;
+        }
+        column_ += pitch;
     }
-    if (run_.text.empty()) {
-        run_.line = line_;
-        run_.column = column_;
-        run_.condensed = condensed_;
-    }
-    run_.text += static_cast<char>(byte);
-    column_ += pitch;
+    run_.text.append(characters.substr(start));
 }
 
 void PrintStreamSheets::nextLine() {

@@ -66,6 +66,8 @@ class PrintStreamSheets {
   private:
     void take(unsigned char byte);
     void print(unsigned char byte);
+    // Characters one after the other, none a byte the printer acts on.
+    void print(std::string_view characters);
     void nextLine();
     void sendSheetOut();
     void flushRun();

@@ -6,13 +6,14 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kinfolio {
 
 namespace {
 
-// Blocks a thread may make ahead of the one the caller takes.
+// Blocks under way for each thread: handed over and not yet taken.
 constexpr size_t blocksAheadPerThread = 2;
 
 // The text of one block and how its making ended; block b lives in slot b % slots.size().
@@ -22,39 +23,40 @@ struct Slot {
     bool ready = false;
 };
 
-struct Blocks {
-    using Make = std::function<void(unsigned, size_t, std::string&)>;
-    Blocks(const Make& maker, size_t blocks, size_t ahead)
-        : make(maker), count(blocks), slots(ahead) {}
+}  // namespace
 
-    const Make& make;
-    size_t count;
+struct OrderedBlocks::State {
+    State(Make maker, Take taker, size_t ahead)
+        : make(std::move(maker)), take(std::move(taker)), slots(ahead) {}
+
+    Make make;
+    Take take;
     std::vector<Slot> slots;
+    std::vector<std::thread> threads;  // none: every block is made on the caller's thread
     std::mutex mutex;
-    // Each wakes only the threads that can go on: a slot freed one thread that makes blocks, the
-    // block the caller waits for the caller.
-    std::condition_variable slotFree;
+    // Each wakes only the threads that can go on: a block handed over one thread that makes
+    // blocks, the block the caller waits for the caller.
+    std::condition_variable handedOver;
     std::condition_variable blockReady;
+    size_t handed = 0;  // blocks handed over
     size_t nextToMake = 0;
     size_t taken = 0;  // blocks the caller has taken; their slots are free again
     bool stop = false;
 
-    // One thread's part: the next block whose slot is free, until every block is made.
+    Slot& slotOf(size_t block) { return slots[block % slots.size()]; }
+
+    // One thread's part: the next block handed over, until the caller stops them.
     void makeBlocks(unsigned worker) {
         std::unique_lock lock(mutex);
         for (;;) {
-            slotFree.wait(lock, [this] {
-                return stop || nextToMake >= count || nextToMake < taken + slots.size();
-            });
-            if (stop || nextToMake >= count) {
+            handedOver.wait(lock, [this] { return stop || nextToMake < handed; });
+            if (stop) {
                 return;
             }
             const size_t block = nextToMake++;
-            Slot& slot = slots[block % slots.size()];
+            Slot& slot = slotOf(block);
             // Nobody else touches the slot until it is ready.
             lock.unlock();
-            slot.bytes.clear();
-            slot.failure = nullptr;
             try {
                 make(worker, block, slot.bytes);
             } catch (...) {
@@ -67,87 +69,110 @@ struct Blocks {
             }
         }
     }
-};
 
-// Stops the threads and waits for them, however the caller leaves.
-struct Joiner {
-    Blocks& blocks;
-    std::vector<std::thread> threads;
-
-    ~Joiner() {
+    // The oldest block not yet taken, once it is made.
+    void takeOldest() {
+        Slot& slot = slotOf(taken);
         {
-            const std::lock_guard lock(blocks.mutex);
-            blocks.stop = true;
+            std::unique_lock lock(mutex);
+            blockReady.wait(lock, [&slot] { return slot.ready; });
         }
-        blocks.slotFree.notify_all();
-        for (std::thread& thread : threads) {
-            thread.join();
+        // The slot is the caller's until the next block is handed over into it.
+        take(slot.bytes);
+        const std::exception_ptr failure = std::exchange(slot.failure, nullptr);
+        {
+            const std::lock_guard lock(mutex);
+            slot.ready = false;
+            ++taken;
         }
-    }
-};
-
-// Every block on the caller's thread, one after the other.
-void makeOneAfterAnother(size_t count, const Blocks::Make& make,
-                         const std::function<void(std::string& bytes)>& take) {
-    std::string bytes;
-    for (size_t block = 0; block < count; ++block) {
-        bytes.clear();
-        std::exception_ptr failure;
-        try {
-            make(0, block, bytes);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        take(bytes);
         if (failure) {
             std::rethrow_exception(failure);
         }
     }
-}
 
-void takeInOrder(Blocks& blocks, const std::function<void(std::string& bytes)>& take) {
-    for (size_t block = 0; block < blocks.count; ++block) {
-        Slot& slot = blocks.slots[block % blocks.slots.size()];
+    bool oldestReady() {
+        const std::lock_guard lock(mutex);
+        return taken < handed && slotOf(taken).ready;
+    }
+
+    void stopThreads() {
         {
-            std::unique_lock lock(blocks.mutex);
-            blocks.blockReady.wait(lock, [&slot] { return slot.ready; });
+            const std::lock_guard lock(mutex);
+            stop = true;
         }
-        // The slot is the caller's until it is given back below.
-        take(slot.bytes);
-        if (slot.failure) {
-            std::rethrow_exception(slot.failure);
+        handedOver.notify_all();
+        for (std::thread& thread : threads) {
+            thread.join();
         }
-        {
-            const std::lock_guard lock(blocks.mutex);
-            slot.ready = false;
-            ++blocks.taken;
+        threads.clear();
+    }
+};
+
+OrderedBlocks::OrderedBlocks(unsigned threads, Make make, Take take)
+    : state_(std::make_unique<State>(std::move(make), std::move(take),
+                                     std::max(threads, 1U) * blocksAheadPerThread)) {
+    for (unsigned n = 0; threads > 1 && n < threads; ++n) {
+        try {
+            State& state = *state_;
+            state_->threads.emplace_back([&state, n] { state.makeBlocks(n); });
+        } catch (const std::system_error&) {
+            break;  // the system gives no more threads: those there are do the work
         }
-        blocks.slotFree.notify_one();
     }
 }
 
-}  // namespace
+OrderedBlocks::~OrderedBlocks() {
+    state_->stopThreads();
+}
+
+std::string& OrderedBlocks::next() {
+    return state_->slotOf(state_->handed).bytes;
+}
+
+void OrderedBlocks::handOver() {
+    State& state = *state_;
+    if (state.threads.empty()) {
+        const size_t block = state.handed++;
+        Slot& slot = state.slotOf(block);
+        std::exception_ptr failure;
+        try {
+            state.make(0, block, slot.bytes);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ++state.taken;
+        state.take(slot.bytes);
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        return;
+    }
+    {
+        const std::lock_guard lock(state.mutex);
+        ++state.handed;
+    }
+    state.handedOver.notify_one();
+    // The slot of the next block must be free before the caller fills it.
+    while (state.handed - state.taken >= state.slots.size() || state.oldestReady()) {
+        state.takeOldest();
+    }
+}
+
+void OrderedBlocks::finish() {
+    while (state_->taken < state_->handed) {
+        state_->takeOldest();
+    }
+}
 
 void makeInOrder(size_t count, unsigned threads,
                  const std::function<void(unsigned worker, size_t block, std::string& bytes)>& make,
                  const std::function<void(std::string& bytes)>& take) {
-    threads = static_cast<unsigned>(std::min<size_t>(threads, count));
-    if (threads > 1) {
-        Blocks blocks(make, count, size_t{threads} * blocksAheadPerThread);
-        Joiner joiner{blocks, {}};
-        for (unsigned n = 0; n < threads; ++n) {
-            try {
-                joiner.threads.emplace_back([&blocks, n] { blocks.makeBlocks(n); });
-            } catch (const std::system_error&) {
-                break;  // the system gives no more threads: those there are do the work
-            }
-        }
-        if (!joiner.threads.empty()) {
-            takeInOrder(blocks, take);
-            return;
-        }
+    OrderedBlocks blocks(static_cast<unsigned>(std::min<size_t>(threads, count)), make, take);
+    for (size_t block = 0; block < count; ++block) {
+        blocks.next().clear();
+        blocks.handOver();
     }
-    makeOneAfterAnother(count, make, take);
+    blocks.finish();
 }
 
 }  // namespace kinfolio

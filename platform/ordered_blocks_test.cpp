@@ -92,5 +92,33 @@ TEST(OrderedBlocks, CallerThatStopsTakingStopsTheThreads) {
     EXPECT_LE(made.load(), 3U + 3U * 2U + 3U);
 }
 
+// Blocks the caller fills and hands over one after the other are made in place and taken in the
+// order they were handed over, most of them while the caller goes on handing over the next.
+TEST(OrderedBlocks, BlocksHandedOverAreMadeInPlaceAndTakenInTheirOrder) {
+    for (const unsigned threads : {0U, 1U, 3U}) {
+        std::string taken;
+        size_t takenBeforeTheEnd = 0;
+        OrderedBlocks blocks(
+            threads,
+            [](unsigned worker, size_t block, std::string& bytes) {
+                EXPECT_EQ(bytes, "block " + std::to_string(block));
+                bytes.clear();
+                makeSlowly(worker, block, bytes);
+            },
+            [&](std::string& bytes) { taken += bytes; });
+        for (size_t block = 0; block < 50; ++block) {
+            std::string& bytes = blocks.next();
+            bytes = "block " + std::to_string(block);
+            blocks.handOver();
+        }
+        takenBeforeTheEnd = taken.size();
+        blocks.finish();
+        EXPECT_EQ(taken, inOrder(50)) << threads << " threads";
+        // At most two blocks a thread are under way when the last is handed over.
+        EXPECT_GE(takenBeforeTheEnd, inOrder(50 - 2 * std::max(threads, 1U)).size())
+            << threads << " threads";
+    }
+}
+
 }  // namespace
 }  // namespace kinfolio

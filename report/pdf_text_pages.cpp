@@ -1,10 +1,12 @@
 #include "report/pdf_text_pages.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -28,9 +30,19 @@ constexpr int infoObject = 9;
 constexpr int encodingObject = 10;
 constexpr int firstPageObject = 11;
 
-// Pages compressed side by side in one go: enough to keep the threads busy, few enough to hold
+// Pages compressed by a thread in one go: enough to keep the threads busy, few enough to hold
 // little.
-constexpr size_t pagesCompressedTogether = 256;
+constexpr size_t pagesPerBlock = 32;
+
+// The bytes a literal string writes with a backslash before them: its own three marks and the
+// line ends, which a reader may turn into one another.
+constexpr std::array<bool, 256> escaped = [] {
+    std::array<bool, 256> marks{};
+    for (const char mark : {'(', ')', '\\', '\r', '\n'}) {
+        marks[static_cast<uint8_t>(mark)] = true;
+    }
+    return marks;
+}();
 
 // A number as PDF writes it: at most three decimals (or as many as given), no trailing zeros.
 void appendNumber(std::string& text, double value, int decimals = 3) {
@@ -82,19 +94,74 @@ void appendUtf16Hex(std::string& text, char32_t character) {
     }
 }
 
-std::string compressed(std::string_view data) {
-    uLongf length = compressBound(static_cast<uLong>(data.size()));
-    std::string out(length, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length,
-                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                  Z_BEST_SPEED) != Z_OK) {
-        throw std::runtime_error("PDF rendering failed: a page cannot be compressed");
+// A deflate compressor of libdeflate, which compresses a whole buffer at once.
+class Compressor {
+  public:
+    Compressor() : compressor_(libdeflate_alloc_compressor(1)) {
+        if (compressor_ == nullptr) {
+            throw std::bad_alloc();
+        }
     }
-    out.resize(length);
-    return out;
+    ~Compressor() { libdeflate_free_compressor(compressor_); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    // The data in the zlib format of FlateDecode, at the end of out.
+    void append(std::string_view data, std::string& out) {
+        const size_t start = out.size();
+        out.resize(start + libdeflate_zlib_compress_bound(compressor_, data.size()));
+        const size_t length = libdeflate_zlib_compress(compressor_, data.data(), data.size(),
+                                                       out.data() + start, out.size() - start);
+        if (length == 0) {
+            throw std::runtime_error("PDF rendering failed: a page cannot be compressed");
+        }
+        out.resize(start + length);
+    }
+
+  private:
+    libdeflate_compressor* compressor_;
+};
+
+// Pages in a block: each its length in four bytes, then its bytes.
+constexpr size_t pageLengthBytes = 4;
+
+void appendPageLength(std::string& block, size_t length) {
+    for (size_t i = 0; i < pageLengthBytes; ++i) {
+        block += static_cast<char>((length >> (8 * i)) & 0xff);
+    }
+}
+
+void setPageLength(std::string& block, size_t at, size_t length) {
+    for (size_t i = 0; i < pageLengthBytes; ++i) {
+        block[at + i] = static_cast<char>((length >> (8 * i)) & 0xff);
+    }
+}
+
+// Each page of a block in turn.
+template <typename Action>
+void forEachPage(std::string_view block, Action action) {
+    while (block.size() >= pageLengthBytes) {
+        size_t length = 0;
+        for (size_t i = 0; i < pageLengthBytes; ++i) {
+            length |= size_t{static_cast<uint8_t>(block[i])} << (8 * i);
+        }
+        action(block.substr(pageLengthBytes, length));
+        block.remove_prefix(pageLengthBytes + length);
+    }
+}
+
+unsigned compressingThreads() {
+    return std::min(usableProcessors(), 4U);
 }
 
 }  // namespace
+
+struct PdfTextPages::Compressors {
+    explicit Compressors(unsigned threads)
+        : compressors(std::max(threads, 1U)), room(compressors.size()) {}
+    std::vector<Compressor> compressors;
+    std::vector<std::string> room;  // for the compressed pages of each thread's block
+};
 
 PdfTextPages::PdfTextPages(Sink sink, const PdfFont& font, double fontSize, double width,
                            double height, std::string_view creator)
@@ -104,10 +171,35 @@ PdfTextPages::PdfTextPages(Sink sink, const PdfFont& font, double fontSize, doub
       width_(width),
       height_(height),
       creator_(creator),
-      offsets_(firstPageObject, 0) {
+      offsets_(firstPageObject, 0),
+      compressors_(std::make_unique<Compressors>(compressingThreads())),
+      blocks_(
+          compressingThreads(),
+          [this](unsigned worker, size_t, std::string& block) {
+              std::string& packed = compressors_->room[worker];
+              packed.clear();
+              Compressor& compressor = compressors_->compressors[worker];
+              try {
+                  forEachPage(block, [&](std::string_view page) {
+                      const size_t start = packed.size();
+                      appendPageLength(packed, 0);
+                      compressor.append(page, packed);
+                      setPageLength(packed, start, packed.size() - start - pageLengthBytes);
+                  });
+              } catch (...) {
+                  block.clear();  // no page of the block goes into the document
+                  throw;
+              }
+              block.swap(packed);
+          },
+          [this](std::string& packed) { writePages(packed); }) {
+    block_ = &blocks_.next();
+    block_->clear();
     // A binary comment on the second line marks the file as binary for programs that look.
     put("%PDF-1.5\n%\xb5\xed\xae\xfb\n");
 }
+
+PdfTextPages::~PdfTextPages() = default;
 
 void PdfTextPages::mapCode(uint8_t code, GlyphId glyph, char32_t character) {
     glyphs_[code] = glyph;
@@ -118,79 +210,90 @@ void PdfTextPages::showText(double x, double y, double horizontalScale, std::str
     if (codes.empty()) {
         return;
     }
-    if (content_.empty()) {
+    std::string& content = *block_;
+    if (!pageBegun_) {
+        pageStart_ = content.size();
+        appendPageLength(content, 0);
         // The size as exact as the positions it sets: a line of 136 characters stays within a
         // thousandth of a point.
-        content_ += "BT\n/F1 ";
-        appendNumber(content_, fontSize_, 6);
-        content_ += " Tf\n";
+        content += "BT\n/F1 ";
+        appendNumber(content, fontSize_, 6);
+        content += " Tf\n";
         scale_ = 1.0;
+        pageBegun_ = true;
     }
     if (horizontalScale != scale_) {
-        appendNumber(content_, horizontalScale * 100.0);
-        content_ += " Tz\n";
+        appendNumber(content, horizontalScale * 100.0);
+        content += " Tz\n";
         scale_ = horizontalScale;
     }
-    content_ += "1 0 0 1 ";
-    appendNumber(content_, x);
-    content_ += ' ';
-    appendNumber(content_, height_ - y);
-    content_ += " Tm(";
-    // A literal string takes every byte but its own three marks and the line ends, which a
-    // reader may turn into one another: the runs between them go in whole.
+    content += "1 0 0 1 ";
+    appendNumber(content, x);
+    content += ' ';
+    appendNumber(content, height_ - y);
+    content += " Tm(";
+    // The runs between the bytes a literal string escapes go in whole.
     size_t plain = 0;
     for (size_t i = 0; i < codes.size(); ++i) {
-        const char code = codes[i];
-        used_[static_cast<uint8_t>(code)] = true;
-        if (code != '(' && code != ')' && code != '\\' && code != '\r' && code != '\n') {
+        const auto code = static_cast<uint8_t>(codes[i]);
+        used_[code] = true;
+        if (!escaped[code]) {
             continue;
         }
-        content_.append(codes.substr(plain, i - plain));
-        content_ += '\\';
-        content_ += code == '\r' ? 'r' : code == '\n' ? 'n' : code;
+        content.append(codes.substr(plain, i - plain));
+        content += '\\';
+        content += code == '\r' ? 'r' : code == '\n' ? 'n' : static_cast<char>(code);
         plain = i + 1;
     }
-    content_.append(codes.substr(plain));
-    content_ += ")Tj\n";
+    content.append(codes.substr(plain));
+    content += ")Tj\n";
 }
 
 void PdfTextPages::endPage() {
-    if (!content_.empty()) {
-        content_ += "ET\n";
+    std::string& content = *block_;
+    if (pageBegun_) {
+        content += "ET\n";
+        setPageLength(content, pageStart_, content.size() - pageStart_ - pageLengthBytes);
+        pageBegun_ = false;
+    } else {
+        appendPageLength(content, 0);
     }
-    done_.push_back(std::move(content_));
-    content_.clear();
     ++pageCount_;
-    if (done_.size() >= pagesCompressedTogether) {
-        writeDonePages();
+    if (++blockPages_ >= pagesPerBlock) {
+        handOverBlock();
     }
 }
 
-void PdfTextPages::writeDonePages() {
-    // Compressing takes most of the time of a page, and each page compresses alone.
-    makeInOrder(
-        done_.size(), std::min(usableProcessors(), 4U),
-        [&](unsigned, size_t page, std::string& packed) { packed = compressed(done_[page]); },
-        [&](std::string& packed) {
-            const int contents = newObject();
-            putPackedStream(contents, "", packed);
-            const int page = newObject();
-            beginObject(page);
-            std::string text = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
-            appendNumber(text, width_);
-            text += ' ';
-            appendNumber(text, height_);
-            text += "]/Resources 3 0 R/Contents ";
-            appendInteger(text, static_cast<uint64_t>(contents));
-            text += " 0 R>>\nendobj\n";
-            put(text);
-            pageObjects_.push_back(page);
-        });
-    done_.clear();
+void PdfTextPages::handOverBlock() {
+    blockPages_ = 0;
+    blocks_.handOver();
+    block_ = &blocks_.next();
+    block_->clear();
+}
+
+void PdfTextPages::writePages(std::string_view packedPages) {
+    forEachPage(packedPages, [&](std::string_view packed) {
+        const int contents = newObject();
+        putPackedStream(contents, "", packed);
+        const int page = newObject();
+        beginObject(page);
+        std::string text = "<</Type/Page/Parent 2 0 R/MediaBox[0 0 ";
+        appendNumber(text, width_);
+        text += ' ';
+        appendNumber(text, height_);
+        text += "]/Resources 3 0 R/Contents ";
+        appendInteger(text, static_cast<uint64_t>(contents));
+        text += " 0 R>>\nendobj\n";
+        put(text);
+        pageObjects_.push_back(page);
+    });
 }
 
 void PdfTextPages::finish() {
-    writeDonePages();
+    if (blockPages_ > 0) {
+        handOverBlock();
+    }
+    blocks_.finish();
     std::string text;
     beginObject(pageTreeObject);
     text = "<</Type/Pages/Count ";
@@ -359,7 +462,9 @@ void PdfTextPages::put(std::string_view bytes) {
 }
 
 void PdfTextPages::putStream(int number, std::string_view dictionary, std::string_view data) {
-    putPackedStream(number, dictionary, compressed(data));
+    std::string packed;
+    Compressor().append(data, packed);
+    putPackedStream(number, dictionary, packed);
 }
 
 void PdfTextPages::putPackedStream(int number, std::string_view dictionary,

@@ -5,16 +5,18 @@
 // pages), each code standing for one glyph of the font and one character. The font is embedded
 // as the subset of the glyphs the pages used (a CID font with its glyphs at their own numbers,
 // the code in an encoding of its own and a ToUnicode map, so that the text can be searched and
-// copied); page contents are compressed, a batch of pages at a time on other threads while the
+// copied); page contents are compressed a block of pages at a time on other threads while the
 // next pages are made, and go into the document in their order.
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ordered_blocks.h"
 #include "report/pdf_font.h"
 
 namespace kinfolio {
@@ -35,6 +37,7 @@ class PdfTextPages {
     // y are points right of the left edge and below the top of the page.
     void showText(double x, double y, double horizontalScale, std::string_view codes);
 
+    ~PdfTextPages();
     PdfTextPages(const PdfTextPages&) = delete;
     PdfTextPages& operator=(const PdfTextPages&) = delete;
 
@@ -46,8 +49,12 @@ class PdfTextPages {
     int pages() const { return pageCount_; }
 
   private:
-    // The pages done so far, compressed, into the document.
-    void writeDonePages();
+    struct Compressors;
+
+    // The block being made goes to be compressed, and the next one begins.
+    void handOverBlock();
+    // The pages of a block, compressed, into the document.
+    void writePages(std::string_view packedPages);
     int newObject();
     void beginObject(int number);
     void put(std::string_view bytes);
@@ -65,8 +72,14 @@ class PdfTextPages {
     uint64_t written_ = 0;
     std::vector<uint64_t> offsets_;  // by object number; 0 for object 0
     std::vector<int> pageObjects_;
-    std::string content_;            // the page being made
-    std::vector<std::string> done_;  // pages made, not yet in the document
+    std::unique_ptr<Compressors> compressors_;  // one for each thread that compresses pages
+    // Blocks of pages compressed on other threads; the block being made is its next block, each
+    // page as its length (four bytes) and its content.
+    OrderedBlocks blocks_;
+    std::string* block_ = nullptr;
+    bool pageBegun_ = false;  // whether the page being made has text
+    size_t pageStart_ = 0;    // where it begins in the block
+    size_t blockPages_ = 0;
     int pageCount_ = 0;
     double scale_ = 1.0;                      // the horizontal scale the content has set
     std::array<GlyphId, 256> glyphs_{};       // by code

@@ -81,16 +81,20 @@ void PrinterTarget::endJob() {
     withRetry([&] { printer_.endJob(); });
 }
 
-std::string PrinterTarget::printedBytes(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() + lineEnd.size());
-    for (char character : text) {
+const std::string& PrinterTarget::printedBytes(std::string_view text) {
+    std::string& bytes = printed_;
+    bytes.clear();
+    while (!text.empty()) {
         if (column_ > control_.printerWidth) {
             bytes += lineEnd;
             column_ = 1;
         }
-        bytes += character;
-        ++column_;
+        // The characters up to the end of the line, in one piece.
+        const size_t fitting =
+            std::min(text.size(), static_cast<size_t>(control_.printerWidth - column_ + 1));
+        bytes.append(text.substr(0, fitting));
+        column_ += static_cast<int>(fitting);
+        text.remove_prefix(fitting);
     }
     return bytes;
 }
@@ -136,9 +140,9 @@ void PrinterTarget::writeText(std::string_view text) {
 }
 
 void PrinterTarget::writeLine(std::string_view text) {
-    std::string bytes = printedBytes(text);
-    bytes += lineEnd;
-    send(bytes);
+    printedBytes(text);
+    printed_ += lineEnd;
+    send(printed_);
     column_ = 1;
 }
 

@@ -93,7 +93,8 @@ class PrinterTarget : public WorksheetTarget {
     void endJob();
     template <typename Action>
     void withRetry(Action action);
-    std::string printedBytes(std::string_view text);
+    // The text with the line ends the printer's width puts into it, in printed_.
+    const std::string& printedBytes(std::string_view text);
     void addPageLines(int lines);
     // At 60 counted lines or more: form feed, line end and five empty lines (one write each),
     // and the counter becomes 6. Below 60 nothing happens.
@@ -105,6 +106,7 @@ class PrinterTarget : public WorksheetTarget {
     PrinterFaultHandler onFault_;
     int column_ = 1;                     // the column of the next character on the line
     std::optional<std::string> pdfJob_;  // the stream so far, when the printer takes PDF
+    std::string printed_;                // the bytes of the write being made, kept for their room
 };
 
 }  // namespace kinfolio

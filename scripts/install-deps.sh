@@ -21,7 +21,7 @@ set -euo pipefail
 # Each of these owns a file a build of the program and its tools reads or runs: the compiler,
 # cmake, make and pkg-config, the headers and libraries, scdoc and gzip for the manual pages.
 build_packages=(g++ cmake make pkgconf libncurses-dev libcups2-dev libicu-dev
-                libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev zlib1g-dev
+                libcairo2-dev libpango1.0-dev libharfbuzz-dev libfontconfig-dev libdeflate-dev
                 scdoc gzip)
 # Not read by the build, but by the programs when they run: the font of the printed pages.
 run_packages=(fonts-dejavu-core)

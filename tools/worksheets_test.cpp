@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "base/code_page_437.h"
+#include "base/print_stream_sheets.h"
 #include "import/database_writer.h"
+#include "report/batch_settings.h"
 #include "report/printer_target.h"
+#include "tests/support/generated_database.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/test_database.h"
 #include "tests/support/worksheet_fixtures.h"
@@ -122,6 +126,65 @@ TEST_F(WorksheetsProgram, PdfIsThePrintedPagesOfEachWorksheet) {
         const ShellRun run = runWorksheets(arguments);
         ASSERT_EQ(run.status, 0) << run.output;
         expectPrintedPages(output_.file("w.pdf"), stream, compressed);
+    }
+}
+
+// The lines of each sheet the printer prints from the stream, in UTF-8, as pdfPageLines reads
+// the pages: the empty lines at the top of the sheet left off. Unlike printedSheets, a sheet
+// also ends where its lines run out (a worksheet longer than the printer's page count).
+std::vector<std::vector<std::string>> sheetsOfStream(const std::string& stream) {
+    std::vector<std::vector<std::string>> sheets;
+    for (const std::vector<PrintedRun>& sheet : printStreamSheets(stream)) {
+        std::vector<std::string> lines = sheetLines(sheet);
+        lines.erase(lines.begin(),
+                    std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& line) { return !line.empty(); }));
+        for (std::string& line : lines) {
+            line = cp437ToUtf8(line);
+        }
+        sheets.push_back(std::move(lines));
+    }
+    return sheets;
+}
+
+// Every worksheet of the sample and of a generated family of some hundred people, many more
+// pages than are compressed together: each page reads as its sheet of the printer streams of the
+// run, in page order.
+TEST_F(WorksheetsProgram, PdfOfEveryWorksheetReadsAsTheSheetsOfTheStreamPageByPage) {
+    const TestDatabase generated(generatedFamilyDatabase(300));
+    for (const TestDatabase* source : {static_cast<const TestDatabase*>(database), &generated}) {
+        BatchSettings settings;
+        settings.database = source->databaseDir;
+        settings.counts = readDatabaseCounts(settings.database);
+        const std::vector<int32_t> rins = acceptedRins(settings);
+        for (const bool compressed : {false, true}) {
+            SCOPED_TRACE(std::to_string(rins.size()) + " worksheets, " +
+                         (compressed ? "compressed print" : "normal print"));
+            PrinterControl control;
+            std::string stream;
+            for (const int32_t rin : rins) {
+                stream += worksheetPrint(source->databaseDir, rin, true, compressed, control);
+            }
+            std::vector<std::string> arguments = {
+                source->directory.path, "--all", "--notes", "--format", "pdf", "-o",
+                output_.file("a.pdf")};
+            if (compressed) {
+                arguments.push_back("--compressed");
+            }
+            const ShellRun run = runWorksheets(arguments);
+            ASSERT_EQ(run.status, 0) << run.output;
+            const std::string pdf = output_.file("a.pdf");
+            const PdfCheck check = checkPdf(pdf);
+            EXPECT_TRUE(check.passed) << check.report;
+            if (compressed) {
+                EXPECT_EQ(wordsOf(pdfPageLines(pdf, 72 / 17.1, 5)),
+                          wordsOf(sheetsOfStream(stream)));
+            } else {
+                EXPECT_EQ(pdfPageLines(pdf, 7.2, 3), sheetsOfStream(stream));
+            }
+            EXPECT_TRUE(
+                std::regex_search(pdfFonts(pdf), std::regex("DejaVuSansMono .* yes yes yes ")));
+        }
     }
 }
 
