@@ -95,7 +95,7 @@ std::string idLine(const IndividualRecord& record) {
 
 }  // namespace
 
-ExportNameTexts exportNameTexts(const Database& database) {
+ExportNameTexts exportNameTexts(const Database& database, GedcomVersion version) {
     // A reference of 32767 and below 0 addresses no node (its record number wraps in 16 bits).
     const int64_t size = database.open(DatabaseFile::names, nameNodeLength).byteSize();
     const size_t nodes = size > 0 ? static_cast<size_t>(size) / nameNodeLength : 0;
@@ -106,7 +106,11 @@ ExportNameTexts exportNameTexts(const Database& database) {
         ExportNameTexts::Text& text = names.texts[ref];
         text.stored = nameTextView(database, static_cast<NameRef>(ref), read);
         text.found = true;
-        text.value = gedcomValue(text.stored);
+        if (version == GedcomVersion::v551) {
+            text.value = gedcomValue(text.stored);
+        } else {
+            appendGedcom7Text(text.value, text.stored);
+        }
         text.plainWord = plainValue(text.stored);
         const std::string_view stored = text.stored;
         text.plainGiven = text.plainWord && stored.find_first_of(" /") == std::string_view::npos;

@@ -23,6 +23,7 @@
 #include "db/database.h"
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
+#include "export/gedcom_export_date.h"
 
 namespace kinfolio {
 
@@ -31,7 +32,7 @@ namespace kinfolio {
 // it.
 struct ExportNameTexts {
     struct Text {
-        std::string value;       // the GEDCOM value (UTF-8, "@" doubled)
+        std::string value;       // the GEDCOM value (UTF-8; in 5.5.1 "@" doubled)
         std::string stored;      // trailing blanks removed
         bool found = false;      // the reference leads to a node
         bool plainWord = true;   // NAME, SURN, NSFX and PLAC give it back (no given name blank)
@@ -47,8 +48,10 @@ struct ExportNameTexts {
     }
 };
 
-// The texts of every node that NAME2.DAT holds whole, read through the name store.
-ExportNameTexts exportNameTexts(const Database& database);
+// The texts of every node that NAME2.DAT holds whole, read through the name store, with their
+// values in the given version.
+ExportNameTexts exportNameTexts(const Database& database,
+                                GedcomVersion version = GedcomVersion::v551);
 
 // The tag lines ("1 _TAG value\n") that keep what the standard lines of an individual lose: its
 // five name texts, the places of its four events and its ID. Empty when they lose
