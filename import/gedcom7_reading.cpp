@@ -39,8 +39,23 @@ std::string as551Value(std::string_view value) {
     return result;
 }
 
-// The 7.0 calendar words of a date as the 5.5.1 escapes, the epoch BCE as B.C.
+// The 7.0 calendar words of a date as the 5.5.1 escapes, the epoch BCE as B.C.; the escape of a
+// date with a qualifier stands before the qualifier, where the date reader takes it.
 std::string as551Date(std::string_view value) {
+    constexpr std::array<std::string_view, 5> qualifiers = {"BEF ", "AFT ", "ABT ", "CAL ", "EST "};
+    for (const std::string_view qualifier : qualifiers) {
+        if (value.starts_with(qualifier) && value.find(" AND ") == std::string_view::npos) {
+            std::string moved = as551Date(value.substr(qualifier.size()));
+            if (moved.starts_with("@#D")) {
+                const size_t end = moved.find("@ ", 3);
+                if (end != std::string::npos) {
+                    return moved.substr(0, end + 2) + std::string(qualifier) +
+                           moved.substr(end + 2);
+                }
+            }
+            return std::string(qualifier) + moved;
+        }
+    }
     constexpr std::array<std::pair<std::string_view, std::string_view>, 5> words = {{
         {"JULIAN", "@#DJULIAN@"},
         {"GREGORIAN", "@#DGREGORIAN@"},
