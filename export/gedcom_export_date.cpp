@@ -87,11 +87,8 @@ std::string_view qualifierWord(int qualifier) {
     }
 }
 
-// The 7.0 form of a double year: the Julian date of the second year, the 5.5.1 form its phrase.
-void doubleYearIn7(ExportedDate& result, const DateFields& fields, const DateFields& carried) {
-    DateText text;
-    text.add(qualifierWord(fields.qualifier));
-    text.add("JULIAN ");
+// The day and month of a date with a year, each followed by a blank, as far as it has them.
+void addDayAndMonth(DateText& text, const DateFields& carried) {
     if (carried.code != 0) {
         if (carried.day != 0) {
             text.addNumber(carried.day, 1);
@@ -100,6 +97,14 @@ void doubleYearIn7(ExportedDate& result, const DateFields& fields, const DateFie
         text.add(monthWords[static_cast<size_t>(carried.code)]);
         text.add(' ');
     }
+}
+
+// The 7.0 form of a double year: the Julian date of the second year, the 5.5.1 form its phrase.
+void doubleYearIn7(ExportedDate& result, const DateFields& fields, const DateFields& carried) {
+    DateText text;
+    text.add(qualifierWord(fields.qualifier));
+    text.add("JULIAN ");
+    addDayAndMonth(text, carried);
     text.addNumber(fields.year + 1, 3);
     result.datePhrase = std::move(result.date);
     result.date = text.text();
@@ -127,14 +132,7 @@ ExportedDate calendarDate(const PackedDate& date, const DateFields& fields, Gedc
     } else {
         carried.qualifier = fields.qualifier;
         text.add(qualifierWord(fields.qualifier));
-        if (carried.code != 0) {
-            if (carried.day != 0) {
-                text.addNumber(carried.day, 1);
-                text.add(' ');
-            }
-            text.add(monthWords[static_cast<size_t>(carried.code)]);
-            text.add(' ');
-        }
+        addDayAndMonth(text, carried);
         text.addNumber(fields.year, 3);
         if (doubleYear) {
             text.add('/');
