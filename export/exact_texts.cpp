@@ -131,12 +131,15 @@ std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecor
     return placeLine(names, rawMarriagePlaceTag, record.marriagePlace);
 }
 
-std::string exactNoteLines(std::string_view text) {
+std::string exactNoteLines(std::string_view text, GedcomVersion version) {
     // Bytes 0 and 1 end lines, so every other byte below a blank is a control glyph of a line.
-    if (std::none_of(text.begin(), text.end(), [](char c) {
-            const auto byte = static_cast<uint8_t>(c);
-            return byte > 1 && byte < 0x20;
-        })) {
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<uint8_t>(c);
+        return byte > 1 && byte < 0x20;
+    });
+    const bool blankFirst = version == GedcomVersion::v70 &&
+                            (text.starts_with(' ') || text.find("\x01 ") != std::string_view::npos);
+    if (!control && !blankFirst) {
         return "";
     }
     // The zero byte after the text ends its last line, as it does in the database.

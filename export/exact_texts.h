@@ -62,11 +62,12 @@ std::string exactIndividualLines(const ExportNameTexts& names, const IndividualR
 std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecord& record);
 
 // The tag lines of a note, given its lines as the worksheet shows them parted by byte 1, when
-// NOTE, CONT and CONC lose any of it (a control byte). Each holds a piece of that text in hex.
+// NOTE, CONT and CONC lose any of it (a control byte; in 7.0 also the blanks a line begins with,
+// since no value begins with a blank there). Each holds a piece of that text in hex.
 //
 // The import reads an exact tag in place of the standard line it stands for when the tag comes
 // first, so the text tags of a record are written before its NAME, events and REFN, and the note
 // tags before its NOTE.
-std::string exactNoteLines(std::string_view text);
+std::string exactNoteLines(std::string_view text, GedcomVersion version = GedcomVersion::v551);
 
 }  // namespace kinfolio

@@ -61,22 +61,26 @@ struct Writer {
     // A line of a head ("1 SURN ") and a value.
     void line(std::string_view head, std::string_view value) {
         text += head;
-        valueStart(value);
-        text += value;
+        text += valueStart(value);
         text += '\n';
     }
-    // In 7.0 the "@" that begins a line's value is doubled (the value's own "@" are not, and in
-    // 5.5.1 they are all doubled already).
-    void valueStart(std::string_view value) {
-        if (seven && !value.empty() && value.front() == '@') {
+    // The start of a line's value: in 7.0 a value begins with no blank (the one blank after the
+    // tag is the only delimiter) and the "@" that begins it is doubled (its other "@" are not;
+    // in 5.5.1 they are all doubled already). The value without its leading blanks in 7.0.
+    std::string_view valueStart(std::string_view value) {
+        if (!seven) {
+            return value;
+        }
+        value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+        if (!value.empty() && value.front() == '@') {
             text += '@';
         }
+        return value;
     }
     // A text of the database as a value: through the table, "@" as the version writes it.
     void appendText(std::string_view cp437) {
         if (seven) {
-            valueStart(cp437);
-            appendGedcom7Text(text, cp437);
+            appendGedcom7Text(text, valueStart(cp437));
         } else {
             appendGedcomValue(text, cp437);
         }
@@ -249,12 +253,12 @@ void writeEvent(Writer& writer, std::string_view eventLine, std::string_view raw
         }
         if (levels.used != 0) {
             text += "2 PLAC ";
-            writer.valueStart(*levels.levels[0]);
             for (size_t level = 0; level < levels.used; ++level) {
                 if (level != 0) {
                     text += ", ";
                 }
-                text += *levels.levels[level];
+                text += level == 0 ? writer.valueStart(*levels.levels[0])
+                                   : std::string_view(*levels.levels[level]);
             }
             text += '\n';
         }
@@ -288,8 +292,8 @@ void writeName(Writer& writer, const IndividualRecord& record) {
         return;
     }
     // In 7.0 a "/" of a name's part would end the surname early: it is the fraction slash there.
-    const auto appendPart = [&](const std::string& part, bool ofName) {
-        if (!ofName || !writer.seven || part.find('/') == std::string::npos) {
+    const auto appendPart = [&](std::string_view part, bool ofName) {
+        if (!ofName || !writer.seven || part.find('/') == std::string_view::npos) {
             text += part;
             return;
         }
@@ -297,17 +301,17 @@ void writeName(Writer& writer, const IndividualRecord& record) {
             text += c == '/' ? std::string_view("\u2044") : std::string_view(&c, 1);
         }
     };
+    // The given names, the first one as the start of the value.
     const auto appendGiven = [&](bool ofName) {
         for (size_t i = 0; i < givenCount; ++i) {
             if (i != 0) {
                 text += ' ';
             }
-            appendPart(*givenWords[i], ofName);
+            appendPart(i == 0 ? writer.valueStart(*givenWords[0]) : *givenWords[i], ofName);
         }
     };
     text += "1 NAME ";
     if (givenCount != 0) {
-        writer.valueStart(*givenWords[0]);
         appendGiven(true);
         text += ' ';
     }
@@ -316,7 +320,6 @@ void writeName(Writer& writer, const IndividualRecord& record) {
     text += "/\n";
     if (givenCount != 0) {
         text += "2 GIVN ";
-        writer.valueStart(*givenWords[0]);
         appendGiven(false);
         text += '\n';
     }
@@ -359,7 +362,7 @@ void writeNotes(Writer& writer, NoteRef first) {
         }
     }
     std::string& text = writer.text;
-    if (const std::string exactLines = exactNoteLines(lines); !writer.exact) {
+    if (const std::string exactLines = exactNoteLines(lines, writer.version); !writer.exact) {
         writer.leftOut.exactTexts += exactLines.empty() ? 0 : 1;  // one note, in pieces
     } else {
         text += exactLines;
@@ -370,8 +373,9 @@ void writeNotes(Writer& writer, NoteRef first) {
         std::string_view line = rest.substr(0, lineEnd);
         rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
         std::string_view head = i == 0 ? "1 NOTE" : "2 CONT";
-        if (writer.seven) {  // no CONC: a line of any length is one line
+        if (writer.seven) {  // no CONC: a line of any length is one line, without leading blanks
             text += head;
+            line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
             if (!line.empty()) {
                 text += ' ';
                 writer.appendText(line);

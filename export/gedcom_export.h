@@ -12,7 +12,8 @@
 // code page 437 to UTF-8 through the program's table, "@" doubled.
 //
 // In GEDCOM 7.0 (FamilySearch) the same records, with these differences: HEAD begins with GEDC
-// VERS 7.0 and has no CHAR (7.0 is always UTF-8); only an "@" that begins a value is doubled;
+// VERS 7.0 and has no CHAR (7.0 is always UTF-8); only an "@" that begins a value is doubled,
+// and a value begins with no blank (those of a name, place, ID or note line are left out);
 // a note line of any length is one NOTE or CONT line (7.0 has no CONC); the record number is a
 // REFN with 2 TYPE RIN (7.0 has no RIN); dates and ages take the 7.0 forms of
 // gedcom_export_date.h, with a PHRASE where 7.0 has no date of its own; a "/" within a given

@@ -303,6 +303,13 @@ const std::vector<TextCase>& textCases() {
              w.notes = std::string(1, '\x01') + '\x1A';
          },
          {}},
+        {"note lines that begin with blanks, and a line of blanks only",
+         [](P& h, P& w, P&, F&) {
+             h.notes =
+                 std::string(" indented") + '\x01' + "  two" + '\x01' + "   " + '\x01' + "end";
+             w.notes = "  @at";
+         },
+         {}},
         {"IDs with blanks at their ends or zero bytes inside",
          [](P& h, P& w, P& c, F&) {
              h.idText = "AB  ";
@@ -422,6 +429,25 @@ TEST(GedcomRoundTrip, GrampsAndGedcomPmReadTheTextCases) {
     const GedcomPmVerdict verdict = validateWithGedcomPm(exported.path);
     ASSERT_EQ(verdict.failure, "");
     EXPECT_TRUE(verdict.valid) << verdict.report.substr(0, 4000);
+}
+
+// And so do their 7.0 lines, in both kinds, for the GEDCOM 7 checker: no error, and no warning
+// but those of our declared tags in the exact kind.
+TEST(GedcomRoundTrip, TheGedcom7CheckerReadsTheTextCases) {
+    if (const std::string missing = gedcom7CheckerMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    const TestDatabase original(textCaseImage(textCases()));
+    for (const std::string options : {"--gedcom 7", "--exact --gedcom 7"}) {
+        SCOPED_TRACE(options);
+        const ExportedFile exported(original, options);
+        ASSERT_EQ(exported.run.status, 0) << exported.run.output;
+        const Gedcom7Verdict verdict = checkGedcom7(exported.path);
+        ASSERT_EQ(verdict.failure, "");
+        EXPECT_EQ(verdict.errorCount, 0) << verdict.report.substr(0, 4000);
+        EXPECT_EQ(warningsBesideOurExtensions(verdict), std::vector<std::string>{});
+        EXPECT_EQ(verdict.warningCount != 0, options.starts_with("--exact"));
+    }
 }
 
 // The generated database of 32,767 individuals and its exports, made once for the suite: the
