@@ -88,11 +88,15 @@ TEST(Gedcom7Reading, FormsOfTheVersionAreStoredAsTheir551Forms) {
          {{"calendar", 1}}},
         {"ages at death as AGE and PHRASE",
          "1 DEAT\n2 AGE\n3 PHRASE CHILD\n",
-         [](const PersonEntry& p) { EXPECT_EQ(p.death.date, packDate({0, 24, 0, qualifierNone})); },
+         [](const PersonEntry& p) {
+             EXPECT_EQ(p.death.date, packDate({0, 24, 0, qualifierNone}));
+         },
          {}},
         {"a stillbirth",
          "1 DEAT\n2 AGE 0y\n3 PHRASE STILLBORN\n",
-         [](const PersonEntry& p) { EXPECT_EQ(p.death.date, packDate({0, 19, 0, qualifierNone})); },
+         [](const PersonEntry& p) {
+             EXPECT_EQ(p.death.date, packDate({0, 19, 0, qualifierNone}));
+         },
          {}},
         {"the ID and the record number, both REFN",
          "1 REFN A-12\n1 REFN 7\n2 TYPE RIN\n",
