@@ -95,7 +95,7 @@ std::string idLine(const IndividualRecord& record) {
 
 }  // namespace
 
-ExportNameTexts exportNameTexts(const Database& database) {
+ExportNameTexts exportNameTexts(const Database& database, GedcomVersion version) {
     // A reference of 32767 and below 0 addresses no node (its record number wraps in 16 bits).
     const int64_t size = database.open(DatabaseFile::names, nameNodeLength).byteSize();
     const size_t nodes = size > 0 ? static_cast<size_t>(size) / nameNodeLength : 0;
@@ -106,7 +106,11 @@ ExportNameTexts exportNameTexts(const Database& database) {
         ExportNameTexts::Text& text = names.texts[ref];
         text.stored = nameTextView(database, static_cast<NameRef>(ref), read);
         text.found = true;
-        text.value = gedcomValue(text.stored);
+        if (version == GedcomVersion::v551) {
+            text.value = gedcomValue(text.stored);
+        } else {
+            appendGedcom7Text(text.value, text.stored);
+        }
         text.plainWord = plainValue(text.stored);
         const std::string_view stored = text.stored;
         text.plainGiven = text.plainWord && stored.find_first_of(" /") == std::string_view::npos;
@@ -127,12 +131,15 @@ std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecor
     return placeLine(names, rawMarriagePlaceTag, record.marriagePlace);
 }
 
-std::string exactNoteLines(std::string_view text) {
+std::string exactNoteLines(std::string_view text, GedcomVersion version) {
     // Bytes 0 and 1 end lines, so every other byte below a blank is a control glyph of a line.
-    if (std::none_of(text.begin(), text.end(), [](char c) {
-            const auto byte = static_cast<uint8_t>(c);
-            return byte > 1 && byte < 0x20;
-        })) {
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<uint8_t>(c);
+        return byte > 1 && byte < 0x20;
+    });
+    const bool blankFirst = version == GedcomVersion::v70 &&
+                            (text.starts_with(' ') || text.find("\x01 ") != std::string_view::npos);
+    if (!control && !blankFirst) {
         return "";
     }
     // The zero byte after the text ends its last line, as it does in the database.

@@ -23,6 +23,7 @@
 #include "db/database.h"
 #include "db/individual_record.h"
 #include "db/marriage_record.h"
+#include "export/gedcom_export_date.h"
 
 namespace kinfolio {
 
@@ -31,7 +32,7 @@ namespace kinfolio {
 // it.
 struct ExportNameTexts {
     struct Text {
-        std::string value;       // the GEDCOM value (UTF-8, "@" doubled)
+        std::string value;       // the GEDCOM value (UTF-8; in 5.5.1 "@" doubled)
         std::string stored;      // trailing blanks removed
         bool found = false;      // the reference leads to a node
         bool plainWord = true;   // NAME, SURN, NSFX and PLAC give it back (no given name blank)
@@ -47,8 +48,10 @@ struct ExportNameTexts {
     }
 };
 
-// The texts of every node that NAME2.DAT holds whole, read through the name store.
-ExportNameTexts exportNameTexts(const Database& database);
+// The texts of every node that NAME2.DAT holds whole, read through the name store, with their
+// values in the given version.
+ExportNameTexts exportNameTexts(const Database& database,
+                                GedcomVersion version = GedcomVersion::v551);
 
 // The tag lines ("1 _TAG value\n") that keep what the standard lines of an individual lose: its
 // five name texts, the places of its four events and its ID. Empty when they lose
@@ -59,11 +62,12 @@ std::string exactIndividualLines(const ExportNameTexts& names, const IndividualR
 std::string exactMarriageLines(const ExportNameTexts& names, const MarriageRecord& record);
 
 // The tag lines of a note, given its lines as the worksheet shows them parted by byte 1, when
-// NOTE, CONT and CONC lose any of it (a control byte). Each holds a piece of that text in hex.
+// NOTE, CONT and CONC lose any of it (a control byte; in 7.0 also the blanks a line begins with,
+// since no value begins with a blank there). Each holds a piece of that text in hex.
 //
 // The import reads an exact tag in place of the standard line it stands for when the tag comes
 // first, so the text tags of a record are written before its NAME, events and REFN, and the note
 // tags before its NOTE.
-std::string exactNoteLines(std::string_view text);
+std::string exactNoteLines(std::string_view text, GedcomVersion version = GedcomVersion::v551);
 
 }  // namespace kinfolio

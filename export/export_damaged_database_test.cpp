@@ -65,6 +65,24 @@ Damage headerCount(bool individuals, std::string count) {
     };
 }
 
+// The GEDCOM 7.0 exports of the database, in both kinds, as the FamilySearch checker sees them:
+// no error, and no warning but those that say our declared tags are not in its registry.
+void expectCleanGedcom7(const std::string& databaseDir, const TemporaryDirectory& output) {
+    for (const std::string options : {"", "--exact"}) {
+        SCOPED_TRACE("GEDCOM 7.0 " + options);
+        const std::string file = output.file("export7" + options + ".ged");
+        const ShellRun run = runShellCommand(
+            std::string(KINFOLIO_BINARY_DIR) + "/kinfolio-export --gedcom 7 " + options + " " +
+            shellQuoted(databaseDir) + " " + shellQuoted(file) + " 2>/dev/null </dev/null");
+        ASSERT_LE(run.status, 1) << run.output;
+        const Gedcom7Verdict verdict = checkGedcom7(file);
+        EXPECT_EQ(verdict.missing + verdict.failure, "");
+        EXPECT_EQ(verdict.errorCount, 0) << verdict.report;
+        EXPECT_EQ(warningsBesideOurExtensions(verdict), std::vector<std::string>{});
+        EXPECT_EQ(verdict.warningCount != 0, !options.empty()) << verdict.report;
+    }
+}
+
 struct ExportRun {
     ShellRun run;
     std::string text;  // the file written; empty when none
@@ -136,8 +154,8 @@ struct DamageRow {
     std::vector<std::string> problems;  // the lines before the count line
 };
 
-TEST(ExportDamagedDatabase, EachDamageIsReportedAndLeftOut) {
-    const std::vector<DamageRow> rows = {
+const std::vector<DamageRow>& damageRows() {
+    static const std::vector<DamageRow> rows = {
         {"the sound database", {}, {}},
         {"a child chain that loops",
          {individual(7, [](IndividualRecord& r) { r.nextSibling = 5; })},
@@ -211,7 +229,11 @@ TEST(ExportDamagedDatabase, EachDamageIsReportedAndLeftOut) {
           "MARR2.DAT: the header count does not fit in 32 bits; the 3 marriages the file holds "
           "are read"}},
     };
-    for (const DamageRow& row : rows) {
+    return rows;
+}
+
+TEST(ExportDamagedDatabase, EachDamageIsReportedAndLeftOut) {
+    for (const DamageRow& row : damageRows()) {
         SCOPED_TRACE(row.name);
         const ExportRun exported = exportDamaged(row.damage);
         EXPECT_EQ(exported.run.status, row.problems.empty() ? 0 : 1);
@@ -226,6 +248,23 @@ TEST(ExportDamagedDatabase, EachDamageIsReportedAndLeftOut) {
         }
         EXPECT_EQ(exported.messages, expected);
         expectSoundFile(exported.text);
+    }
+}
+
+// Whatever the damage, the GEDCOM 7.0 exports are as clean as those of a sound database.
+TEST(ExportDamagedDatabase, EachGedcom7ExportIsClean) {
+    if (const std::string missing = gedcom7CheckerMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    for (const DamageRow& row : damageRows()) {
+        SCOPED_TRACE(row.name);
+        DatabaseImage image = buildDatabaseImage(familyDatabase());
+        for (const Damage& change : row.damage) {
+            change(image);
+        }
+        const TestDatabase database(image);
+        const TemporaryDirectory output;
+        expectCleanGedcom7(database.directory.path, output);
     }
 }
 

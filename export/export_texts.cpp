@@ -19,11 +19,11 @@ struct ValueBytes {
 };
 
 // The code page 437 table is constant data, so this can be filled before main.
-std::array<ValueBytes, 256> makeValueTable() {
+std::array<ValueBytes, 256> makeValueTable(bool doubleAt) {
     std::array<ValueBytes, 256> values{};
     for (size_t byte = 0; byte < values.size(); ++byte) {
         std::string utf8;
-        if (byte == '@') {
+        if (byte == '@' && doubleAt) {
             utf8 = "@@";
         } else {
             appendUtf8(utf8, cp437ToUnicode(static_cast<uint8_t>(byte)));
@@ -35,16 +35,15 @@ std::array<ValueBytes, 256> makeValueTable() {
     return values;
 }
 
-const std::array<ValueBytes, 256> valueTable = makeValueTable();
+const std::array<ValueBytes, 256> valueTable = makeValueTable(true);
+const std::array<ValueBytes, 256> textTable = makeValueTable(false);
 
 size_t valueLength(char byte) {
     return valueTable[static_cast<uint8_t>(byte)].length;
 }
 
-}  // namespace
-
-void appendGedcomValue(std::string& text, std::string_view cp437) {
-    const std::array<ValueBytes, 256>& table = valueTable;
+void appendThroughTable(std::string& text, std::string_view cp437,
+                        const std::array<ValueBytes, 256>& table) {
     // Runs of bytes that stand for themselves go in whole.
     size_t start = 0;
     for (size_t i = 0; i < cp437.size(); ++i) {
@@ -56,6 +55,16 @@ void appendGedcomValue(std::string& text, std::string_view cp437) {
         }
     }
     text.append(cp437.data() + start, cp437.size() - start);
+}
+
+}  // namespace
+
+void appendGedcomValue(std::string& text, std::string_view cp437) {
+    appendThroughTable(text, cp437, valueTable);
+}
+
+void appendGedcom7Text(std::string& text, std::string_view cp437) {
+    appendThroughTable(text, cp437, textTable);
 }
 
 std::string gedcomValue(std::string_view text) {

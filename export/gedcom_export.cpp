@@ -37,13 +37,20 @@ constexpr size_t pieceBytes = size_t{1} << 18;
 // Everything is appended to the one text as it goes, a line in as few pieces as it has parts.
 struct Writer {
     Writer(const Database& read, const ExportNameTexts& texts, const ExportLinks& gathered,
-           ExportKind made)
-        : database(read), names(texts), links(gathered), exact(made == ExportKind::exact) {}
+           ExportKind made, GedcomVersion written)
+        : database(read),
+          names(texts),
+          links(gathered),
+          exact(made == ExportKind::exact),
+          version(written),
+          seven(written == GedcomVersion::v70) {}
 
     const Database& database;
     const ExportNameTexts& names;  // with what the standard lines cannot give back of each
     const ExportLinks& links;
     const bool exact;  // with the underscore tags; else those are counted in leftOut
+    const GedcomVersion version;
+    const bool seven;  // GEDCOM 7.0: no CONC, and only a leading "@" of a value doubled
     ExportLeftOut leftOut;
     std::string text;
     std::vector<std::string> problems;
@@ -54,8 +61,29 @@ struct Writer {
     // A line of a head ("1 SURN ") and a value.
     void line(std::string_view head, std::string_view value) {
         text += head;
-        text += value;
+        text += valueStart(value);
         text += '\n';
+    }
+    // The start of a line's value: in 7.0 a value begins with no blank (the one blank after the
+    // tag is the only delimiter) and the "@" that begins it is doubled (its other "@" are not;
+    // in 5.5.1 they are all doubled already). The value without its leading blanks in 7.0.
+    std::string_view valueStart(std::string_view value) {
+        if (!seven) {
+            return value;
+        }
+        value.remove_prefix(std::min(value.find_first_not_of(' '), value.size()));
+        if (!value.empty() && value.front() == '@') {
+            text += '@';
+        }
+        return value;
+    }
+    // A text of the database as a value: through the table, "@" as the version writes it.
+    void appendText(std::string_view cp437) {
+        if (seven) {
+            appendGedcom7Text(text, valueStart(cp437));
+        } else {
+            appendGedcomValue(text, cp437);
+        }
     }
     // A line of a level, a tag of raw_tags.h and a value.
     void tagLine(char level, std::string_view tag, std::string_view value) {
@@ -143,6 +171,31 @@ struct Writer {
 };
 
 void writeHeader(Writer& writer) {
+    if (writer.seven) {
+        writer.text +=
+            "0 HEAD\n"
+            "1 GEDC\n"
+            "2 VERS 7.0\n";
+        if (writer.exact) {
+            writer.text += "1 SCHMA\n";
+            for (const std::string_view tag : allRawTags) {
+                writer.text += "2 TAG ";
+                writer.text += tag;
+                writer.text += ' ';
+                writer.text += extensionTagBase;
+                writer.text += tag;
+                writer.text += '\n';
+            }
+        }
+        writer.text += "1 SOUR KINFOLIO\n";
+        writer.line("2 VERS ", exportVersion());
+        writer.text +=
+            "2 NAME Kinfolio\n"
+            "1 SUBM @U1@\n"
+            "0 @U1@ SUBM\n"
+            "1 NAME Kinfolio\n";
+        return;
+    }
     writer.text +=
         "0 HEAD\n"
         "1 SOUR KINFOLIO\n";
@@ -181,15 +234,22 @@ PlaceLevels placeLevels(Writer& writer, const PlaceRefs& place) {
 void writeEvent(Writer& writer, std::string_view eventLine, std::string_view rawTag,
                 const PackedDate& date, const PlaceRefs& place, bool ofDeath) {
     const PlaceLevels levels = placeLevels(writer, place);
-    const ExportedDate exported = exportedDate(date, ofDeath);
-    if (!exported.date.empty() || !exported.age.empty() || levels.used != 0) {
+    const ExportedDate exported = exportedDate(date, ofDeath, writer.version);
+    const bool aged = !exported.age.empty() || !exported.agePhrase.empty();
+    if (!exported.date.empty() || aged || levels.used != 0) {
         std::string& text = writer.text;
         text += eventLine;
         if (!exported.date.empty()) {
             writer.line("2 DATE ", exported.date);
+            if (!exported.datePhrase.empty()) {
+                writer.line("3 PHRASE ", exported.datePhrase);
+            }
         }
-        if (!exported.age.empty()) {
-            writer.line("2 AGE ", exported.age);
+        if (aged) {
+            text += exported.age.empty() ? "2 AGE\n" : "2 AGE " + exported.age + "\n";
+            if (!exported.agePhrase.empty()) {
+                writer.line("3 PHRASE ", exported.agePhrase);
+            }
         }
         if (levels.used != 0) {
             text += "2 PLAC ";
@@ -197,7 +257,8 @@ void writeEvent(Writer& writer, std::string_view eventLine, std::string_view raw
                 if (level != 0) {
                     text += ", ";
                 }
-                text += *levels.levels[level];
+                text += level == 0 ? writer.valueStart(*levels.levels[0])
+                                   : std::string_view(*levels.levels[level]);
             }
             text += '\n';
         }
@@ -230,25 +291,36 @@ void writeName(Writer& writer, const IndividualRecord& record) {
     if (givenCount == 0 && surname.empty()) {
         return;
     }
-    const auto appendGiven = [&] {
+    // In 7.0 a "/" of a name's part would end the surname early: it is the fraction slash there.
+    const auto appendPart = [&](std::string_view part, bool ofName) {
+        if (!ofName || !writer.seven || part.find('/') == std::string_view::npos) {
+            text += part;
+            return;
+        }
+        for (const char c : part) {
+            text += c == '/' ? std::string_view("\u2044") : std::string_view(&c, 1);
+        }
+    };
+    // The given names, the first one as the start of the value.
+    const auto appendGiven = [&](bool ofName) {
         for (size_t i = 0; i < givenCount; ++i) {
             if (i != 0) {
                 text += ' ';
             }
-            text += *givenWords[i];
+            appendPart(i == 0 ? writer.valueStart(*givenWords[0]) : *givenWords[i], ofName);
         }
     };
     text += "1 NAME ";
     if (givenCount != 0) {
-        appendGiven();
+        appendGiven(true);
         text += ' ';
     }
     text += '/';
-    text += surname;
+    appendPart(surname, true);
     text += "/\n";
     if (givenCount != 0) {
         text += "2 GIVN ";
-        appendGiven();
+        appendGiven(false);
         text += '\n';
     }
     if (!surname.empty()) {
@@ -290,7 +362,7 @@ void writeNotes(Writer& writer, NoteRef first) {
         }
     }
     std::string& text = writer.text;
-    if (const std::string exactLines = exactNoteLines(lines); !writer.exact) {
+    if (const std::string exactLines = exactNoteLines(lines, writer.version); !writer.exact) {
         writer.leftOut.exactTexts += exactLines.empty() ? 0 : 1;  // one note, in pieces
     } else {
         text += exactLines;
@@ -301,6 +373,16 @@ void writeNotes(Writer& writer, NoteRef first) {
         std::string_view line = rest.substr(0, lineEnd);
         rest.remove_prefix(std::min(lineEnd + 1, rest.size()));
         std::string_view head = i == 0 ? "1 NOTE" : "2 CONT";
+        if (writer.seven) {  // no CONC: a line of any length is one line, without leading blanks
+            text += head;
+            line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+            if (!line.empty()) {
+                text += ' ';
+                writer.appendText(line);
+            }
+            text += '\n';
+            continue;
+        }
         do {
             const size_t length = gedcomPieceLength(line, noteValueBytes);
             text += head;
@@ -312,6 +394,15 @@ void writeNotes(Writer& writer, NoteRef first) {
             line.remove_prefix(length);
             head = "2 CONC";
         } while (!line.empty());
+    }
+}
+
+// The record number: RIN in 5.5.1; 7.0 has no RIN, and a REFN of TYPE RIN holds it there.
+void writeRin(Writer& writer, int32_t number) {
+    if (writer.seven) {
+        writer.numberLine("1 REFN ", number, 0, "\n2 TYPE RIN\n");
+    } else {
+        writer.numberLine("1 RIN ", number);
     }
 }
 
@@ -335,10 +426,10 @@ void writePerson(Writer& writer, const ExportPerson& person) {
     }
     if (const std::string_view id = idTextOf(record); !id.empty()) {
         text += "1 REFN ";
-        appendGedcomValue(text, id);
+        writer.appendText(id);
         text += '\n';
     }
-    writer.numberLine("1 RIN ", person.rin);
+    writeRin(writer, person.rin);
     writeNotes(writer, record.notesRef);
     if (person.childOf != 0) {
         writer.numberLine("1 FAMC ", person.childOf, 'F');
@@ -377,7 +468,7 @@ void writeFamily(Writer& writer, const ExportFamily& family) {
     writer.rawLines.clear();
     writeEvent(writer, "1 MARR\n", rawMarriageDateTag, record.marriageDate, record.marriagePlace,
                false);
-    writer.numberLine("1 RIN ", family.number);
+    writeRin(writer, family.number);
     writer.unreadLine(marriageUnreadTag, record.auxBytes, record.auxWord);
     if (record.auxChar != 0) {
         writer.unreadValue(marriageUnreadCharTag, hexText(&record.auxChar, 1));
@@ -437,15 +528,15 @@ std::string_view exportVersion() {
     return KINFOLIO_VERSION;
 }
 
-GedcomExport exportGedcom(const Database& database, ExportKind kind,
+GedcomExport exportGedcom(const Database& database, ExportKind kind, GedcomVersion version,
                           const ExportTextSink& takeText) {
     const ExportLinks links = gatherExportLinks(database);
-    const ExportNameTexts names = exportNameTexts(database);
+    const ExportNameTexts names = exportNameTexts(database, version);
     GedcomExport result;
     result.individuals = static_cast<int32_t>(links.people.size());
     result.families = static_cast<int32_t>(links.families.size());
     result.problems = links.problems;
-    Writer writer(database, names, links, kind);
+    Writer writer(database, names, links, kind, version);
     writer.text.reserve(pieceBytes + pieceBytes / 4);
     writeRecords(writer, takeText);
     result.problems.insert(result.problems.end(), writer.problems.begin(), writer.problems.end());
@@ -453,10 +544,15 @@ GedcomExport exportGedcom(const Database& database, ExportKind kind,
     return result;
 }
 
-GedcomExport exportGedcom(const Database& database, ExportKind kind) {
+GedcomExport exportGedcom(const Database& database, ExportKind kind,
+                          const ExportTextSink& takeText) {
+    return exportGedcom(database, kind, GedcomVersion::v551, takeText);
+}
+
+GedcomExport exportGedcom(const Database& database, ExportKind kind, GedcomVersion version) {
     std::string text;
     GedcomExport result =
-        exportGedcom(database, kind, [&](std::string_view piece) { text.append(piece); });
+        exportGedcom(database, kind, version, [&](std::string_view piece) { text.append(piece); });
     result.text = std::move(text);
     return result;
 }

@@ -11,6 +11,16 @@
 // Places are the four levels joined with ", ", trailing empty levels dropped. Texts go from
 // code page 437 to UTF-8 through the program's table, "@" doubled.
 //
+// In GEDCOM 7.0 (FamilySearch) the same records, with these differences: HEAD begins with GEDC
+// VERS 7.0 and has no CHAR (7.0 is always UTF-8); only an "@" that begins a value is doubled,
+// and a value begins with no blank (those of a name, place, ID or note line are left out);
+// a note line of any length is one NOTE or CONT line (7.0 has no CONC); the record number is a
+// REFN with 2 TYPE RIN (7.0 has no RIN); dates and ages take the 7.0 forms of
+// gedcom_export_date.h, with a PHRASE where 7.0 has no date of its own; a "/" within a given
+// name or surname is written in NAME as the fraction slash U+2044 (GIVN and SURN keep it). An
+// exact file declares each underscore tag in HEAD.SCHMA as extensionTagBase + the tag
+// (raw_tags.h).
+//
 // In an exact file, what the forms above do not carry is kept under underscore tags, in hex
 // (gedcom/raw_tags.h).
 // Each is written only when its bytes are not all zero (or not carried). Deleted individuals are
@@ -23,6 +33,7 @@
 #include <vector>
 
 #include "db/database.h"
+#include "export/gedcom_export_date.h"
 
 namespace kinfolio {
 
@@ -59,11 +70,14 @@ struct GedcomExport {
 // its text handed to takeText in pieces, in order, as it is made (the result's text stays empty),
 // so that a large file is written while it is made and never held whole.
 using ExportTextSink = std::function<void(std::string_view)>;
-GedcomExport exportGedcom(const Database& database, ExportKind kind,
+GedcomExport exportGedcom(const Database& database, ExportKind kind, GedcomVersion version,
                           const ExportTextSink& takeText);
+GedcomExport exportGedcom(const Database& database, ExportKind kind,
+                          const ExportTextSink& takeText);  // in 5.5.1
 
 // The same export with its text in the result.
-GedcomExport exportGedcom(const Database& database, ExportKind kind = ExportKind::exact);
+GedcomExport exportGedcom(const Database& database, ExportKind kind = ExportKind::exact,
+                          GedcomVersion version = GedcomVersion::v551);
 
 // The one line that says what a file for other programs left out, with the counts, and that
 // --exact keeps it; empty when nothing was left out.

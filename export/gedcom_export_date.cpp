@@ -14,6 +14,7 @@ namespace kinfolio {
 namespace {
 
 constexpr int lastStatusCode = 24;
+constexpr int ageChildCode = 24;  // CHILD: younger than 8 years, which 7.0 cannot write
 
 bool isLeapYear(int year, bool julian) {
     return year % 4 == 0 && (julian || year % 100 != 0 || year % 400 == 0);
@@ -86,7 +87,30 @@ std::string_view qualifierWord(int qualifier) {
     }
 }
 
-ExportedDate calendarDate(const PackedDate& date, const DateFields& fields) {
+// The day and month of a date with a year, each followed by a blank, as far as it has them.
+void addDayAndMonth(DateText& text, const DateFields& carried) {
+    if (carried.code != 0) {
+        if (carried.day != 0) {
+            text.addNumber(carried.day, 1);
+            text.add(' ');
+        }
+        text.add(monthWords[static_cast<size_t>(carried.code)]);
+        text.add(' ');
+    }
+}
+
+// The 7.0 form of a double year: the Julian date of the second year, the 5.5.1 form its phrase.
+void doubleYearIn7(ExportedDate& result, const DateFields& fields, const DateFields& carried) {
+    DateText text;
+    text.add(qualifierWord(fields.qualifier));
+    text.add("JULIAN ");
+    addDayAndMonth(text, carried);
+    text.addNumber(fields.year + 1, 3);
+    result.datePhrase = std::move(result.date);
+    result.date = text.text();
+}
+
+ExportedDate calendarDate(const PackedDate& date, const DateFields& fields, GedcomVersion version) {
     const bool doubleYear = fields.year != 0 && date[3] == 1;
     DateFields carried{fields.year, fields.code, fields.day, qualifierNone};
     if (fields.code == 0 || fields.day > daysInMonth(fields.code, fields.year, doubleYear)) {
@@ -108,14 +132,7 @@ ExportedDate calendarDate(const PackedDate& date, const DateFields& fields) {
     } else {
         carried.qualifier = fields.qualifier;
         text.add(qualifierWord(fields.qualifier));
-        if (carried.code != 0) {
-            if (carried.day != 0) {
-                text.addNumber(carried.day, 1);
-                text.add(' ');
-            }
-            text.add(monthWords[static_cast<size_t>(carried.code)]);
-            text.add(' ');
-        }
+        addDayAndMonth(text, carried);
         text.addNumber(fields.year, 3);
         if (doubleYear) {
             text.add('/');
@@ -126,15 +143,21 @@ ExportedDate calendarDate(const PackedDate& date, const DateFields& fields) {
     result.date = text.text();
     result.complete = result.date.empty() ? sameDate(date, PackedDate{})
                                           : sameDate(packDate(carried, doubleYear ? 1 : 0), date);
+    if (version == GedcomVersion::v70 && fields.year == 0 && !result.date.empty()) {
+        result.date.clear();  // a date phrase alone: 7.0 has no date for it
+        result.complete = false;
+    } else if (version == GedcomVersion::v70 && doubleYear) {
+        doubleYearIn7(result, fields, carried);
+    }
     return result;
 }
 
 }  // namespace
 
-ExportedDate exportedDate(const PackedDate& date, bool ofDeath) {
+ExportedDate exportedDate(const PackedDate& date, bool ofDeath, GedcomVersion version) {
     const DateFields fields = unpackDate(date);
     if (fields.code <= 12) {
-        return calendarDate(date, fields);
+        return calendarDate(date, fields, version);
     }
     ExportedDate result;
     if (fields.code > lastStatusCode) {
@@ -143,8 +166,15 @@ ExportedDate exportedDate(const PackedDate& date, bool ofDeath) {
     }
     const std::string word = statusWord(fields.code);
     const bool isAge = ofDeath && parseAgeAtDeath(word).has_value();
-    (isAge ? result.age : result.date) = isAge ? word : "(" + word + ")";
     result.complete = date == packDate({0, fields.code, 0, qualifierNone});
+    if (version == GedcomVersion::v551) {
+        (isAge ? result.age : result.date) = isAge ? word : "(" + word + ")";
+    } else if (isAge) {
+        result.age = word == statusWord(ageChildCode) ? "" : "0y";
+        result.agePhrase = word;
+    } else {
+        result.complete = false;  // a status word alone: 7.0 has no date for it
+    }
     return result;
 }
 

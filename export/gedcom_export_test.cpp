@@ -265,11 +265,24 @@ TEST(Export, CommandLineAndOutputFile) {
     const std::string dir = shellQuoted(database.directory.path);
     EXPECT_EQ(runExport("--version").output, "kinfolio-export 1.0.0\n");
     EXPECT_EQ(runExport("--help").status, 0);
-    for (const std::string& wrong : {std::string(), dir, dir + " a b"}) {
-        const ShellRun run = runExport(wrong);
-        EXPECT_EQ(run.status, 2) << wrong;
-        EXPECT_TRUE(run.output.starts_with("usage: kinfolio-export [--exact] DIR FILE\n"))
-            << run.output;
+    const std::string usage = "usage: kinfolio-export [--exact] [--gedcom 5|7] DIR FILE\n";
+    const struct {
+        std::string words;
+        std::string before;  // what stands before the usage
+    } wrongCalls[] = {
+        {"", ""},
+        {dir, ""},
+        {dir + " a b", ""},
+        {"--gedcom 6 " + dir + " a",
+         "kinfolio-export: --gedcom takes 5 (GEDCOM 5.5.1) or 7 "
+         "(GEDCOM 7.0)\n"},
+        {"--gedcom", "kinfolio-export: --gedcom takes 5 (GEDCOM 5.5.1) or 7 (GEDCOM 7.0)\n"},
+        {"--exact --seven " + dir + " a", "kinfolio-export: unknown option --seven\n"},
+    };
+    for (const auto& wrong : wrongCalls) {
+        const ShellRun run = runExport(wrong.words);
+        EXPECT_EQ(run.status, 2) << wrong.words;
+        EXPECT_TRUE(run.output.starts_with(wrong.before + usage)) << run.output;
     }
     for (const std::string name : {"INDIV2.DAT", "notes2.dat"}) {
         const ShellRun run = runExport(dir + " " + shellQuoted(database.directory.file(name)));

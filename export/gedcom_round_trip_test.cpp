@@ -178,14 +178,24 @@ struct ExportedFile {
     std::string text;
 };
 
+// The formats of an exact file: the options of kinfolio-export, and the version for the
+// function.
+const struct ExactFormat {
+    const char* options;
+    GedcomVersion version;
+} exactFormats[] = {{"--exact", GedcomVersion::v551}, {"--exact --gedcom 7", GedcomVersion::v70}};
+
 TEST(GedcomRoundTrip, TheSampleComesBackWorksheetForWorksheet) {
     const GedcomImport sample =
         importGedcom(readFileBytes(std::string(KINFOLIO_SOURCE_DIR) + "/sample/family.ged"));
     ASSERT_EQ(sample.errors, std::vector<std::string>{});
     const TestDatabase original(sample.database);
-    const ExportedFile exported(original);
-    ASSERT_EQ(exported.run.status, 0) << exported.run.output;
-    expectSameDatabase(original, exported.text);
+    for (const ExactFormat& format : exactFormats) {
+        SCOPED_TRACE(format.options);
+        const ExportedFile exported(original, format.options);
+        ASSERT_EQ(exported.run.status, 0) << exported.run.output;
+        expectSameDatabase(original, exported.text);
+    }
 }
 
 // Texts the standard lines cannot carry byte for byte. Each row adds a couple and their child
@@ -293,6 +303,13 @@ const std::vector<TextCase>& textCases() {
              w.notes = std::string(1, '\x01') + '\x1A';
          },
          {}},
+        {"note lines that begin with blanks, and a line of blanks only",
+         [](P& h, P& w, P&, F&) {
+             h.notes =
+                 std::string(" indented") + '\x01' + "  two" + '\x01' + "   " + '\x01' + "end";
+             w.notes = "  @at";
+         },
+         {}},
         {"IDs with blanks at their ends or zero bytes inside",
          [](P& h, P& w, P& c, F&) {
              h.idText = "AB  ";
@@ -359,7 +376,12 @@ TEST(GedcomRoundTrip, TextsComeBackByteForByte) {
     for (const TextCase& row : textCases()) {
         SCOPED_TRACE(row.name);
         const TestDatabase original(textCaseImage({row}));
-        expectSameDatabase(original, exportGedcom(loadDatabase(original.databaseDir)).text);
+        for (const ExactFormat& format : exactFormats) {
+            SCOPED_TRACE(format.options);
+            expectSameDatabase(original, exportGedcom(loadDatabase(original.databaseDir),
+                                                      ExportKind::exact, format.version)
+                                             .text);
+        }
     }
 }
 
@@ -409,15 +431,37 @@ TEST(GedcomRoundTrip, GrampsAndGedcomPmReadTheTextCases) {
     EXPECT_TRUE(verdict.valid) << verdict.report.substr(0, 4000);
 }
 
+// And so do their 7.0 lines, in both kinds, for the GEDCOM 7 checker: no error, and no warning
+// but those of our declared tags in the exact kind.
+TEST(GedcomRoundTrip, TheGedcom7CheckerReadsTheTextCases) {
+    if (const std::string missing = gedcom7CheckerMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    const TestDatabase original(textCaseImage(textCases()));
+    for (const std::string options : {"--gedcom 7", "--exact --gedcom 7"}) {
+        SCOPED_TRACE(options);
+        const ExportedFile exported(original, options);
+        ASSERT_EQ(exported.run.status, 0) << exported.run.output;
+        const Gedcom7Verdict verdict = checkGedcom7(exported.path);
+        ASSERT_EQ(verdict.failure, "");
+        EXPECT_EQ(verdict.errorCount, 0) << verdict.report.substr(0, 4000);
+        EXPECT_EQ(warningsBesideOurExtensions(verdict), std::vector<std::string>{});
+        EXPECT_EQ(verdict.warningCount != 0, options.starts_with("--exact"));
+    }
+}
+
 // The generated database of 32,767 individuals and its exports, made once for the suite: the
-// exact one for the round trip, the one for other programs for Gramps and Gedcom.pm, which take
-// minutes over it, so they start at once and read while the round trip runs.
+// exact ones (5.5.1 and 7.0) for the round trip, the one for other programs for Gramps and
+// Gedcom.pm, which take minutes over it, so they start at once and read while the round trip
+// runs; the 7.0 one for other programs for the GEDCOM 7 checker.
 class GedcomLarge : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         database = std::make_unique<TestDatabase>(generatedFamilyDatabase(32767));
         exported = std::make_unique<ExportedFile>(*database);
+        exported7 = std::make_unique<ExportedFile>(*database, exactFormats[1].options);
         forOthers = std::make_unique<ExportedFile>(*database, "");
+        forOthers7 = std::make_unique<ExportedFile>(*database, "--gedcom 7");
         gramps = std::async(std::launch::async, readWithGramps, forOthers->path);
         gedcomPm = std::async(std::launch::async, validateWithGedcomPm, forOthers->path);
     }
@@ -429,29 +473,49 @@ class GedcomLarge : public testing::Test {
             gedcomPm.wait();
         }
         exported.reset();
+        exported7.reset();
         forOthers.reset();
+        forOthers7.reset();
         database.reset();
     }
     void SetUp() override {
-        ASSERT_EQ(exported->run.status, 0) << exported->run.output;
-        ASSERT_EQ(forOthers->run.status, 0) << forOthers->run.output;
+        for (const ExportedFile* file : {&*exported, &*exported7, &*forOthers, &*forOthers7}) {
+            ASSERT_EQ(file->run.status, 0) << file->run.output;
+        }
     }
 
     static std::unique_ptr<TestDatabase> database;
     static std::unique_ptr<ExportedFile> exported;
+    static std::unique_ptr<ExportedFile> exported7;
     static std::unique_ptr<ExportedFile> forOthers;
+    static std::unique_ptr<ExportedFile> forOthers7;
     static std::future<GrampsReading> gramps;
     static std::future<GedcomPmVerdict> gedcomPm;
 };
 
 std::unique_ptr<TestDatabase> GedcomLarge::database;
 std::unique_ptr<ExportedFile> GedcomLarge::exported;
+std::unique_ptr<ExportedFile> GedcomLarge::exported7;
 std::unique_ptr<ExportedFile> GedcomLarge::forOthers;
+std::unique_ptr<ExportedFile> GedcomLarge::forOthers7;
 std::future<GrampsReading> GedcomLarge::gramps;
 std::future<GedcomPmVerdict> GedcomLarge::gedcomPm;
 
 TEST_F(GedcomLarge, EveryWorksheetComesBack) {
-    expectSameDatabase(*database, exported->text);
+    for (const ExportedFile* file : {&*exported, &*exported7}) {
+        SCOPED_TRACE(file == &*exported ? "GEDCOM 5.5.1" : "GEDCOM 7.0");
+        expectSameDatabase(*database, file->text);
+    }
+}
+
+// Once, on the file for other programs: the exact one holds the same standard lines.
+TEST_F(GedcomLarge, TheGedcom7CheckerFindsNothingWrong) {
+    const Gedcom7Verdict verdict = checkGedcom7(forOthers7->path);
+    if (!verdict.missing.empty()) {
+        GTEST_SKIP() << verdict.missing;
+    }
+    ASSERT_EQ(verdict.failure, "");
+    EXPECT_EQ(verdict.errorCount + verdict.warningCount, 0) << verdict.report.substr(0, 4000);
 }
 
 TEST_F(GedcomLarge, GrampsAndGedcomPmReadItWithoutAnError) {

@@ -52,6 +52,20 @@ constexpr std::string_view deletedRecordTag = "_DELETED";
 constexpr std::string_view individualCountTag = "_INDIVIDUALS";
 constexpr std::string_view marriageCountTag = "_MARRIAGES";
 
+// Every tag above, for the HEAD.SCHMA of a GEDCOM 7.0 file, which declares each as the URI of
+// extensionTagBase and the tag.
+constexpr std::string_view extensionTagBase = "https://kinfolio.example/gedcom/";
+constexpr std::array<std::string_view, 25> allRawTags = {
+    unreadGroupTags[0],    unreadGroupTags[1],   unreadGroupTags[2],
+    unreadSexTag,          rawEventDateTags[0],  rawEventDateTags[1],
+    rawEventDateTags[2],   rawEventDateTags[3],  nameTextsTag,
+    rawEventPlaceTags[0],  rawEventPlaceTags[1], rawEventPlaceTags[2],
+    rawEventPlaceTags[3],  idBytesTag,           noteBytesTag,
+    individualCountTag,    individualHeaderTag,  marriageHeaderTag,
+    nameHeaderTag,         deletedRecordTag,     marriageUnreadTag,
+    marriageUnreadCharTag, rawMarriageDateTag,   rawMarriagePlaceTag,
+    marriageCountTag};
+
 // The words that begin the NOTE by which a file for other programs keeps the unread groups of an
 // INDI or FAM record: the words, then for each group that is not all zero its tag and its hex
 // ("... unread: _AUX1 0102030000 _AUX3 0000000100"). Other programs show it as a note of the

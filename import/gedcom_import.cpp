@@ -14,6 +14,7 @@
 #include "gedcom/gedcom_date.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/raw_tags.h"
+#include "import/gedcom7_reading.h"
 #include "import/gedcom_encoding.h"
 #include "import/gedcom_records.h"
 #include "import/raw_tag_restore.h"
@@ -533,7 +534,10 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
         return std::move(state.run.result);
     }
     reportCharset(state, decoded);
-    GedcomLineReader lines(decoded.utf8);
+    // A GEDCOM 7.0 file is read through its 5.5.1 forms.
+    const bool seven = isGedcom7(decoded.utf8);
+    const std::string sevenLines = seven ? gedcom7AsGedcom551(decoded.utf8, state.run) : "";
+    GedcomLineReader lines(seven ? std::string_view(sevenLines) : std::string_view(decoded.utf8));
     bool ended = false;
     bool first = true;
     std::string lastRecord;  // the cross-reference of the record being read

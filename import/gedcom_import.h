@@ -2,6 +2,7 @@
 // Importing a family file: GEDCOM as real programs write it turned into a FamilyDatabase for the
 // database writer. The sample database is kept in the repository in this form.
 //
+// GEDCOM 5.5.1 and FamilySearch GEDCOM 7.0 (read through its 5.5.1 forms, gedcom7_reading.h).
 // The bytes may be UTF-8, UTF-16, ANSEL, IBMPC (code page 437), ANSI (Windows-1252) or ASCII
 // (gedcom_encoding.h); lines end in CR, LF or CR LF.
 //

@@ -9,10 +9,10 @@
 #   build  what building and running the program and its tools needs (make build, make demo,
 #          make install)
 #   test   the build set, and the test bench: the test and benchmark libraries, the private
-#          print service, tmux, the outside judges of GEDCOM files (Gramps, Gedcom.pm), the PDF
-#          and HTML checkers, the browser and the link checker of the family website, clang and
-#          its tools, the Windows cross build and wine, and the Debian package tools (make test
-#          and every other target)
+#          print service, tmux, the outside judges of GEDCOM files (Gramps, Gedcom.pm, and node
+#          for the GEDCOM 7 checker kept beside the source tree), the PDF and HTML checkers, the
+#          browser and the link checker of the family website, clang and its tools, the Windows
+#          cross build and wine, and the Debian package tools (make test and every other target)
 #
 # scripts/check-install-sets.sh, run by CTest as InstallSets, holds each package of the build
 # set to a file the build uses and keeps the sets apart.
@@ -27,7 +27,7 @@ build_packages=(g++ cmake make pkgconf libncurses-dev libcups2-dev libicu-dev
 run_packages=(fonts-dejavu-core)
 test_packages=(libgtest-dev googletest libbenchmark-dev
                cups-daemon cups-client cups-filters tmux locales
-               gramps libgedcom-perl qpdf poppler-utils librsvg2-bin default-jre-headless
+               gramps libgedcom-perl nodejs qpdf poppler-utils librsvg2-bin default-jre-headless
                clang libclang-rt-14-dev clang-format-16 clang-tidy-16
                g++-mingw-w64-x86-64 wine wine64 wixl msitools zip ghostscript groff-base
                dpkg-dev lintian strace chromium linkchecker)

@@ -1,5 +1,6 @@
-// kinfolio-export [--exact] DIR FILE: every individual and marriage of the database in DIR as a
-// GEDCOM 5.5.1 file (UTF-8) that today's genealogy programs read; FILE "-" is the standard output.
+// kinfolio-export [--exact] [--gedcom 5|7] DIR FILE: every individual and marriage of the
+// database in DIR as a GEDCOM 5.5.1 file (UTF-8) that today's genealogy programs read, or with
+// --gedcom 7 as a FamilySearch GEDCOM 7.0 file; FILE "-" is the standard output.
 // With --exact the file also keeps, under underscore tags, everything kinfolio-import needs to
 // rebuild the same bytes; without it, what was left out of that is said in one line on standard
 // error.
@@ -33,9 +34,10 @@ namespace {
 constexpr size_t shownProblems = 20;
 
 constexpr std::string_view usage =
-    "usage: kinfolio-export [--exact] DIR FILE\n"
+    "usage: kinfolio-export [--exact] [--gedcom 5|7] DIR FILE\n"
     "Writes the database in the folder DIR (INDIV2.DAT, MARR2.DAT, NAME2.DAT, NOTES2.DAT, in any\n"
-    "case) as a GEDCOM 5.5.1 file in UTF-8; FILE - writes it to the standard output.\n"
+    "case) as a GEDCOM 5.5.1 file in UTF-8, or with --gedcom 7 as a GEDCOM 7.0 file; FILE -\n"
+    "writes it to the standard output.\n"
     "The file is for moving to another program; --exact keeps an exact copy, which\n"
     "kinfolio-import turns back into the same database byte for byte.\n"
     "Exit status: 0 all exported, 1 exported without the parts that could not be read (listed\n"
@@ -86,9 +88,10 @@ std::string outputFailure(const std::string& output, const kinfolio::StagedFileE
 // The export written to the standard output as it is made; false, with the failure, when a write
 // fails (what came before it is out already).
 bool exportToStandardOutput(const kinfolio::Database& held, kinfolio::ExportKind kind,
-                            kinfolio::GedcomExport& exported, std::string& failure) {
+                            kinfolio::GedcomVersion version, kinfolio::GedcomExport& exported,
+                            std::string& failure) {
     bool written = true;
-    exported = kinfolio::exportGedcom(held, kind, [&](std::string_view piece) {
+    exported = kinfolio::exportGedcom(held, kind, version, [&](std::string_view piece) {
         if (written && std::fwrite(piece.data(), 1, piece.size(), stdout) != piece.size()) {
             failure = std::strerror(errno);
             written = false;
@@ -109,12 +112,26 @@ int exportDatabase(int argc, char** argv) {
     }
     std::vector<std::string> words(argv + 1, argv + argc);
     kinfolio::ExportKind kind = kinfolio::ExportKind::otherPrograms;
-    if (!words.empty() && words.front() == "--exact") {
-        kind = kinfolio::ExportKind::exact;
+    kinfolio::GedcomVersion version = kinfolio::GedcomVersion::v551;
+    std::string wrong;  // what is wrong with the options, when something is
+    while (!words.empty() && words.front().starts_with("--")) {
+        const std::string option = words.front();
         words.erase(words.begin());
+        if (option == "--exact") {
+            kind = kinfolio::ExportKind::exact;
+        } else if (option == "--gedcom" && !words.empty() &&
+                   (words.front() == "5" || words.front() == "7")) {
+            version =
+                words.front() == "7" ? kinfolio::GedcomVersion::v70 : kinfolio::GedcomVersion::v551;
+            words.erase(words.begin());
+        } else {
+            wrong = option == "--gedcom" ? "--gedcom takes 5 (GEDCOM 5.5.1) or 7 (GEDCOM 7.0)"
+                                         : "unknown option " + option;
+            break;
+        }
     }
-    if (words.size() != 2) {
-        kinfolio::reportWrongCommandLine(texts);
+    if (!wrong.empty() || words.size() != 2) {
+        kinfolio::reportWrongCommandLine(texts, wrong);
         return 2;
     }
     std::string databaseDir = words[0];
@@ -157,14 +174,14 @@ int exportDatabase(int argc, char** argv) {
     kinfolio::GedcomExport exported;
     if (output == "-") {
         std::string failure;
-        if (!exportToStandardOutput(held, kind, exported, failure)) {
+        if (!exportToStandardOutput(held, kind, version, exported, failure)) {
             std::cerr << "kinfolio-export: cannot write the standard output: " << failure << "\n";
             return 2;
         }
     } else {
         try {
             kinfolio::StagedFile file(output, database);
-            exported = kinfolio::exportGedcom(held, kind,
+            exported = kinfolio::exportGedcom(held, kind, version,
                                               [&](std::string_view piece) { file.write(piece); });
             file.commit(kinfolio::StagedFile::Durability::durable);
         } catch (const kinfolio::StagedFileError& error) {

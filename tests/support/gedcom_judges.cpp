@@ -1,5 +1,6 @@
 #include "tests/support/gedcom_judges.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -204,6 +205,84 @@ std::vector<std::string> grampsJunk(const std::string& xml) {
         }
     }
     return junk;
+}
+
+namespace {
+
+std::string gedcom7Judges() {
+    return std::string(KINFOLIO_SOURCE_DIR) + "/../shared/judges/gedcom7";
+}
+
+}  // namespace
+
+std::string gedcom7TestFiles() {
+    return gedcom7Judges() + "/testfiles";
+}
+
+std::string gedcom7CheckerMissing() {
+    if (!commandRuns("node --version >/dev/null")) {
+        return "node is not installed" + std::string(installHint);
+    }
+    const std::string checker = gedcom7Judges() + "/validate.mjs";
+    if (!std::filesystem::exists(checker)) {
+        return "the GEDCOM 7 checker " + checker + " is not there";
+    }
+    return "";
+}
+
+Gedcom7Verdict checkGedcom7(const std::string& gedcomPath) {
+    Gedcom7Verdict verdict;
+    const std::string checker = gedcom7Judges() + "/validate.mjs";
+    verdict.missing = gedcom7CheckerMissing();
+    if (!verdict.missing.empty()) {
+        return verdict;
+    }
+    const ShellRun run = runShellCommand("node " + shellQuoted(checker) + " " +
+                                         shellQuoted(absolutePath(gedcomPath)) + " </dev/null");
+    verdict.report = run.output;
+    std::vector<std::string>* last = nullptr;  // the list a continued line belongs to
+    bool counted = false;
+    size_t start = 0;
+    while (start < run.output.size()) {
+        const size_t end = std::min(run.output.find('\n', start), run.output.size());
+        const std::string line = run.output.substr(start, end - start);
+        start = end + 1;
+        if (line.starts_with("error: ")) {
+            verdict.errors.push_back(line.substr(7));
+            last = &verdict.errors;
+        } else if (line.starts_with("warning: ")) {
+            verdict.warnings.push_back(line.substr(9));
+            last = &verdict.warnings;
+        } else if (std::sscanf(line.c_str(), "%d errors, %d warnings", &verdict.errorCount,
+                               &verdict.warningCount) == 2) {
+            counted = true;
+            last = nullptr;
+        } else if (last != nullptr) {
+            last->back() += "\n" + line;
+        }
+    }
+    if (!counted) {
+        verdict.failure = "the checker gave no count of errors and warnings: " + run.output;
+    }
+    return verdict;
+}
+
+std::vector<std::string> warningsBesideOurExtensions(const Gedcom7Verdict& verdict) {
+    const std::string ours = "https://kinfolio.example/gedcom/_";
+    std::vector<std::string> others;
+    for (const std::string& warning : verdict.warnings) {
+        const bool unregistered = warning.starts_with("Unregistered extension substructure of ") &&
+                                  warning.find(": " + ours) != std::string::npos &&
+                                  warning.find('\n') == std::string::npos;
+        const bool askedToRegister = warning.starts_with("\u261B Register extensions at ");
+        const bool tagDefinition = warning ==
+                                   "parser does not understand datatype "
+                                   "https://gedcom.io/terms/v7/type-TagDef; leaving as-is";
+        if (!unregistered && !askedToRegister && !tagDefinition) {
+            others.push_back(warning);
+        }
+    }
+    return others;
 }
 
 }  // namespace kinfolio

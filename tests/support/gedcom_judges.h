@@ -50,6 +50,34 @@ struct GedcomPmVerdict {
 
 GedcomPmVerdict validateWithGedcomPm(const std::string& gedcomPath);
 
+// What the FamilySearch GEDCOM 7 type checker said of a file: node validate.mjs FILE in the
+// judges folder beside the source tree (../shared/judges/gedcom7), with FamilySearch's structure
+// registry. It prints "error: ..." and "warning: ..." (a warning may go on over more lines),
+// then "N errors, M warnings".
+struct Gedcom7Verdict {
+    std::string missing;  // node or the checker is not there: what, for a skip; else empty
+    std::string failure;  // the checker ran but gave no verdict line
+    int errorCount = 0;
+    int warningCount = 0;
+    std::vector<std::string> errors;    // each without "error: "
+    std::vector<std::string> warnings;  // each without "warning: ", its lines joined
+    std::string report;                 // all it printed
+};
+
+Gedcom7Verdict checkGedcom7(const std::string& gedcomPath);
+
+// Why the checker cannot run (node or the checker is not there); empty when it can.
+std::string gedcom7CheckerMissing();
+
+// The folder of the checker's own test files, FamilySearch's GEDCOM 7.0 files.
+std::string gedcom7TestFiles();
+
+// The warnings of a verdict that are not about an underscore tag of ours (declared in HEAD.SCHMA
+// under https://kinfolio.example/gedcom/) being absent from FamilySearch's registry: the checker
+// warns of every extension the registry lacks, and of the tag definitions of HEAD.SCHMA, whose
+// type it does not parse.
+std::vector<std::string> warningsBesideOurExtensions(const Gedcom7Verdict& verdict);
+
 // What a user browsing a Gramps XML tree would take for junk, one line each: an event of a type
 // that is not one of Gramps' standard types (Gramps makes one of each unknown tag) and an
 // attribute whose value is a run of hex.
