@@ -46,6 +46,8 @@ bool carriedForOtherPrograms(int byte, Field field) {
 const ExportForm exportForms[] = {
     {"GEDCOM 5.5.1 for other programs", "", carriedForOtherPrograms},
     {"GEDCOM 5.5.1, exact", "--exact", [](int, Field) { return true; }},
+    {"GEDCOM 7.0 for other programs", "--gedcom 7", carriedForOtherPrograms},
+    {"GEDCOM 7.0, exact", "--exact --gedcom 7", [](int, Field) { return true; }},
 };
 
 // RIN n holds byte n in the middle of its given name (between Latin letters), a place level of its
