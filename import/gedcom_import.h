@@ -56,6 +56,8 @@
 #include <vector>
 
 #include "import/database_writer.h"
+#include "import/extra_notes.h"
+#include "import/import_report.h"
 
 namespace kinfolio {
 
@@ -77,11 +79,23 @@ struct GedcomImport {
     std::map<std::string, size_t> uncountedWarnings;  // by kind: those past keptWarningsPerKind
     std::vector<std::string> notes;   // what was done without loss: renumbering, deleted records
     std::vector<std::string> errors;  // when not empty, the file cannot be imported
+    // What the file holds that the database has no field for, by kind: kept as lines of the
+    // notes (extra_notes.h), or dropped when the options say so.
+    KindCounts extraKinds;
+    // What is kept nowhere: the bookkeeping of the program that wrote the file (CHAN), and the
+    // records no person's line describes (repositories, submitters).
+    KindCounts passedOver;
+    // With options.fullReport: every warning and every extra line, uncapped, and the names of
+    // the records they belong to, by cross-reference (UTF-8).
+    std::vector<ReportEntry> report;
+    std::map<std::string, std::string> recordNames;
 };
 
 struct GedcomImportOptions {
     bool strict = false;  // a character code page 437 lacks is an error, not a warning
     bool force = false;   // a file cut short is imported as far as it was read
+    bool extraNotes = true;   // what the database has no field for goes into the notes
+    bool fullReport = false;  // GedcomImport::report is filled
 };
 
 // The largest family file that is read. A file that a database can hold is far smaller: its
@@ -98,6 +112,11 @@ constexpr size_t largestGedcomFile = size_t{256} << 20;
 // CONC and CONT lines cannot either; both are refused when they are met, before their text is
 // brought into code page 437.
 constexpr size_t noteStoreCapacity = size_t{32767} * 254;
+
+// The note store as blocks: each person's notes begin a block of their own, of 254 bytes of
+// text, and there are at most 32,767 of them.
+constexpr size_t noteBlockText = 254;
+constexpr size_t noteBlockCount = 32767;
 
 // All the warnings of an import, the counted ones too.
 size_t warningCount(const GedcomImport& imported);
