@@ -16,7 +16,9 @@ namespace {
 
 constexpr size_t listedPeople = 5;
 
-size_t blocksOf(size_t bytes) { return (bytes + noteBlockText - 1) / noteBlockText; }
+size_t blocksOf(size_t bytes) {
+    return (bytes + noteBlockText - 1) / noteBlockText;
+}
 
 // One line for the notes of a person: its text (code page 437) and the record it came from.
 struct NoteLine {
@@ -136,18 +138,21 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run,
         std::vector<NoteLine>& own = lines[static_cast<size_t>(rin->second) - 1];
         const size_t first = dateless.size();
         if (!person.exactNotes) {
-            keepDatelessEvents(person, people[static_cast<size_t>(rin->second) - 1], run,
-                               dateless);
+            keepDatelessEvents(person, people[static_cast<size_t>(rin->second) - 1], run, dateless);
         }
         for (const ExtraItem& item : person.extras) {
             if (saysSomething(item)) {
-                count(item);
                 own.push_back({&item, extraLineText(item, descriptions), person.xref});
             }
         }
         for (size_t i = first; i < dateless.size(); ++i) {
-            count(dateless[i]);
             own.push_back({&dateless[i], extraLineText(dateless[i], descriptions), person.xref});
+        }
+        std::stable_sort(own.begin(), own.end(), [](const NoteLine& a, const NoteLine& b) {
+            return a.item->line < b.item->line;
+        });
+        for (const NoteLine& line : own) {
+            count(*line.item);
         }
     }
     std::vector<NoteLine> familyLines;  // each once, for the report

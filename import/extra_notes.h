@@ -27,7 +27,7 @@ struct ExtraItem {
     std::string value;    // the text of the tag's own line (shown unless it is "Y")
     std::vector<std::string> parts;  // the values of the lines under it, in order
     bool dated = false;              // a DATE or PLAC was among them
-    bool counted = true;  // false for a line that only shows what another kind counts
+    bool counted = true;             // false for a line that only shows what another kind counts
 };
 
 // The things of a file that are not stored as fields, counted by kind in the order each kind

@@ -41,7 +41,7 @@ struct ImportState {
     // each and its place in the record's list; the lines below one are its parts.
     std::vector<ExtraItem>* extras = nullptr;
     std::vector<std::pair<int, size_t>> openExtras;
-    int passedOverBelow = 0;  // the lines deeper than this level are passed over (0: none)
+    int passedOverBelow = 0;    // the lines deeper than this level are passed over (0: none)
     bool addressGiven = false;  // the ADDR being read has its lines: ADR1, CITY ... repeat them
     std::string* description = nullptr;  // of the SOUR, OBJE or REPO record being read
     // The first BIRT, CHR, DEAT or BURI being read: its DATE line, when it had one.
@@ -182,11 +182,11 @@ void readExtraPart(ImportState& state, const GedcomLine& line) {
     }
     // The parts of a name and of an address that only repeat the name or the address lines.
     const bool repeated =
-        (item.tag == "NAME" && (line.tag == "GIVN" || line.tag == "SURN" || line.tag == "SPFX" ||
-                                line.tag == "NSFX")) ||
-        (state.addressGiven && (line.tag == "ADR1" || line.tag == "ADR2" || line.tag == "ADR3" ||
-                                line.tag == "CITY" || line.tag == "STAE" || line.tag == "POST" ||
-                                line.tag == "CTRY"));
+        (item.tag == "NAME" &&
+         (line.tag == "GIVN" || line.tag == "SURN" || line.tag == "SPFX" || line.tag == "NSFX")) ||
+        (state.addressGiven &&
+         (line.tag == "ADR1" || line.tag == "ADR2" || line.tag == "ADR3" || line.tag == "CITY" ||
+          line.tag == "STAE" || line.tag == "POST" || line.tag == "CTRY"));
     if (!value.empty() && !isPointer(value) && !repeated) {
         item.parts.push_back(trimGedcomBlanks(state.text(line)));
     }
@@ -511,7 +511,10 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             person.events.insert(line.tag);
             state.eventDate = &found->second->date;
             state.eventPlace = &found->second->place;
-            const size_t index = line.tag == "BIRT" ? 0 : line.tag == "CHR" ? 1 : line.tag == "DEAT" ? 2 : 3;
+            const size_t index = line.tag == "BIRT"   ? 0
+                                 : line.tag == "CHR"  ? 1
+                                 : line.tag == "DEAT" ? 2
+                                                      : 3;
             state.storedEvent = &person.eventLines[index];
             state.storedEvent->emplace(EventLine{line.number, ""});
         }
@@ -657,10 +660,10 @@ void readDescription(ImportState& state, const GedcomLine& line) {
                                                              : line.tag + " lines");
         return;
     }
-    const bool part = line.level == 1 ? line.tag == "TITL" || line.tag == "AUTH" ||
-                                            line.tag == "PUBL" || line.tag == "FILE" ||
-                                            line.tag == "NAME"
-                                      : line.level == 2 && line.tag == "TITL" && state.tags[1] == "FILE";
+    const bool part = line.level == 1
+                          ? line.tag == "TITL" || line.tag == "AUTH" || line.tag == "PUBL" ||
+                                line.tag == "FILE" || line.tag == "NAME"
+                          : line.level == 2 && line.tag == "TITL" && state.tags[1] == "FILE";
     const std::string value = trimGedcomBlanks(state.text(line));
     if (part && !value.empty()) {
         *state.description += (state.description->empty() ? "" : ", ") + value;

@@ -92,8 +92,8 @@ struct GedcomImport {
 };
 
 struct GedcomImportOptions {
-    bool strict = false;  // a character code page 437 lacks is an error, not a warning
-    bool force = false;   // a file cut short is imported as far as it was read
+    bool strict = false;      // a character code page 437 lacks is an error, not a warning
+    bool force = false;       // a file cut short is imported as far as it was read
     bool extraNotes = true;   // what the database has no field for goes into the notes
     bool fullReport = false;  // GedcomImport::report is filled
 };

@@ -45,7 +45,7 @@ struct PendingPerson {
     std::string suffix;  // the text after /Surname/
     std::string nsfx, titl;
     std::vector<NotePiece> notes;
-    std::set<std::string> events;  // the events read: a second one of a kind goes to the notes
+    std::set<std::string> events;   // the events read: a second one of a kind goes to the notes
     std::vector<ExtraItem> extras;  // what goes into the notes besides its own NOTE lines
     std::string nameText;           // the first NAME as the file gives it, for the report
     std::array<std::optional<EventLine>, 4> eventLines;  // BIRT, CHR, DEAT, BURI

@@ -11,9 +11,9 @@
 namespace kinfolio {
 
 struct ReportEntry {
-    int line = 0;       // the line of the file; 0 for a summary of the whole file
-    std::string xref;   // the record it belongs to, when there is one
-    std::string text;   // UTF-8: "warning: ...", "kept in notes: Residence: 1900, Boston"
+    int line = 0;      // the line of the file; 0 for a summary of the whole file
+    std::string xref;  // the record it belongs to, when there is one
+    std::string text;  // UTF-8: "warning: ...", "kept in notes: Residence: 1900, Boston"
     bool operator==(const ReportEntry&) const = default;
 };
 

@@ -23,17 +23,17 @@ const std::string grampsSample = "/usr/share/doc/gramps/example/gedcom/sample.ge
 const std::string royalFile = "/usr/share/doc/libgedcom-perl/examples/royal.ged";
 
 // The Gramps event types the database stores as fields: they are not in the summary.
-const std::set<std::string> storedEventTypes = {"Birth",    "Christening",    "Death",
-                                                "Burial",   "Marriage",       "Nobility Title"};
+const std::set<std::string> storedEventTypes = {"Birth",  "Christening", "Death",
+                                                "Burial", "Marriage",    "Nobility Title"};
 
 // The kind of the summary for a Gramps event type whose name is not the kind's own ("Residence"
 // is counted as "residences"); an EVEN of a type Gramps does not know keeps the type's name
 // ("LVG events"), and an underscore tag its tag ("_PRIM lines").
 const std::map<std::string, std::string> kindOfEventType = {
-    {"Adopted", "adoptions"},     {"Residence", "residences"},   {"Baptism", "baptisms"},
+    {"Adopted", "adoptions"},      {"Residence", "residences"}, {"Baptism", "baptisms"},
     {"Occupation", "occupations"}, {"Education", "educations"}, {"Census", "censuses"},
-    {"Engagement", "engagements"}, {"Divorce", "divorces"},      {"Degree", "_DEG lines"},
-    {"_PRIM", "_PRIM lines"},     {"Immi", "Immi events"},       {"LVG", "LVG events"},
+    {"Engagement", "engagements"}, {"Divorce", "divorces"},     {"Degree", "_DEG lines"},
+    {"_PRIM", "_PRIM lines"},      {"Immi", "Immi events"},     {"LVG", "LVG events"},
 };
 
 // The counts of the summary lines "not stored as fields, kept in notes: 2,837 citations, ..."
@@ -74,7 +74,9 @@ struct FileCase {
     long notDivorced = 0;
 };
 
-void PrintTo(const FileCase& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const FileCase& file, std::ostream* out) {
+    *out << file.name;
+}
 
 class NotStoredKinds : public ::testing::TestWithParam<FileCase> {};
 
