@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <functional>
 #include <map>
 #include <optional>
@@ -905,6 +906,13 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
                 state.run.result.report.push_back({0, "", "warning: " + warning.text});
             }
         }
+        // In the order of the file, for a reader who goes through it; those of the whole file
+        // last.
+        std::stable_sort(state.run.result.report.begin(), state.run.result.report.end(),
+                         [](const ReportEntry& a, const ReportEntry& b) {
+                             return (a.line == 0 ? INT_MAX : a.line) <
+                                    (b.line == 0 ? INT_MAX : b.line);
+                         });
     }
     return std::move(state.run.result);
 }
