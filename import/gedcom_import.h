@@ -31,7 +31,11 @@
 // The underscore tags of kinfolio-export (gedcom/raw_tags.h) put back the bytes no GEDCOM form
 // carries, and the counts of deleted RINs and blank marriages at the end. Its exact text tags
 // (exact_texts.h) come before the NAME, PLAC, REFN or NOTE they stand for, which is then passed
-// over. Every other record and tag is passed over. Texts become code page 437; characters it
+// over. What else an INDI or FAM says (sources, other events, divorces, nicknames, a second NAME,
+// ...) becomes lines of the notes (extra_notes.h), counted by kind; a BIRT, CHR, DEAT or BURI
+// with neither date nor place keeps "SEE NOTES" as its date and the line "Died, date unknown".
+// EST and CAL dates are stored as ABT, with a warning. The bookkeeping of other programs (CHAN)
+// and the other records are counted as passed over. Texts become code page 437; characters it
 // lacks are written as their nearest letters (with one warning), names and place levels longer
 // than 17 bytes are cut (with a warning), NUL bytes are left out (with a warning that counts
 // them: a database ends a text at one).
