@@ -11,78 +11,78 @@ namespace kinfolio {
 namespace {
 
 struct KnownTag {
-    std::string_view tag, label, kind;
+    std::string_view tag, label, kind, one;  // one: the kind for a count of 1
 };
 
 // The tags of GEDCOM 5.5.1 that a line of extra notes may begin with, with the kind the summary
 // counts them as.
 constexpr std::array<KnownTag, 66> knownTags = {{
-    {"ADOP", "Adoption", "adoptions"},
-    {"ANUL", "Annulment", "annulments"},
-    {"BAPM", "Baptism", "baptisms"},
-    {"BARM", "Bar mitzvah", "bar mitzvahs"},
-    {"BASM", "Bat mitzvah", "bat mitzvahs"},
-    {"BLES", "Blessing", "blessings"},
-    {"CHRA", "Adult christening", "adult christenings"},
-    {"CONF", "Confirmation", "confirmations"},
-    {"FCOM", "First communion", "first communions"},
-    {"ORDN", "Ordination", "ordinations"},
-    {"NATU", "Naturalization", "naturalizations"},
-    {"EMIG", "Emigration", "emigrations"},
-    {"IMMI", "Immigration", "immigrations"},
-    {"CENS", "Census", "censuses"},
-    {"PROB", "Probate", "probates"},
-    {"WILL", "Will", "wills"},
-    {"GRAD", "Graduation", "graduations"},
-    {"RETI", "Retirement", "retirements"},
-    {"CREM", "Cremation", "cremations"},
-    {"RESI", "Residence", "residences"},
-    {"OCCU", "Occupation", "occupations"},
-    {"EDUC", "Education", "educations"},
-    {"RELI", "Religion", "religions"},
-    {"CAST", "Caste", "castes"},
-    {"DSCR", "Description", "descriptions"},
-    {"IDNO", "Identity number", "identity numbers"},
-    {"NATI", "Nationality", "nationalities"},
-    {"NCHI", "Number of children", "numbers of children"},
-    {"NMR", "Number of marriages", "numbers of marriages"},
-    {"PROP", "Property", "properties"},
-    {"SSN", "Social security number", "social security numbers"},
-    {"DIV", "Divorce", "divorces"},
-    {"DIVF", "Divorce filed", "divorce filings"},
-    {"ENGA", "Engagement", "engagements"},
-    {"MARB", "Marriage banns", "marriage banns"},
-    {"MARC", "Marriage contract", "marriage contracts"},
-    {"MARL", "Marriage licence", "marriage licences"},
-    {"MARS", "Marriage settlement", "marriage settlements"},
-    {"MARR", "Marriage", "second marriages"},
-    {"NAME", "Also known as", "second names"},
-    {"BIRT", "Birth", "second births"},
-    {"CHR", "Christening", "second christenings"},
-    {"DEAT", "Death", "second deaths"},
-    {"BURI", "Burial", "second burials"},
-    {"SOUR", "Source", "citations"},
-    {"NOTE", "Note", "notes"},
-    {"OBJE", "Media", "media links"},
-    {"ASSO", "Association", "associations"},
-    {"ALIA", "Alias", "aliases"},
-    {"ANCI", "Ancestor interest", "ancestor interests"},
-    {"DESI", "Descendant interest", "descendant interests"},
-    {"WWW", "Web link", "web links"},
-    {"EMAIL", "E-mail", "e-mail addresses"},
-    {"PHON", "Phone", "phone numbers"},
-    {"FAX", "Fax", "fax numbers"},
-    {"ADDR", "Address", "addresses"},
-    {"NICK", "Nickname", "nicknames"},
-    {"NPFX", "Name prefix", "name prefixes"},
-    {"SPFX", "Surname prefix", "surname prefixes"},
-    {"CAUS", "Cause", "causes"},
-    {"BAPL", "LDS baptism", "LDS ordinances"},
-    {"CONL", "LDS confirmation", "LDS ordinances"},
-    {"ENDL", "LDS endowment", "LDS ordinances"},
-    {"SLGC", "LDS sealing to parents", "LDS ordinances"},
-    {"SLGS", "LDS sealing to spouse", "LDS ordinances"},
-    {"AFN", "Ancestral File number", "Ancestral File numbers"},
+    {"ADOP", "Adoption", "adoptions", "adoption"},
+    {"ANUL", "Annulment", "annulments", "annulment"},
+    {"BAPM", "Baptism", "baptisms", "baptism"},
+    {"BARM", "Bar mitzvah", "bar mitzvahs", "bar mitzvah"},
+    {"BASM", "Bat mitzvah", "bat mitzvahs", "bat mitzvah"},
+    {"BLES", "Blessing", "blessings", "blessing"},
+    {"CHRA", "Adult christening", "adult christenings", "adult christening"},
+    {"CONF", "Confirmation", "confirmations", "confirmation"},
+    {"FCOM", "First communion", "first communions", "first communion"},
+    {"ORDN", "Ordination", "ordinations", "ordination"},
+    {"NATU", "Naturalization", "naturalizations", "naturalization"},
+    {"EMIG", "Emigration", "emigrations", "emigration"},
+    {"IMMI", "Immigration", "immigrations", "immigration"},
+    {"CENS", "Census", "censuses", "census"},
+    {"PROB", "Probate", "probates", "probate"},
+    {"WILL", "Will", "wills", "will"},
+    {"GRAD", "Graduation", "graduations", "graduation"},
+    {"RETI", "Retirement", "retirements", "retirement"},
+    {"CREM", "Cremation", "cremations", "cremation"},
+    {"RESI", "Residence", "residences", "residence"},
+    {"OCCU", "Occupation", "occupations", "occupation"},
+    {"EDUC", "Education", "educations", "education"},
+    {"RELI", "Religion", "religions", "religion"},
+    {"CAST", "Caste", "castes", "caste"},
+    {"DSCR", "Description", "descriptions", "description"},
+    {"IDNO", "Identity number", "identity numbers", "identity number"},
+    {"NATI", "Nationality", "nationalities", "nationality"},
+    {"NCHI", "Number of children", "numbers of children", "number of children"},
+    {"NMR", "Number of marriages", "numbers of marriages", "number of marriages"},
+    {"PROP", "Property", "properties", "property"},
+    {"SSN", "Social security number", "social security numbers", "social security number"},
+    {"DIV", "Divorce", "divorces", "divorce"},
+    {"DIVF", "Divorce filed", "divorce filings", "divorce filing"},
+    {"ENGA", "Engagement", "engagements", "engagement"},
+    {"MARB", "Marriage banns", "marriage banns", "marriage banns"},
+    {"MARC", "Marriage contract", "marriage contracts", "marriage contract"},
+    {"MARL", "Marriage licence", "marriage licences", "marriage licence"},
+    {"MARS", "Marriage settlement", "marriage settlements", "marriage settlement"},
+    {"MARR", "Marriage", "second marriages", "second marriage"},
+    {"NAME", "Also known as", "second names", "second name"},
+    {"BIRT", "Birth", "second births", "second birth"},
+    {"CHR", "Christening", "second christenings", "second christening"},
+    {"DEAT", "Death", "second deaths", "second death"},
+    {"BURI", "Burial", "second burials", "second burial"},
+    {"SOUR", "Source", "citations", "citation"},
+    {"NOTE", "Note", "notes", "note"},
+    {"OBJE", "Media", "media links", "media link"},
+    {"ASSO", "Association", "associations", "association"},
+    {"ALIA", "Alias", "aliases", "alias"},
+    {"ANCI", "Ancestor interest", "ancestor interests", "ancestor interest"},
+    {"DESI", "Descendant interest", "descendant interests", "descendant interest"},
+    {"WWW", "Web link", "web links", "web link"},
+    {"EMAIL", "E-mail", "e-mail addresses", "e-mail address"},
+    {"PHON", "Phone", "phone numbers", "phone number"},
+    {"FAX", "Fax", "fax numbers", "fax number"},
+    {"ADDR", "Address", "addresses", "address"},
+    {"NICK", "Nickname", "nicknames", "nickname"},
+    {"NPFX", "Name prefix", "name prefixes", "name prefix"},
+    {"SPFX", "Surname prefix", "surname prefixes", "surname prefix"},
+    {"CAUS", "Cause", "causes", "cause"},
+    {"BAPL", "LDS baptism", "LDS ordinances", "LDS ordinance"},
+    {"CONL", "LDS confirmation", "LDS ordinances", "LDS ordinance"},
+    {"ENDL", "LDS endowment", "LDS ordinances", "LDS ordinance"},
+    {"SLGC", "LDS sealing to parents", "LDS ordinances", "LDS ordinance"},
+    {"SLGS", "LDS sealing to spouse", "LDS ordinances", "LDS ordinance"},
+    {"AFN", "Ancestral File number", "Ancestral File numbers", "Ancestral File number"},
 }};
 
 }  // namespace
@@ -95,10 +95,35 @@ void KindCounts::add(const std::string& kind, size_t count) {
     found->second += count;
 }
 
+std::string oneOfKind(const std::string& kind) {
+    for (const KnownTag& known : knownTags) {
+        if (known.kind == kind) {
+            return std::string(known.one);
+        }
+    }
+    for (const auto& [many, one] : {std::pair{"sources", "source"},
+                                    {"repositories", "repository"},
+                                    {"change dates", "change date"},
+                                    {"events without date or place", "event without date or place"},
+                                    {"dates not read", "date not read"}}) {
+        if (kind == many) {
+            return one;
+        }
+    }
+    for (const std::string_view plural : {" events", " facts", " lines", " records"}) {
+        if (kind.ends_with(plural)) {
+            return kind.substr(0, kind.size() - 1);
+        }
+    }
+    return kind;  // "media"
+}
+
 std::string kindCountsText(const KindCounts& counts) {
     std::string text;
     for (const std::string& kind : counts.order) {
-        text += (text.empty() ? "" : ", ") + groupedNumber(counts.counts.at(kind)) + " " + kind;
+        const size_t count = counts.counts.at(kind);
+        text += (text.empty() ? "" : ", ") + groupedNumber(count) + " " +
+                (count == 1 ? oneOfKind(kind) : kind);
     }
     return text;
 }

@@ -39,8 +39,11 @@ struct KindCounts {
     bool operator==(const KindCounts&) const = default;
 };
 
-// "2,837 citations, 4 sources, 434 LVG events"; "" when nothing was counted.
+// "2,837 citations, 4 sources, 434 LVG events, 1 residence"; "" when nothing was counted.
 std::string kindCountsText(const KindCounts& counts);
+
+// The kind for a count of 1: "residence" of "residences".
+std::string oneOfKind(const std::string& kind);
 
 // The label and the kind of a tag that starts a line of extra notes: RESI is a "Residence" of
 // the kind "residences"; EVEN and FACT take the kind from their TYPE; an unknown tag is itself

@@ -65,61 +65,65 @@ INSTANTIATE_TEST_SUITE_P(
                   "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 SOUR @S1@\n2 PAGE p. 12\n"
                   "0 @S1@ SOUR\n1 TITL Parish register of St. Mary\n1 AUTH J. Vicar\n",
                   {{"Source: Parish register of St. Mary, J. Vicar, p. 12"}},
-                  "1 citations, 1 sources"},
+                  "1 citation, 1 source"},
         ExtraCase{"SourceOfAnEventAndTheTextOfACitation",
                   "0 @I1@ INDI\n1 BIRT\n2 DATE 1850\n2 SOUR Family bible\n3 DATA\n"
                   "4 TEXT born at\n5 CONC  dawn\n",
                   {{"Source: Family bible, born at dawn"}},
-                  "1 citations"},
+                  "1 citation"},
         ExtraCase{"OtherEventsWithDatePlaceAndNote",
                   "0 @I1@ INDI\n1 RESI\n2 DATE 1900\n2 PLAC Boston\n2 NOTE rented\n"
                   "1 OCCU Carpenter\n2 DATE ABT 1910\n",
                   {{"Residence: 1900, Boston", "Note on residence: rented",
                     "Occupation: Carpenter, ABT 1910"}},
-                  "1 residences, 1 notes, 1 occupations"},
+                  "1 residence, 1 note, 1 occupation"},
+        ExtraCase{"TwoOfAKindAreCountedTogether",
+                  "0 @I1@ INDI\n1 RESI\n2 DATE 1900\n1 OCCU Smith\n1 RESI\n2 DATE 1910\n",
+                  {{"Residence: 1900", "Occupation: Smith", "Residence: 1910"}},
+                  "2 residences, 1 occupation"},
         ExtraCase{"EventOfATypeTheFileNames",
                   "0 @I1@ INDI\n1 EVEN Living\n2 TYPE LVG\n1 EVEN\n2 DATE 1920\n",
                   {{"LVG: Living", "Event: 1920"}},
-                  "1 LVG events, 1 other events"},
+                  "1 LVG event, 1 other event"},
         ExtraCase{"DivorceOfAFamilyGoesToBothSpouses",
                   "0 @I1@ INDI\n1 NOTE own note\n0 @I2@ INDI\n0 @F1@ FAM\n1 HUSB @I1@\n"
                   "1 WIFE @I2@\n1 DIV\n2 DATE 1890\n2 PLAC Reno, NV\n1 NOTE they parted\n",
                   {{"own note", "Divorce: 1890, Reno, NV", "Family note: they parted"},
                    {"Divorce: 1890, Reno, NV", "Family note: they parted"}},
-                  "1 divorces, 1 notes"},
+                  "1 divorce, 1 note"},
         ExtraCase{"DivorceYesAndNo",
                   "0 @I1@ INDI\n0 @F1@ FAM\n1 WIFE @I1@\n1 DIV N\n0 @F2@ FAM\n1 WIFE @I1@\n"
                   "1 DIV Y\n0 @F3@ FAM\n1 WIFE @I1@\n1 DIV\n",
                   {{"Divorce"}},
-                  "1 divorces"},
+                  "1 divorce"},
         ExtraCase{"NamePartsAndASecondName",
                   "0 @I1@ INDI\n1 NAME Louis /Garner/\n2 NPFX Dr.\n2 NICK Big Louie\n"
                   "2 NOTE of the name\n1 NAME Louie /Garner/\n2 GIVN Louie\n2 SURN Garner\n",
                   {{"Name prefix: Dr.", "Nickname: Big Louie", "Note on name: of the name",
                     "Also known as: Louie Garner"}},
-                  "1 name prefixes, 1 nicknames, 1 notes, 1 second names"},
+                  "1 name prefix, 1 nickname, 1 note, 1 second name"},
         ExtraCase{"SecondBirthAndDeathCause",
                   "0 @I1@ INDI\n1 BIRT\n2 DATE 1800\n1 BIRT\n2 DATE 1801\n1 DEAT\n"
                   "2 DATE 1850\n2 CAUS fever\n",
                   {{"Birth: 1801", "Cause of death: fever"}},
-                  "1 second births, 1 causes"},
+                  "1 second birth, 1 cause"},
         ExtraCase{"AssociationWebLinkAndOrdinance",
                   "0 @I1@ INDI\n1 NAME Ann /Lee/\n0 @I2@ INDI\n1 ASSO @I1@\n2 RELA Godmother\n"
                   "1 WWW http://example.org/\n1 BAPL\n2 DATE 1900\n2 TEMP LOGAN\n",
                   {{},
                    {"Association: Ann Lee, Godmother", "Web link: http://example.org/",
                     "LDS baptism: 1900, LOGAN"}},
-                  "1 associations, 1 web links, 1 LDS ordinances"},
+                  "1 association, 1 web link, 1 LDS ordinance"},
         ExtraCase{"MediaAndTheDetailsNoReaderLooksFor",
                   "0 @I1@ INDI\n1 OBJE @O1@\n1 CHAN\n2 DATE 1 JAN 2000\n3 TIME 10:00\n"
                   "1 EVEN\n2 TYPE Census\n2 PLAC Leeds\n3 MAP\n4 LATI N53\n"
                   "0 @O1@ OBJE\n1 FILE photo.jpg\n2 TITL Wedding\n",
                   {{"Media: photo.jpg, Wedding", "Census: Leeds"}},
-                  "1 media links, 1 Census events, 1 media"},
+                  "1 media link, 1 Census event, 1 media"},
         ExtraCase{"EventWithNoDateOrPlaceHappened",
                   "0 @I1@ INDI\n1 DEAT Y\n1 BURI\n2 PLAC Leeds\n1 CHR\n2 DATE in the war\n",
                   {{"Died, date unknown", "Christening date: in the war"}},
-                  "1 events without date or place, 1 dates not read"},
+                  "1 event without date or place, 1 date not read"},
         ExtraCase{"OwnExportStaysAsItIs",
                   "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 _BIRTDATE 73A0960000\n1 BIRT\n"
                   "2 DATE 5 JAN 1850\n0 @F1@ FAM\n1 WIFE @I1@\n1 _AUX 0000000000\n",
@@ -139,7 +143,7 @@ TEST(ExtraNotesDates, DeathWithNoDateOrPlaceShowsSeeNotes) {
                                               GedcomImportOptions{.extraNotes = false});
     EXPECT_EQ(without.database.people[0].death.date, PackedDate{});
     EXPECT_EQ(without.database.people[0].notes, "");
-    EXPECT_EQ(kindCountsText(without.extraKinds), "1 events without date or place");
+    EXPECT_EQ(kindCountsText(without.extraKinds), "1 event without date or place");
 }
 
 // With extraNotes false the notes are the file's own; what is left out is still counted.
@@ -150,8 +154,8 @@ TEST(ExtraNotesDropped, LeavesTheNotesAsTheFileGivesThem) {
     const GedcomImport imported = importGedcom(text, GedcomImportOptions{.extraNotes = false});
     ASSERT_TRUE(imported.errors.empty());
     EXPECT_EQ(imported.database.people.at(0).notes, "own");
-    EXPECT_EQ(kindCountsText(imported.extraKinds), "1 residences, 1 citations, 1 sources");
-    EXPECT_EQ(kindCountsText(imported.passedOver), "1 repositories");
+    EXPECT_EQ(kindCountsText(imported.extraKinds), "1 residence, 1 citation, 1 source");
+    EXPECT_EQ(kindCountsText(imported.passedOver), "1 repository");
 }
 
 // EST and CAL are stored as ABT, the closest status a date holds, with a warning of each kind.

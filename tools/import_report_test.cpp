@@ -46,9 +46,9 @@ TEST_F(ImportReport, ListsEveryWarningAndEveryLineNotStoredAsAField) {
     const ShellRun run = import("--report " + file("report.txt"));
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output,
-              "DIR/in.ged: not stored as fields, kept in notes: 1 residences, 1 citations, "
-              "1 events without date or place, 1 divorces, 1 sources\n"
-              "DIR/in.ged: not kept: 1 change dates\n"
+              "DIR/in.ged: not stored as fields, kept in notes: 1 residence, 1 citation, "
+              "1 event without date or place, 1 divorce, 1 source\n"
+              "DIR/in.ged: not kept: 1 change date\n"
               "DIR/in.ged: warning: line 5: SEX \"X\" is stored as U\n"
               "Wrote 2 individuals and 1 marriage to DIR/db, with 1 warning\n");
     EXPECT_EQ(readFileBytes(file("report.txt")),
@@ -62,9 +62,9 @@ TEST_F(ImportReport, ListsEveryWarningAndEveryLineNotStoredAsAField) {
 TEST_F(ImportReport, WithoutExtraNotesTheSummarySaysWhatWasDropped) {
     const ShellRun run = import("--no-extra-notes --report " + file("report.txt"));
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("DIR/in.ged: not stored as fields, dropped: 1 residences, "
-                              "1 citations, 1 events without date or place, 1 divorces, "
-                              "1 sources\n"),
+    EXPECT_NE(run.output.find("DIR/in.ged: not stored as fields, dropped: 1 residence, "
+                              "1 citation, 1 event without date or place, 1 divorce, "
+                              "1 source\n"),
               std::string::npos)
         << run.output;
     EXPECT_NE(readFileBytes(file("report.txt"))

@@ -10,6 +10,8 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/gedcom_judges.h"
 #include "tests/support/temporary_directory.h"
@@ -27,13 +29,18 @@ const std::set<std::string> storedEventTypes = {"Birth",  "Christening", "Death"
                                                 "Burial", "Marriage",    "Nobility Title"};
 
 // The kind of the summary for a Gramps event type whose name is not the kind's own ("Residence"
-// is counted as "residences"); an EVEN of a type Gramps does not know keeps the type's name
-// ("LVG events"), and an underscore tag its tag ("_PRIM lines").
-const std::map<std::string, std::string> kindOfEventType = {
-    {"Adopted", "adoptions"},      {"Residence", "residences"}, {"Baptism", "baptisms"},
-    {"Occupation", "occupations"}, {"Education", "educations"}, {"Census", "censuses"},
-    {"Engagement", "engagements"}, {"Divorce", "divorces"},     {"Degree", "_DEG lines"},
-    {"_PRIM", "_PRIM lines"},      {"Immi", "Immi events"},     {"LVG", "LVG events"},
+// is counted as "residences", one of them as "residence"); an EVEN of a type Gramps does not know
+// keeps the type's name ("LVG events"), and an underscore tag its tag ("_PRIM lines").
+struct SummaryKind {
+    std::string many, one;
+};
+const std::map<std::string, SummaryKind> kindOfEventType = {
+    {"Adopted", {"adoptions", "adoption"}},        {"Residence", {"residences", "residence"}},
+    {"Baptism", {"baptisms", "baptism"}},          {"Occupation", {"occupations", "occupation"}},
+    {"Education", {"educations", "education"}},    {"Census", {"censuses", "census"}},
+    {"Engagement", {"engagements", "engagement"}}, {"Divorce", {"divorces", "divorce"}},
+    {"Degree", {"_DEG lines", "_DEG line"}},       {"_PRIM", {"_PRIM lines", "_PRIM line"}},
+    {"Immi", {"Immi events", "Immi event"}},       {"LVG", {"LVG events", "LVG event"}},
 };
 
 // The counts of the summary lines "not stored as fields, kept in notes: 2,837 citations, ..."
@@ -106,14 +113,17 @@ TEST_P(NotStoredKinds, EveryGrampsObjectTheDatabaseCannotHoldIsCountedAsGrampsCo
     ASSERT_LE(imported.status, 1) << imported.output;
     std::map<std::string, long> ours = summaryCounts(imported.output);
 
-    std::map<std::string, long> expected;
-    for (const auto& [element, kind] :
-         {std::pair{"<source ", "sources"}, std::pair{"<citation ", "citations"},
-          std::pair{"<repository ", "repositories"}, std::pair{"<object ", "media"}}) {
-        if (const int count = countOccurrences(gramps.xml, element); count > 0) {
-            expected[kind] = count;
+    // A kind may be in both lines, kept in notes and not kept: one count of 1, one of more.
+    std::vector<std::pair<SummaryKind, long>> expected;
+    const auto expect = [&](const SummaryKind& kind, long count) {
+        if (count > 0) {
+            expected.emplace_back(kind, count);
         }
-    }
+    };
+    expect({"sources", "source"}, countOccurrences(gramps.xml, "<source "));
+    expect({"citations", "citation"}, countOccurrences(gramps.xml, "<citation "));
+    expect({"repositories", "repository"}, countOccurrences(gramps.xml, "<repository "));
+    expect({"media", "media"}, countOccurrences(gramps.xml, "<object "));
     for (const auto& [type, count] : grampsEventTypes(gramps.xml)) {
         if (storedEventTypes.contains(type)) {
             continue;
@@ -123,10 +133,12 @@ TEST_P(NotStoredKinds, EveryGrampsObjectTheDatabaseCannotHoldIsCountedAsGrampsCo
             << "Gramps reads " << count << " events of the type " << type
             << "; give the kind the summary counts them as\n"
             << imported.output;
-        expected[kind->second] = count - (type == "Divorce" ? file.notDivorced : 0);
+        expect(kind->second, count - (type == "Divorce" ? file.notDivorced : 0));
     }
     for (const auto& [kind, count] : expected) {
-        EXPECT_EQ(ours[kind], count) << kind << "\n" << imported.output;
+        EXPECT_EQ(ours[kind.many] + (kind.one == kind.many ? 0 : ours[kind.one]), count)
+            << kind.many << "\n"
+            << imported.output;
     }
 }
 
