@@ -216,13 +216,44 @@ bool readByExtras(ImportState& state, const GedcomLine& line) {
     return true;
 }
 
+// Something of the file that is kept nowhere: counted by kind, and in the report with its line.
+void passOver(ImportState& state, const GedcomLine& line, const std::string& kind) {
+    state.run.result.passedOver.add(kind);
+    if (state.run.options.fullReport) {
+        const std::string value = trimGedcomBlanks(line.value);
+        state.run.result.report.push_back(
+            {line.number, state.run.currentXref,
+             "not kept: " + line.tag + (value.empty() ? "" : " " + value)});
+    }
+}
+
+// Whether a line below a stored line of an INDI or FAM (NAME, BIRT, NOTE, ...) is read: the
+// parts of a name that the NAME line repeats, the date, place and age of an event, the lines of
+// a note.
+bool isReadBelowStored(const ImportState& state, const GedcomLine& line) {
+    if (line.level != 2) {
+        return false;
+    }
+    const std::string& parent = state.tags[1];
+    const std::string& tag = line.tag;
+    if (tag == "CONT" || tag == "CONC") {
+        return parent == "NOTE";
+    }
+    if (parent == "NAME") {
+        return tag == "GIVN" || tag == "SURN" || tag == "SPFX" || tag == "NSFX";
+    }
+    const bool event = parent == "BIRT" || parent == "CHR" || parent == "DEAT" ||
+                       parent == "BURI" || parent == "MARR";
+    return event && (tag == "DATE" || tag == "PLAC" || (parent == "DEAT" && tag == "AGE"));
+}
+
 // A level 1 line of the bookkeeping of the program that wrote the file: counted, and passed over
 // with the lines below it.
 bool passOverBookkeeping(ImportState& state, const GedcomLine& line) {
     if (!isBookkeepingTag(line.tag)) {
         return false;
     }
-    state.run.result.passedOver.add(line.tag == "CHAN" ? "change dates" : line.tag + " lines");
+    passOver(state, line, line.tag == "CHAN" ? "change dates" : line.tag + " lines");
     state.passedOverBelow = 1;
     return true;
 }
@@ -539,8 +570,13 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             state.noteText = piece.pointer.empty() ? &person.notes.back().text : nullptr;
             state.checkNoteLength(line, person.notes.back().text);
         }
-    } else if (line.level == 2) {
+    } else {
         if (startsExtraBelowStored(state, line, parent)) {
+            return;
+        }
+        if (!isReadBelowStored(state, line)) {
+            passOver(state, line, line.tag + " lines");
+            state.passedOverBelow = line.level;
             return;
         }
         if (parent == "NAME" && line.tag == "NSFX") {
@@ -619,6 +655,9 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
         }
     } else if (startsExtraBelowStored(state, line, state.tags[1])) {
         return;
+    } else if (!isReadBelowStored(state, line)) {
+        passOver(state, line, line.tag + " lines");
+        state.passedOverBelow = line.level;
     } else if (line.level == 2 && state.eventDate != nullptr) {
         if (line.tag == "DATE") {
             readDate(state, line);
@@ -635,7 +674,7 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
     const std::string& tag = line.tag;
     if (tag == "SOUR" || tag == "OBJE" || tag == "REPO") {
         if (tag == "REPO") {
-            state.run.result.passedOver.add("repositories");
+            passOver(state, line, "repositories");
         } else {
             state.records.recordKinds.add(tag == "SOUR" ? "sources" : "media");
         }
@@ -647,7 +686,7 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
     }
     if (tag != "HEAD" && tag != "INDI" && tag != "FAM" && tag != "NOTE" && tag != "SUBM" &&
         tag != "SUBN") {
-        state.run.result.passedOver.add(tag + " records");
+        passOver(state, line, tag + " records");
     }
 }
 
@@ -656,9 +695,10 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
 void readDescription(ImportState& state, const GedcomLine& line) {
     if (line.level == 1 && (line.tag == "SOUR" || isBookkeepingTag(line.tag))) {
         // The sources of a media record, its change date: kept nowhere.
-        state.run.result.passedOver.add(line.tag == "SOUR"   ? "citations"
-                                        : line.tag == "CHAN" ? "change dates"
-                                                             : line.tag + " lines");
+        passOver(state, line,
+                 line.tag == "SOUR"   ? "citations"
+                 : line.tag == "CHAN" ? "change dates"
+                                      : line.tag + " lines");
         return;
     }
     const bool part = line.level == 1

@@ -55,6 +55,7 @@ TEST_F(ImportReport, ListsEveryWarningAndEveryLineNotStoredAsAField) {
               "line 5, @I1@ Ann Lee: warning: SEX \"X\" is stored as U\n"
               "line 6, @I1@ Ann Lee: kept in notes: Residence: 1900, Boston\n"
               "line 9, @I1@ Ann Lee: kept in notes: Source: Parish register of St. Mary, p. 12\n"
+              "line 11, @I1@ Ann Lee: not kept: CHAN\n"
               "line 16, @I2@ Bob Lee: kept in notes: Died, date unknown\n"
               "line 20, @F1@ Bob Lee and Ann Lee: kept in notes: Divorce\n");
 }
