@@ -15,6 +15,7 @@
 #include "gedcom/gedcom_date.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/raw_tags.h"
+#include "import/extra_notes_reading.h"
 #include "import/gedcom_encoding.h"
 #include "import/gedcom_records.h"
 #include "import/raw_tag_restore.h"
@@ -38,12 +39,7 @@ struct ImportState {
     std::array<std::string, 4>* eventPlace = nullptr;
     std::string* noteText = nullptr;  // the note that CONT and CONC go on
     bool stopped = false;             // the file cannot be imported; the rest is not read
-    // The lines of extra notes being read (extra_notes.h), by the level of the tag that began
-    // each and its place in the record's list; the lines below one are its parts.
-    std::vector<ExtraItem>* extras = nullptr;
-    std::vector<std::pair<int, size_t>> openExtras;
-    int passedOverBelow = 0;    // the lines deeper than this level are passed over (0: none)
-    bool addressGiven = false;  // the ADDR being read has its lines: ADR1, CITY ... repeat them
+    ExtraReader extras;               // the lines of extra notes being read (extra_notes_reading.h)
     std::string* description = nullptr;  // of the SOUR, OBJE or REPO record being read
     // The first BIRT, CHR, DEAT or BURI being read: its DATE line, when it had one.
     std::optional<EventLine>* storedEvent = nullptr;
@@ -79,231 +75,6 @@ std::optional<long> recordNumber(const std::string& value) {
         return std::nullopt;
     }
     return std::stol(digits);
-}
-
-// A value that points to a record: "@S1@", not "@@ text".
-bool isPointer(const std::string& value) {
-    return value.size() > 2 && value.front() == '@' && value.back() == '@' && value[1] != '@';
-}
-
-// A NAME as it is read: "Anthony Charles Robert/Armstrong-Jones/" as "Anthony Charles Robert
-// Armstrong-Jones".
-std::string readableName(std::string_view value) {
-    std::string name;
-    for (const char c : value) {
-        const char shown = c == '/' ? ' ' : c;
-        if (shown != ' ' || (!name.empty() && name.back() != ' ')) {
-            name += shown;
-        }
-    }
-    return trimGedcomBlanks(name);
-}
-
-// The underscore tags of kinfolio-export (gedcom/raw_tags.h), which put back bytes.
-bool isOwnUnderscoreTag(std::string_view tag) {
-    for (const std::string_view own :
-         {unreadSexTag, marriageUnreadTag, marriageUnreadCharTag, rawMarriageDateTag, nameTextsTag,
-          rawMarriagePlaceTag, idBytesTag, noteBytesTag, individualHeaderTag, marriageHeaderTag,
-          nameHeaderTag, deletedRecordTag, individualCountTag, marriageCountTag}) {
-        if (tag == own) {
-            return true;
-        }
-    }
-    const auto among = [&](const auto& tags) {
-        return std::find(tags.begin(), tags.end(), tag) != tags.end();
-    };
-    return among(unreadGroupTags) || among(rawEventDateTags) || among(rawEventPlaceTags);
-}
-
-// The label of a SOUR, NOTE or OBJE that belongs to something else ("Note on birth").
-TagLabel partLabel(const std::string& tag, const std::string& ofLabel) {
-    if (tag == "NOTE") {
-        return {"Note on " + lowerFirst(ofLabel), "notes"};
-    }
-    return extraTagLabel(tag);
-}
-
-// Begins a line of extra notes with the tag of the line; the lines below it are its parts.
-void startExtra(ImportState& state, const GedcomLine& line, TagLabel label) {
-    ExtraItem item;
-    item.line = line.number;
-    item.tag = line.tag;
-    item.kind = std::move(label.kind);
-    item.label = std::move(label.label);
-    const std::string value = trimGedcomBlanks(line.value);
-    if (isPointer(value)) {
-        item.pointer = value;
-    } else if (line.tag == "NAME") {
-        item.value = storedText(state.run, line.number, readableName(value));
-    } else {
-        item.value = trimGedcomBlanks(state.text(line));
-    }
-    if (line.tag == "OBJE" && item.pointer.empty()) {
-        item.kind = "media";
-    }
-    state.extras->push_back(std::move(item));
-    state.openExtras.emplace_back(line.level, state.extras->size() - 1);
-}
-
-// A line below a line of extra notes: a part of it, the TYPE that names an EVEN or FACT, or a
-// source, note or media of it, which is a line of its own.
-void readExtraPart(ImportState& state, const GedcomLine& line) {
-    const auto [level, index] = state.openExtras.back();
-    ExtraItem& item = (*state.extras)[index];
-    if (line.tag == "CONT" || line.tag == "CONC") {
-        std::string& last = item.parts.empty() ? item.value : item.parts.back();
-        if (line.tag == "CONT" && !last.empty()) {
-            last += ' ';
-        }
-        last += state.text(line);
-        return;
-    }
-    if (isPassedOverDetail(line.tag)) {
-        state.passedOverBelow = line.level;
-        return;
-    }
-    const bool ofItsOwn = item.tag != "SOUR" && item.tag != "NOTE" && item.tag != "OBJE";
-    if (ofItsOwn && (line.tag == "SOUR" || line.tag == "NOTE" || line.tag == "OBJE")) {
-        startExtra(state, line, partLabel(line.tag, item.label));
-        return;
-    }
-    const std::string value = trimGedcomBlanks(line.value);
-    if (line.tag == "TYPE" && (item.tag == "EVEN" || item.tag == "FACT") &&
-        line.level == level + 1) {
-        TagLabel label = typedEventLabel(item.tag, trimGedcomBlanks(state.text(line)));
-        item.label = std::move(label.label);
-        item.kind = std::move(label.kind);
-        return;
-    }
-    if (line.tag == "DATE" || line.tag == "PLAC") {
-        item.dated = true;
-    }
-    if (line.tag == "ADDR") {
-        state.addressGiven = !value.empty();
-    }
-    // The parts of a name and of an address that only repeat the name or the address lines.
-    const bool repeated =
-        (item.tag == "NAME" &&
-         (line.tag == "GIVN" || line.tag == "SURN" || line.tag == "SPFX" || line.tag == "NSFX")) ||
-        (state.addressGiven &&
-         (line.tag == "ADR1" || line.tag == "ADR2" || line.tag == "ADR3" || line.tag == "CITY" ||
-          line.tag == "STAE" || line.tag == "POST" || line.tag == "CTRY"));
-    if (!value.empty() && !isPointer(value) && !repeated) {
-        item.parts.push_back(trimGedcomBlanks(state.text(line)));
-    }
-}
-
-// The lines of an INDI or FAM record that belong to a line of extra notes, or to the details
-// that are passed over; true when the line was taken so.
-bool readByExtras(ImportState& state, const GedcomLine& line) {
-    if (line.level == 1) {
-        state.openExtras.clear();
-        state.passedOverBelow = 0;
-        state.storedEvent = nullptr;
-        return false;
-    }
-    if (state.passedOverBelow != 0 && line.level > state.passedOverBelow) {
-        return true;
-    }
-    state.passedOverBelow = 0;
-    while (!state.openExtras.empty() && state.openExtras.back().first >= line.level) {
-        state.openExtras.pop_back();
-    }
-    if (state.openExtras.empty()) {
-        return false;
-    }
-    readExtraPart(state, line);
-    return true;
-}
-
-// Something of the file that is kept nowhere: counted by kind, and in the report with its line.
-void passOver(ImportState& state, const GedcomLine& line, const std::string& kind) {
-    state.run.result.passedOver.add(kind);
-    if (state.run.options.fullReport) {
-        const std::string value = trimGedcomBlanks(line.value);
-        state.run.result.report.push_back(
-            {line.number, state.run.currentXref,
-             "not kept: " + line.tag + (value.empty() ? "" : " " + value)});
-    }
-}
-
-// Whether a line below a stored line of an INDI or FAM (NAME, BIRT, NOTE, ...) is read: the
-// parts of a name that the NAME line repeats, the date, place and age of an event, the lines of
-// a note.
-bool isReadBelowStored(const ImportState& state, const GedcomLine& line) {
-    if (line.level != 2) {
-        return false;
-    }
-    const std::string& parent = state.tags[1];
-    const std::string& tag = line.tag;
-    if (tag == "CONT" || tag == "CONC") {
-        return parent == "NOTE";
-    }
-    if (parent == "NAME") {
-        return tag == "GIVN" || tag == "SURN" || tag == "SPFX" || tag == "NSFX";
-    }
-    const bool event = parent == "BIRT" || parent == "CHR" || parent == "DEAT" ||
-                       parent == "BURI" || parent == "MARR";
-    return event && (tag == "DATE" || tag == "PLAC" || (parent == "DEAT" && tag == "AGE"));
-}
-
-// A level 1 line of the bookkeeping of the program that wrote the file: counted, and passed over
-// with the lines below it.
-bool passOverBookkeeping(ImportState& state, const GedcomLine& line) {
-    if (!isBookkeepingTag(line.tag)) {
-        return false;
-    }
-    passOver(state, line, line.tag == "CHAN" ? "change dates" : line.tag + " lines");
-    state.passedOverBelow = 1;
-    return true;
-}
-
-// A line of level 2 under a stored line (NAME, BIRT, MARR, ...) that is a line of extra notes:
-// its sources, notes and media, the nickname and prefix of a name, the cause of a death.
-bool startsExtraBelowStored(ImportState& state, const GedcomLine& line, const std::string& parent) {
-    if (line.level != 2) {
-        return false;
-    }
-    const std::string ofLabel = parent == "NAME" ? "name" : extraTagLabel(parent).label;
-    if (line.tag == "SOUR" || line.tag == "OBJE" || (line.tag == "NOTE" && parent != "NOTE")) {
-        startExtra(state, line, partLabel(line.tag, ofLabel));
-        return true;
-    }
-    if (parent == "NAME" && (line.tag == "NICK" || line.tag == "NPFX")) {
-        startExtra(state, line, extraTagLabel(line.tag));
-        return true;
-    }
-    if (line.tag == "CAUS" && parent != "NOTE") {
-        startExtra(state, line, {"Cause of " + lowerFirst(ofLabel), "causes"});
-        return true;
-    }
-    return false;
-}
-
-// Whether a level 1 tag of an individual is stored as a field (or read for the bytes it puts
-// back), rather than kept as a line of extra notes.
-bool isStoredPersonTag(const PendingPerson& person, const std::string& tag) {
-    if (tag == "NAME") {
-        return !person.named || person.exactTags.contains(std::string(nameTextsTag));
-    }
-    if (tag == "BIRT" || tag == "CHR" || tag == "DEAT" || tag == "BURI") {
-        return !person.events.contains(tag);
-    }
-    if (tag.starts_with("_")) {
-        return isOwnUnderscoreTag(tag);
-    }
-    return tag == "TITL" || tag == "SEX" || tag == "RIN" || tag == "FAMS" || tag == "FAMC" ||
-           tag == "REFN" || tag == "NOTE";
-}
-
-bool isStoredFamilyTag(const PendingFamily& family, const std::string& tag) {
-    if (tag == "MARR") {
-        return !family.married;
-    }
-    if (tag.starts_with("_")) {
-        return isOwnUnderscoreTag(tag);
-    }
-    return tag == "HUSB" || tag == "WIFE" || tag == "CHIL" || tag == "RIN" || tag == "NOTE";
 }
 
 void readName(ImportState& state, PendingPerson& person, const GedcomLine& line) {
@@ -359,21 +130,6 @@ void readPlace(ImportState& state, const GedcomLine& line) {
     for (size_t i = 0; i < levels.size(); ++i) {
         place[i] = importedNameWord(state.run, line.number, levels[i]);
     }
-}
-
-// "estimated" for a date that begins with EST, "calculated" for CAL (after a calendar escape);
-// nothing for any other.
-const char* estimatedOrCalculated(std::string_view text) {
-    std::string word = upperCase(trimGedcomBlanks(text));
-    if (word.starts_with("@#")) {
-        const size_t end = word.find('@', 2);
-        word = end == std::string::npos ? std::string() : trimGedcomBlanks(word.substr(end + 1));
-    }
-    const auto begins = [&](std::string_view qualifier) {
-        return word.starts_with(qualifier) &&
-               (word.size() == qualifier.size() || word[qualifier.size()] == ' ');
-    };
-    return begins("EST") ? "estimated" : begins("CAL") ? "calculated" : nullptr;
 }
 
 void readDate(ImportState& state, const GedcomLine& line) {
@@ -493,11 +249,11 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
     if (line.level == 1) {
         state.eventDate = nullptr;
         state.noteText = nullptr;
-        if (passOverBookkeeping(state, line)) {
+        if (passOverBookkeeping(state.extras, state.run, line)) {
             return;
         }
         if (!isStoredPersonTag(person, line.tag)) {
-            startExtra(state, line, extraTagLabel(line.tag));
+            startExtra(state.extras, state.run, line, extraTagLabel(line.tag));
             return;
         }
         if (line.tag == "NAME" && !person.exactTags.contains(std::string(nameTextsTag))) {
@@ -571,12 +327,12 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             state.checkNoteLength(line, person.notes.back().text);
         }
     } else {
-        if (startsExtraBelowStored(state, line, parent)) {
+        if (startsExtraBelowStored(state.extras, state.run, line, parent)) {
             return;
         }
-        if (!isReadBelowStored(state, line)) {
-            passOver(state, line, line.tag + " lines");
-            state.passedOverBelow = line.level;
+        if (!isReadBelowStored(state.tags[1], line)) {
+            passOver(state.run, line, line.tag + " lines");
+            state.extras.passedOverBelow = line.level;
             return;
         }
         if (parent == "NAME" && line.tag == "NSFX") {
@@ -606,11 +362,11 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
     PendingFamily& family = state.records.families.back();
     if (line.level == 1) {
         state.eventDate = nullptr;
-        if (passOverBookkeeping(state, line)) {
+        if (passOverBookkeeping(state.extras, state.run, line)) {
             return;
         }
         if (!isStoredFamilyTag(family, line.tag)) {
-            startExtra(state, line, extraTagLabel(line.tag));
+            startExtra(state.extras, state.run, line, extraTagLabel(line.tag));
             return;
         }
         const Reference reference{trimGedcomBlanks(line.value), line.number};
@@ -639,7 +395,7 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
                 [&](const std::string& tag, const std::string& value, std::string& error) {
                     return restoreFamilyTag(family.entry, tag, value, error);
                 })) {
-            startExtra(state, line, {"Family note", "notes"});
+            startExtra(state.extras, state.run, line, {"Family note", "notes"});
         }
         if (line.tag.starts_with("_")) {
             family.exactTags.insert(line.tag);
@@ -653,11 +409,11 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
             state.eventPlace = &family.entry.place;
             family.married = true;
         }
-    } else if (startsExtraBelowStored(state, line, state.tags[1])) {
+    } else if (startsExtraBelowStored(state.extras, state.run, line, state.tags[1])) {
         return;
-    } else if (!isReadBelowStored(state, line)) {
-        passOver(state, line, line.tag + " lines");
-        state.passedOverBelow = line.level;
+    } else if (!isReadBelowStored(state.tags[1], line)) {
+        passOver(state.run, line, line.tag + " lines");
+        state.extras.passedOverBelow = line.level;
     } else if (line.level == 2 && state.eventDate != nullptr) {
         if (line.tag == "DATE") {
             readDate(state, line);
@@ -674,7 +430,7 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
     const std::string& tag = line.tag;
     if (tag == "SOUR" || tag == "OBJE" || tag == "REPO") {
         if (tag == "REPO") {
-            passOver(state, line, "repositories");
+            passOver(state.run, line, "repositories");
         } else {
             state.records.recordKinds.add(tag == "SOUR" ? "sources" : "media");
         }
@@ -686,7 +442,7 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
     }
     if (tag != "HEAD" && tag != "INDI" && tag != "FAM" && tag != "NOTE" && tag != "SUBM" &&
         tag != "SUBN") {
-        passOver(state, line, tag + " records");
+        passOver(state.run, line, tag + " records");
     }
 }
 
@@ -695,7 +451,7 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
 void readDescription(ImportState& state, const GedcomLine& line) {
     if (line.level == 1 && (line.tag == "SOUR" || isBookkeepingTag(line.tag))) {
         // The sources of a media record, its change date: kept nowhere.
-        passOver(state, line,
+        passOver(state.run, line,
                  line.tag == "SOUR"   ? "citations"
                  : line.tag == "CHAN" ? "change dates"
                                       : line.tag + " lines");
@@ -714,9 +470,7 @@ void readDescription(ImportState& state, const GedcomLine& line) {
 void startRecord(ImportState& state, const GedcomLine& line) {
     state.eventDate = nullptr;
     state.noteText = nullptr;
-    state.extras = nullptr;
-    state.openExtras.clear();
-    state.passedOverBelow = 0;
+    state.extras = ExtraReader{};
     state.storedEvent = nullptr;
     state.description = nullptr;
     state.run.currentXref = line.xref;
@@ -747,14 +501,14 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         state.records.people.back().xref = line.xref;
         state.records.people.back().line = line.number;
         state.records.people.back().entry.sex = 'U';  // until a SEX line says otherwise
-        state.extras = &state.records.people.back().extras;
+        state.extras.extras = &state.records.people.back().extras;
     }
     if (line.tag == "FAM") {
         state.record = RecordKind::family;
         state.records.families.push_back({});
         state.records.families.back().xref = line.xref;
         state.records.families.back().line = line.number;
-        state.extras = &state.records.families.back().extras;
+        state.extras.extras = &state.records.families.back().extras;
     }
     if (line.tag == "NOTE") {
         state.record = RecordKind::note;
@@ -772,14 +526,17 @@ void readLine(ImportState& state, const GedcomLine& line) {
         startRecord(state, line);
         return;
     }
+    if (line.level == 1) {
+        state.storedEvent = nullptr;
+    }
     switch (state.record) {
         case RecordKind::individual:
-            if (!readByExtras(state, line)) {
+            if (!readByExtras(state.extras, state.run, line)) {
                 readIndividualLine(state, line);
             }
             break;
         case RecordKind::family:
-            if (!readByExtras(state, line)) {
+            if (!readByExtras(state.extras, state.run, line)) {
                 readFamilyLine(state, line);
             }
             break;
