@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "gedcom/gedcom_date.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/raw_tags.h"
+#include "import/extra_notes_reading.h"
 #include "import/gedcom7_reading.h"
 #include "import/gedcom_encoding.h"
 #include "import/gedcom_records.h"
@@ -26,7 +28,7 @@ namespace {
 constexpr size_t idTextLength = 10;
 constexpr size_t highestRecordNumber = 32767;
 
-enum class RecordKind { none, header, individual, family, note, other };
+enum class RecordKind { none, header, individual, family, note, described, other };
 
 // The reading of the file, line by line, into the records it holds.
 struct ImportState {
@@ -38,6 +40,10 @@ struct ImportState {
     std::array<std::string, 4>* eventPlace = nullptr;
     std::string* noteText = nullptr;  // the note that CONT and CONC go on
     bool stopped = false;             // the file cannot be imported; the rest is not read
+    ExtraReader extras;               // the lines of extra notes being read (extra_notes_reading.h)
+    std::string* description = nullptr;  // of the SOUR, OBJE or REPO record being read
+    // The first BIRT, CHR, DEAT or BURI being read: its DATE line, when it had one.
+    std::optional<EventLine>* storedEvent = nullptr;
 
     void warn(const std::string& kind, int line, const std::string& text) {
         addImportWarning(run, kind, line, text);
@@ -78,6 +84,7 @@ void readName(ImportState& state, PendingPerson& person, const GedcomLine& line)
         return;
     }
     person.named = true;
+    person.nameText = readableName(line.value);
     const size_t open = line.value.find('/');
     const size_t close = open == std::string::npos ? open : line.value.find('/', open + 1);
     std::string given = line.value.substr(0, open);
@@ -131,9 +138,16 @@ void readDate(ImportState& state, const GedcomLine& line) {
     const GedcomDateReading reading = readGedcomDate(text);
     if (reading.date) {
         *state.eventDate = *reading.date;
+    } else if (state.storedEvent != nullptr && *state.storedEvent) {
+        (*state.storedEvent)->dateText = trimGedcomBlanks(text);
     }
     const std::string written = "\"" + trimGedcomBlanks(line.value) + "\"";
     const std::string stored = reading.date ? "\"" + gedcomDateText(*reading.date) + "\"" : "";
+    if (const char* guess = estimatedOrCalculated(text); guess != nullptr && reading.date) {
+        state.warn(std::string(guess) + " date", line.number,
+                   "the " + std::string(guess) + " date " + written + " is stored as " + stored +
+                       ", the closest a database holds");
+    }
     switch (reading.change) {
         case DateChange::none:
             break;
@@ -236,6 +250,13 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
     if (line.level == 1) {
         state.eventDate = nullptr;
         state.noteText = nullptr;
+        if (passOverBookkeeping(state.extras, state.run, line)) {
+            return;
+        }
+        if (!isStoredPersonTag(person, line.tag)) {
+            startExtra(state.extras, state.run, line, extraTagLabel(line.tag));
+            return;
+        }
         if (line.tag == "NAME" && !person.exactTags.contains(std::string(nameTextsTag))) {
             readName(state, person, line);
         }
@@ -276,12 +297,15 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                                                             {"DEAT", &person.entry.death},
                                                             {"BURI", &person.entry.burial}};
         if (const auto found = events.find(line.tag); found != events.end()) {
-            if (person.events.insert(line.tag).second) {
-                state.eventDate = &found->second->date;
-                state.eventPlace = &found->second->place;
-            } else {
-                state.warn("passed over", line.number, "a second " + line.tag + " is passed over");
-            }
+            person.events.insert(line.tag);
+            state.eventDate = &found->second->date;
+            state.eventPlace = &found->second->place;
+            const size_t index = line.tag == "BIRT"   ? 0
+                                 : line.tag == "CHR"  ? 1
+                                 : line.tag == "DEAT" ? 2
+                                                      : 3;
+            state.storedEvent = &person.eventLines[index];
+            state.storedEvent->emplace(EventLine{line.number, ""});
         }
         const bool unreadBytes =
             line.tag == "NOTE" &&
@@ -303,7 +327,15 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             state.noteText = piece.pointer.empty() ? &person.notes.back().text : nullptr;
             state.checkNoteLength(line, person.notes.back().text);
         }
-    } else if (line.level == 2) {
+    } else {
+        if (startsExtraBelowStored(state.extras, state.run, line, parent)) {
+            return;
+        }
+        if (!isReadBelowStored(state.tags[1], line)) {
+            passOver(state.run, line, line.tag + " lines");
+            state.extras.passedOverBelow = line.level;
+            return;
+        }
         if (parent == "NAME" && line.tag == "NSFX") {
             person.nsfx = line.value;
         }
@@ -331,6 +363,13 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
     PendingFamily& family = state.records.families.back();
     if (line.level == 1) {
         state.eventDate = nullptr;
+        if (passOverBookkeeping(state.extras, state.run, line)) {
+            return;
+        }
+        if (!isStoredFamilyTag(family, line.tag)) {
+            startExtra(state.extras, state.run, line, extraTagLabel(line.tag));
+            return;
+        }
         const Reference reference{trimGedcomBlanks(line.value), line.number};
         if (line.tag == "HUSB" || line.tag == "WIFE") {
             std::optional<Reference>& spouse = line.tag == "HUSB" ? family.husband : family.wife;
@@ -351,12 +390,13 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
         if (line.tag == marriageCountTag) {
             state.records.marriageCount = recordNumber(line.value).value_or(0);
         }
-        if (line.tag == "NOTE") {
-            readUnreadBytesNote(
+        if (line.tag == "NOTE" &&
+            !readUnreadBytesNote(
                 state, line,
                 [&](const std::string& tag, const std::string& value, std::string& error) {
                     return restoreFamilyTag(family.entry, tag, value, error);
-                });
+                })) {
+            startExtra(state.extras, state.run, line, {"Family note", "notes"});
         }
         if (line.tag.starts_with("_")) {
             family.exactTags.insert(line.tag);
@@ -366,15 +406,15 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
             });
         }
         if (line.tag == "MARR") {
-            if (family.married) {
-                state.warn("passed over", line.number, "a second MARR is passed over");
-            }
-            if (!family.married) {
-                state.eventDate = &family.entry.date;
-                state.eventPlace = &family.entry.place;
-            }
+            state.eventDate = &family.entry.date;
+            state.eventPlace = &family.entry.place;
             family.married = true;
         }
+    } else if (startsExtraBelowStored(state.extras, state.run, line, state.tags[1])) {
+        return;
+    } else if (!isReadBelowStored(state.tags[1], line)) {
+        passOver(state.run, line, line.tag + " lines");
+        state.extras.passedOverBelow = line.level;
     } else if (line.level == 2 && state.eventDate != nullptr) {
         if (line.tag == "DATE") {
             readDate(state, line);
@@ -385,13 +425,61 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
     }
 }
 
+// The records that no field holds: sources and media, which the lines of extra notes that point
+// to them describe, and the others, which are counted as passed over.
+void startOtherRecord(ImportState& state, const GedcomLine& line) {
+    const std::string& tag = line.tag;
+    if (tag == "SOUR" || tag == "OBJE" || tag == "REPO") {
+        if (tag == "REPO") {
+            passOver(state.run, line, "repositories");
+        } else {
+            state.records.recordKinds.add(tag == "SOUR" ? "sources" : "media");
+        }
+        if (!line.xref.empty()) {
+            state.record = RecordKind::described;
+            state.description = &state.records.descriptions[line.xref];
+        }
+        return;
+    }
+    if (tag != "HEAD" && tag != "INDI" && tag != "FAM" && tag != "NOTE" && tag != "SUBM" &&
+        tag != "SUBN") {
+        passOver(state.run, line, tag + " records");
+    }
+}
+
+// A title, author, publication or file of a source, media or repository record, for the lines
+// that point to it.
+void readDescription(ImportState& state, const GedcomLine& line) {
+    if (line.level == 1 && (line.tag == "SOUR" || isBookkeepingTag(line.tag))) {
+        // The sources of a media record, its change date: kept nowhere.
+        passOver(state.run, line,
+                 line.tag == "SOUR"   ? "citations"
+                 : line.tag == "CHAN" ? "change dates"
+                                      : line.tag + " lines");
+        return;
+    }
+    const bool part = line.level == 1
+                          ? line.tag == "TITL" || line.tag == "AUTH" || line.tag == "PUBL" ||
+                                line.tag == "FILE" || line.tag == "NAME"
+                          : line.level == 2 && line.tag == "TITL" && state.tags[1] == "FILE";
+    const std::string value = trimGedcomBlanks(state.text(line));
+    if (part && !value.empty()) {
+        *state.description += (state.description->empty() ? "" : ", ") + value;
+    }
+}
+
 void startRecord(ImportState& state, const GedcomLine& line) {
     state.eventDate = nullptr;
     state.noteText = nullptr;
+    state.extras = ExtraReader{};
+    state.storedEvent = nullptr;
+    state.description = nullptr;
+    state.run.currentXref = line.xref;
     state.record = RecordKind::other;
     if (line.tag == "HEAD") {
         state.record = RecordKind::header;
     }
+    startOtherRecord(state, line);
     if (line.tag == "INDI" || line.tag == "FAM" || line.tag == "NOTE") {
         if (line.xref.empty()) {
             state.fail(line.number, "a " + line.tag + " record needs a cross-reference");
@@ -414,12 +502,14 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         state.records.people.back().xref = line.xref;
         state.records.people.back().line = line.number;
         state.records.people.back().entry.sex = 'U';  // until a SEX line says otherwise
+        state.extras.extras = &state.records.people.back().extras;
     }
     if (line.tag == "FAM") {
         state.record = RecordKind::family;
         state.records.families.push_back({});
         state.records.families.back().xref = line.xref;
         state.records.families.back().line = line.number;
+        state.extras.extras = &state.records.families.back().extras;
     }
     if (line.tag == "NOTE") {
         state.record = RecordKind::note;
@@ -437,12 +527,22 @@ void readLine(ImportState& state, const GedcomLine& line) {
         startRecord(state, line);
         return;
     }
+    if (line.level == 1) {
+        state.storedEvent = nullptr;
+    }
     switch (state.record) {
         case RecordKind::individual:
-            readIndividualLine(state, line);
+            if (!readByExtras(state.extras, state.run, line)) {
+                readIndividualLine(state, line);
+            }
             break;
         case RecordKind::family:
-            readFamilyLine(state, line);
+            if (!readByExtras(state.extras, state.run, line)) {
+                readFamilyLine(state, line);
+            }
+            break;
+        case RecordKind::described:
+            readDescription(state, line);
             break;
         case RecordKind::note:
             if (line.level == 1 && (line.tag == "CONT" || line.tag == "CONC")) {
@@ -600,6 +700,21 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
         buildImportedDatabase(state.records, state.run);
     }
     reportReplacedCharacters(state.run);
+    if (options.fullReport) {
+        // The warnings of the whole file, which no line or record has.
+        for (const ImportWarning& warning : state.run.result.warnings) {
+            if (!warning.text.starts_with("line ")) {
+                state.run.result.report.push_back({0, "", "warning: " + warning.text});
+            }
+        }
+        // In the order of the file, for a reader who goes through it; those of the whole file
+        // last.
+        std::stable_sort(state.run.result.report.begin(), state.run.result.report.end(),
+                         [](const ReportEntry& a, const ReportEntry& b) {
+                             return (a.line == 0 ? INT_MAX : a.line) <
+                                    (b.line == 0 ? INT_MAX : b.line);
+                         });
+    }
     return std::move(state.run.result);
 }
 

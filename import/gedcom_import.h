@@ -32,7 +32,11 @@
 // The underscore tags of kinfolio-export (gedcom/raw_tags.h) put back the bytes no GEDCOM form
 // carries, and the counts of deleted RINs and blank marriages at the end. Its exact text tags
 // (exact_texts.h) come before the NAME, PLAC, REFN or NOTE they stand for, which is then passed
-// over. Every other record and tag is passed over. Texts become code page 437; characters it
+// over. What else an INDI or FAM says (sources, other events, divorces, nicknames, a second NAME,
+// ...) becomes lines of the notes (extra_notes.h), counted by kind; a BIRT, CHR, DEAT or BURI
+// with neither date nor place keeps "SEE NOTES" as its date and the line "Died, date unknown".
+// EST and CAL dates are stored as ABT, with a warning. The bookkeeping of other programs (CHAN)
+// and the other records are counted as passed over. Texts become code page 437; characters it
 // lacks are written as their nearest letters (with one warning), names and place levels longer
 // than 17 bytes are cut (with a warning), NUL bytes are left out (with a warning that counts
 // them: a database ends a text at one).
@@ -57,6 +61,8 @@
 #include <vector>
 
 #include "import/database_writer.h"
+#include "import/extra_notes.h"
+#include "import/import_report.h"
 
 namespace kinfolio {
 
@@ -81,11 +87,23 @@ struct GedcomImport {
     std::vector<ImportWarning> details;
     std::vector<std::string> notes;   // what was done without loss: renumbering, deleted records
     std::vector<std::string> errors;  // when not empty, the file cannot be imported
+    // What the file holds that the database has no field for, by kind: kept as lines of the
+    // notes (extra_notes.h), or dropped when the options say so.
+    KindCounts extraKinds;
+    // What is kept nowhere: the bookkeeping of the program that wrote the file (CHAN), and the
+    // records no person's line describes (repositories, submitters).
+    KindCounts passedOver;
+    // With options.fullReport: every warning and every extra line, uncapped, and the names of
+    // the records they belong to, by cross-reference (UTF-8).
+    std::vector<ReportEntry> report;
+    std::map<std::string, std::string> recordNames;
 };
 
 struct GedcomImportOptions {
-    bool strict = false;  // a character code page 437 lacks is an error, not a warning
-    bool force = false;   // a file cut short is imported as far as it was read
+    bool strict = false;      // a character code page 437 lacks is an error, not a warning
+    bool force = false;       // a file cut short is imported as far as it was read
+    bool extraNotes = true;   // what the database has no field for goes into the notes
+    bool fullReport = false;  // GedcomImport::report is filled
 };
 
 // The largest family file that is read. A file that a database can hold is far smaller: its
@@ -102,6 +120,11 @@ constexpr size_t largestGedcomFile = size_t{256} << 20;
 // CONC and CONT lines cannot either; both are refused when they are met, before their text is
 // brought into code page 437.
 constexpr size_t noteStoreCapacity = size_t{32767} * 254;
+
+// The note store as blocks: each person's notes begin a block of their own, of 254 bytes of
+// text, and there are at most 32,767 of them.
+constexpr size_t noteBlockText = 254;
+constexpr size_t noteBlockCount = 32767;
 
 // All the warnings of an import, the counted ones too.
 size_t warningCount(const GedcomImport& imported);

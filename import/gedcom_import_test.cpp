@@ -249,7 +249,10 @@ TEST(GedcomImport, WhatCannotBeStoredIsReportedAndLeftOut) {
     EXPECT_EQ(anna.birth.date, PackedDate{});
     EXPECT_EQ(anna.birth.place[0], "Kristinehamns lan");
     EXPECT_EQ(anna.birth.place[3], "c");
-    EXPECT_EQ(anna.notes, "one@two\x01");
+    // The date that is not read keeps its text in the notes, after the file's own.
+    EXPECT_EQ(anna.notes,
+              "one@two\x01\x01"
+              "Birth date: in the war");
     ASSERT_EQ(imported.database.people.size(), 4U);
     EXPECT_EQ(imported.database.people[1].sex, 'D');
     EXPECT_EQ(imported.database.people[3].sex, 'U');

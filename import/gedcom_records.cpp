@@ -209,11 +209,13 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
     run.result.database.people.assign(static_cast<size_t>(count), PersonEntry{});
     size_t noteBytes = 0;
+    size_t noteBlocks = 0;  // each person's notes begin a block of their own
     for (const PendingPerson& person : records.people) {
         const auto rin = rins.find(person.xref);
         if (rin == rins.end()) {
             continue;
         }
+        run.currentXref = person.xref;
         PersonEntry entry = person.entry;
         // The title is TITL, as the old program's own files carry it; NSFX stands in for it
         // only when there is none, and one of two that differ is dropped with a warning.
@@ -240,6 +242,15 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
             return;
         }
         noteBytes += notes->size();
+        noteBlocks += (notes->size() + noteBlockText - 1) / noteBlockText;
+        if (noteBlocks > noteBlockCount) {
+            addImportError(run, person.line,
+                           "with the notes of " + person.xref + " the notes take more than " +
+                               groupedNumber(noteBlockCount) + " blocks of " +
+                               std::to_string(noteBlockText) +
+                               " bytes, more note text than a database can address");
+            return;
+        }
         entry.notes = *notes;
         const bool kept = xrefNumber(person.xref) == rin->second || person.rin == rin->second;
         if (!kept && entry.idText.empty()) {
@@ -290,6 +301,7 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
         if (number == numbers.end()) {
             continue;
         }
+        run.currentXref = family.xref;
         FamilyEntry entry = family.entry;
         if (family.husband) {
             entry.husband = rinOf(run, missing, "HUSB", *family.husband);
@@ -408,6 +420,9 @@ void reportAncestryCycles(const GedcomRecords& records, ImportRun& run,
 }  // namespace
 
 void addImportWarning(ImportRun& run, const std::string& kind, int line, const std::string& text) {
+    if (run.options.fullReport) {
+        run.result.report.push_back({line, run.currentXref, "warning: " + text});
+    }
     if (run.warningsOfKind[kind]++ >= keptWarningsPerKind) {
         ++run.result.uncountedWarnings[kind];
         return;
@@ -545,6 +560,8 @@ void buildImportedDatabase(const GedcomRecords& records, ImportRun& run) {
     }
     run.result.database.kept = records.kept;
     buildFamilies(records, run, missing, marriages.numbers);
+    addExtraNotes(records, run, rins.numbers, marriages.numbers);
+    run.currentXref.clear();
     keepMarriageOrder(records, run, missing, rins.numbers, marriages.numbers);
     reportAncestryCycles(records, run, rins.numbers, marriages.numbers);
     noteRenumbering(run, rins, marriages, records.people.size(), records.families.size());

@@ -3,6 +3,7 @@
 // FamilyDatabase: RINs and marriage numbers from the cross-references, titles, notes with their
 // shared parts, husbands, wives and children as RINs.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,6 +28,13 @@ struct Reference {
     int line = 0;
 };
 
+// The first BIRT, CHR, DEAT or BURI of a person as the file gives it, for an event that has no
+// date the database can hold: its line and its DATE text (code page 437), when it had one.
+struct EventLine {
+    int line = 0;
+    std::string dateText;
+};
+
 struct PendingPerson {
     std::string xref;
     int line = 0;
@@ -37,7 +45,10 @@ struct PendingPerson {
     std::string suffix;  // the text after /Surname/
     std::string nsfx, titl;
     std::vector<NotePiece> notes;
-    std::set<std::string> events;  // the events read: a second one of a kind is passed over
+    std::set<std::string> events;   // the events read: a second one of a kind goes to the notes
+    std::vector<ExtraItem> extras;  // what goes into the notes besides its own NOTE lines
+    std::string nameText;           // the first NAME as the file gives it, for the report
+    std::array<std::optional<EventLine>, 4> eventLines;  // BIRT, CHR, DEAT, BURI
     // The exact tags read (exact_texts.h): the standard lines they stand for are then passed
     // over, and _NOTEBYTES gives the note text.
     std::set<std::string> exactTags;
@@ -53,6 +64,7 @@ struct PendingFamily {
     FamilyEntry entry;
     bool married = false;
     std::set<std::string> exactTags;  // as a person's
+    std::vector<ExtraItem> extras;    // for the notes of both spouses
 };
 
 // Everything the reading gathered from the file.
@@ -68,6 +80,10 @@ struct GedcomRecords {
     size_t uncountedPeople = 0;
     size_t uncountedFamilies = 0;
     KeptRecords kept;  // the header and deleted records an exported file keeps as bytes
+    // The text a pointer of an extra line stands for, by cross-reference, in code page 437:
+    // a source's title and author, a media file and its title, a note's text.
+    std::map<std::string, std::string> descriptions;
+    KindCounts recordKinds;  // the SOUR and OBJE records
 };
 
 // A character written as "?": code page 437 lacks it even among the nearest letters (the € sign,
@@ -95,6 +111,7 @@ struct ImportRun {
     std::map<std::string, size_t> warningsOfKind;  // how many addImportWarning was given
     GedcomImportOptions options;
     ReplacedCharacters replaced;
+    std::string currentXref;  // the record being read or built, for the report
 };
 
 // "line N: text" added to the warnings (of a kind) or to the errors of the import.
@@ -115,6 +132,14 @@ void reportReplacedCharacters(ImportRun& run);
 
 // A count as messages write it: 32767 as "32,767".
 std::string groupedNumber(size_t number);
+
+// The lines of extra notes (extra_notes.h) of the people and families, and the events that have
+// no date the database can hold, added to the notes of the people of the database as far as the
+// note store has room for them, counted by kind; with options.extraNotes false, only counted.
+// rins and marriages are the numbers of the records.
+void addExtraNotes(const GedcomRecords& records, ImportRun& run,
+                   const std::map<std::string, int>& rins,
+                   const std::map<std::string, int>& marriages);
 
 // Numbers the records and fills result.database; what cannot be numbered goes to result.errors,
 // and the database is then left as it is.

@@ -47,7 +47,8 @@ struct SpellingReport {
     bool moreExamples = false;  // a spelling change that is not among the examples
 
     // The text of the field (what, "the surname") of the record (who, "@I5@ (Leroy Smith)").
-    void check(const std::string& text, const char* what, const std::string& who, int line) {
+    void check(const std::string& text, const char* what, const std::string& who,
+               const std::string& xref, int line) {
         if (text.empty()) {
             return;
         }
@@ -59,9 +60,13 @@ struct SpellingReport {
         ++count;
         const std::string given = cp437ToUtf8(spelling);
         const std::string shown = cp437ToUtf8(stored);
+        const std::string change = std::string(what) + " \"" + given + "\" is stored as \"" +
+                                   shown + "\", the spelling given first";
         run.result.details.push_back(
-            {"spelling", "line " + std::to_string(line) + ": " + who + ": " + what + " \"" + given +
-                             "\" is stored as \"" + shown + "\", the spelling given first"});
+            {"spelling", "line " + std::to_string(line) + ": " + who + ": " + change});
+        if (run.options.fullReport) {
+            run.result.report.push_back({line, xref, "spelling: " + change});
+        }
         std::pair<std::string, std::string> example{given, shown};
         if (std::find(examples.begin(), examples.end(), example) != examples.end()) {
             return;
@@ -76,9 +81,9 @@ struct SpellingReport {
     }
 
     void checkPlace(const std::array<std::string, 4>& place, const char* what,
-                    const std::string& who, int line) {
+                    const std::string& who, const std::string& xref, int line) {
         for (const std::string& level : place) {
-            check(level, what, who, line);
+            check(level, what, who, xref, line);
         }
     }
 };
@@ -108,20 +113,22 @@ void reportSharedSpellings(const GedcomRecords& records, const std::map<std::str
         }
         const PersonEntry& person = database.people[static_cast<size_t>(rin->second) - 1];
         const std::string who = personWords(pending, person);
-        report.check(person.surname, "the surname", who, pending.line);
+        report.check(person.surname, "the surname", who, pending.xref, pending.line);
         for (const std::string* given : {&person.given1, &person.given2, &person.given3}) {
-            report.check(*given, "the given name", who, pending.line);
+            report.check(*given, "the given name", who, pending.xref, pending.line);
         }
-        report.check(person.title, "the title", who, pending.line);
-        report.checkPlace(person.birth.place, "the birth place", who, pending.line);
-        report.checkPlace(person.christening.place, "the christening place", who, pending.line);
-        report.checkPlace(person.death.place, "the death place", who, pending.line);
-        report.checkPlace(person.burial.place, "the burial place", who, pending.line);
+        report.check(person.title, "the title", who, pending.xref, pending.line);
+        report.checkPlace(person.birth.place, "the birth place", who, pending.xref, pending.line);
+        report.checkPlace(person.christening.place, "the christening place", who, pending.xref,
+                          pending.line);
+        report.checkPlace(person.death.place, "the death place", who, pending.xref, pending.line);
+        report.checkPlace(person.burial.place, "the burial place", who, pending.xref, pending.line);
     }
     for (const PendingFamily& pending : records.families) {
         if (const auto number = marriages.find(pending.xref); number != marriages.end()) {
             const FamilyEntry& family = database.families[static_cast<size_t>(number->second) - 1];
-            report.checkPlace(family.place, "the marriage place", pending.xref, pending.line);
+            report.checkPlace(family.place, "the marriage place", pending.xref, pending.xref,
+                              pending.line);
         }
     }
     if (report.count == 0) {

@@ -1,6 +1,8 @@
-// kinfolio-import [--replace] [--strict] [--force] INPUT.ged OUTPUT_DIR: builds the four database
-// files from a family file. A folder that already holds a database is left alone unless --replace
-// is given, so a user's own database is never written over by mistake.
+// kinfolio-import [--replace] [--strict] [--force] [--no-extra-notes] [--report FILE] INPUT.ged
+// OUTPUT_DIR: builds the four database files from a family file. A folder that already holds a
+// database is left alone unless --replace is given, so a user's own database is never written
+// over by mistake. What the database has no field for goes into the notes of the people it
+// belongs to, and is counted by kind; --report writes every warning and every such line.
 //
 // Exit status: 0 when everything went in, 1 when the database was written with warnings, 2 when
 // nothing was written; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped the writing (the
@@ -28,6 +30,7 @@
 #include "import/gedcom_records.h"
 #include "platform/dos_path.h"
 #include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/program_arguments.h"
 #include "platform/stop_signals.h"
 #include "tools/support/tool_command_line.h"
@@ -37,11 +40,16 @@ namespace {
 constexpr size_t shownPerKind = 10;
 
 constexpr std::string_view usage =
-    "usage: kinfolio-import [--replace] [--strict] [--force] INPUT.ged OUTPUT_DIR\n"
-    "  --replace  write over the database that OUTPUT_DIR already holds\n"
-    "  --strict   refuse characters that code page 437 lacks instead of writing the nearest "
-    "letters\n"
-    "  --force    import a file cut short as far as it was read\n";
+    "usage: kinfolio-import [--replace] [--strict] [--force] [--no-extra-notes] [--report FILE]\n"
+    "                       INPUT.ged OUTPUT_DIR\n"
+    "  --replace         write over the database that OUTPUT_DIR already holds\n"
+    "  --strict          refuse characters that code page 437 lacks instead of writing the "
+    "nearest letters\n"
+    "  --force           import a file cut short as far as it was read\n"
+    "  --no-extra-notes  leave out of the notes what the database has no field for (sources,\n"
+    "                    other events, ...); it is only counted\n"
+    "  --report FILE     write every warning and every thing not stored as a field to FILE, one\n"
+    "                    a line\n";
 
 constexpr kinfolio::ToolTexts texts{.name = "kinfolio-import", .usage = usage};
 
@@ -127,8 +135,10 @@ std::string counted(size_t count, const std::string& one, const std::string& man
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The warnings, at most ten of each kind, then how many more of that kind there were.
-void printWarnings(const std::string& input, const kinfolio::GedcomImport& result) {
+// The warnings, at most ten of each kind, then how many more of that kind there were, and where
+// they are all listed.
+void printWarnings(const std::string& input, const kinfolio::GedcomImport& result,
+                   const std::string& reportFile) {
     const std::vector<kinfolio::ImportWarning>& warnings = result.warnings;
     std::map<std::string, size_t> shown;
     std::map<std::string, size_t> more = result.uncountedWarnings;
@@ -143,11 +153,55 @@ void printWarnings(const std::string& input, const kinfolio::GedcomImport& resul
             ++more[warning.kind];
         }
     }
+    bool cut = false;
     for (const std::string& kind : kinds) {
         if (more[kind] > 0) {
             std::cerr << input << ": ... and " << more[kind] << " more " << kind << " warnings\n";
+            cut = true;
         }
     }
+    if (cut) {
+        std::cerr << input << ": "
+                  << (reportFile.empty() ? "give --report FILE to list every warning"
+                                         : "every warning is listed in " + printable(reportFile))
+                  << "\n";
+    }
+}
+
+// What the file holds that is not stored as fields, by kind: kept in the notes or dropped.
+void printNotStored(const std::string& input, const kinfolio::GedcomImport& result,
+                    bool extraNotes) {
+    if (const std::string kinds = kinfolio::kindCountsText(result.extraKinds); !kinds.empty()) {
+        std::cout << printable(input + ": not stored as fields, " +
+                               (extraNotes ? "kept in notes: " : "dropped: ") + kinds)
+                  << "\n";
+    }
+    if (const std::string kinds = kinfolio::kindCountsText(result.passedOver); !kinds.empty()) {
+        std::cout << printable(input + ": not kept: " + kinds) << "\n";
+    }
+}
+
+// The full report, written whole or not at all, never over a file of the database; a message
+// when it could not be written.
+std::string writeReport(const std::string& path, const std::string& databaseFolder,
+                        const kinfolio::GedcomImport& result) {
+    std::vector<std::string> protectedNames;
+    for (std::string_view name : kinfolio::databaseFileNames) {
+        protectedNames.push_back(databaseFolder + "/" + std::string(name));
+    }
+    try {
+        kinfolio::StagedFile file(path, protectedNames);
+        file.write(kinfolio::importReportText(result.report, result.recordNames));
+        file.commit();
+    } catch (const kinfolio::StagedFileError& error) {
+        if (error.reason == kinfolio::StagedFailure::protectedFile) {
+            return path + " is a file of the database";
+        }
+        return "cannot write " + path + ": " +
+               (error.systemError != 0 ? std::string(std::strerror(error.systemError))
+                                       : std::string(error.what()));
+    }
+    return {};
 }
 
 int nothingWritten(const std::string& why) {
@@ -191,9 +245,20 @@ int main(int argc, char** argv) {
     }
     kinfolio::GedcomImportOptions options;
     bool replace = false;
+    std::string reportFile;
     std::vector<std::string> names;
-    for (const std::string& argument : words) {
-        if (argument == "--replace") {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& argument = words[i];
+        if (argument == "--report") {
+            if (i + 1 == words.size() || words[i + 1].empty()) {
+                kinfolio::reportWrongCommandLine(texts, "--report needs the name of a file");
+                return 2;
+            }
+            reportFile = words[++i];
+            options.fullReport = true;
+        } else if (argument == "--no-extra-notes") {
+            options.extraNotes = false;
+        } else if (argument == "--replace") {
             replace = true;
         } else if (argument == "--strict") {
             options.strict = true;
@@ -248,8 +313,14 @@ int main(int argc, char** argv) {
     for (const std::string& note : result.notes) {
         std::cout << printable(input + ": " + note) << "\n";
     }
+    printNotStored(input, result, options.extraNotes);
     std::cout.flush();  // before the warnings, which go to standard error
-    printWarnings(input, result);
+    printWarnings(input, result, reportFile);
+    if (!reportFile.empty()) {
+        if (const std::string problem = writeReport(reportFile, output, result); !problem.empty()) {
+            return nothingWritten(problem);
+        }
+    }
 
     kinfolio::DatabaseImage image;
     try {

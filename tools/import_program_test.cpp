@@ -167,6 +167,7 @@ TEST_F(ImporterOnFiles, EachKindOfWarningIsPrintedTenTimesAtMost) {
         "DIR/in.ged: warning: line 131: the range \"BET 1800 AND 1810\" is stored as \"ABT "
         "1805\"\n"
         "DIR/in.ged: ... and 15 more impossible day warnings\n"
+        "DIR/in.ged: give --report FILE to list every warning\n"
         "Wrote 26 individuals and 0 marriages to DIR/db, with 26 warnings\n";
     EXPECT_EQ(run.output, expected);
 }
@@ -182,6 +183,7 @@ TEST_F(ImporterOnFiles, WarningsPastTheKeptOnesAreCounted) {
     EXPECT_EQ(run.run.status, 1);
     EXPECT_TRUE(
         run.output.ends_with("DIR/in.ged: ... and 1490 more sex warnings\n"
+                             "DIR/in.ged: give --report FILE to list every warning\n"
                              "Wrote 1 individual and 0 marriages to DIR/db, with 1500 "
                              "warnings\n"))
         << run.output;

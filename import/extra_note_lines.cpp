@@ -1,0 +1,245 @@
+// The lines of extra notes put into the notes of the people of the database, after the notes the
+// file itself gives and as far as the note store has room for them.
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "base/code_page_437.h"
+#include "gedcom/gedcom_date.h"
+#include "import/extra_notes.h"
+#include "import/gedcom_records.h"
+
+namespace kinfolio {
+
+namespace {
+
+constexpr size_t listedPeople = 5;
+
+size_t blocksOf(size_t bytes) {
+    return (bytes + noteBlockText - 1) / noteBlockText;
+}
+
+// One line for the notes of a person: its text (code page 437) and the record it came from.
+struct NoteLine {
+    const ExtraItem* item = nullptr;
+    std::string text;
+    std::string xref;  // the INDI or FAM record
+};
+
+// The event of a person that has no date the database can hold: an unread DATE is kept as its
+// text; an event with no date and no place keeps the word "SEE NOTES" as its date and says in
+// the notes that it happened ("Died, date unknown").
+void keepDatelessEvents(const PendingPerson& person, PersonEntry& entry, ImportRun& run,
+                        std::vector<ExtraItem>& items) {
+    constexpr std::array<const char*, 4> tags = {"BIRT", "CHR", "DEAT", "BURI"};
+    constexpr std::array<const char*, 4> labels = {"Birth", "Christening", "Death", "Burial"};
+    constexpr std::array<const char*, 4> happened = {"Born", "Christened", "Died", "Buried"};
+    const std::array<PersonEvent*, 4> events = {&entry.birth, &entry.christening, &entry.death,
+                                                &entry.burial};
+    for (size_t i = 0; i < events.size(); ++i) {
+        const std::optional<EventLine>& read = person.eventLines[i];
+        PersonEvent& event = *events[i];
+        if (!read || event.date != PackedDate{}) {
+            continue;
+        }
+        ExtraItem item;
+        item.line = read->line;
+        item.tag = tags[i];
+        if (!read->dateText.empty()) {
+            item.kind = "dates not read";
+            item.label = std::string(labels[i]) + " date";
+            item.value = read->dateText;
+        } else if (std::all_of(event.place.begin(), event.place.end(),
+                               [](const std::string& level) { return level.empty(); })) {
+            item.kind = "events without date or place";
+            item.label = std::string(happened[i]) + ", date unknown";
+            if (run.options.extraNotes) {
+                event.date = parseGedcomDate("SEE NOTES").value_or(PackedDate{});
+            }
+        } else {
+            continue;
+        }
+        items.push_back(std::move(item));
+    }
+}
+
+// Each line once in the report, also a family's that goes to both spouses.
+void report(ImportRun& run, std::set<const ExtraItem*>& reported, const NoteLine& line,
+            const std::string& what) {
+    if (run.options.fullReport && reported.insert(line.item).second) {
+        run.result.report.push_back(
+            {line.item->line, line.xref, what + ": " + cp437ToUtf8(line.text)});
+    }
+}
+
+// The name of a record for the report: a person's name as the file gives it; a family's, its
+// spouses'.
+void nameRecords(const GedcomRecords& records, ImportRun& run) {
+    std::map<std::string, std::string>& names = run.result.recordNames;
+    for (const PendingPerson& person : records.people) {
+        names[person.xref] = person.nameText;
+    }
+    for (const PendingFamily& family : records.families) {
+        std::string name;
+        for (const std::optional<Reference>& spouse : {family.husband, family.wife}) {
+            if (spouse && names.contains(spouse->xref) && !names[spouse->xref].empty()) {
+                name += (name.empty() ? "" : " and ") + names[spouse->xref];
+            }
+        }
+        names[family.xref] = name;
+    }
+}
+
+}  // namespace
+
+void addExtraNotes(const GedcomRecords& records, ImportRun& run,
+                   const std::map<std::string, int>& rins,
+                   const std::map<std::string, int>& marriages) {
+    std::vector<PersonEntry>& people = run.result.database.people;
+    if (run.options.fullReport) {
+        nameRecords(records, run);
+    }
+    std::map<std::string, std::string> descriptions = records.descriptions;
+    for (const auto& [xref, text] : records.sharedNotes) {
+        std::string line = text;
+        std::replace(line.begin(), line.end(), '\x01', ' ');
+        descriptions[xref] = line;
+    }
+    for (const PendingPerson& person : records.people) {
+        if (const auto rin = rins.find(person.xref); rin != rins.end()) {
+            const PersonEntry& entry = people[static_cast<size_t>(rin->second) - 1];
+            std::string name;
+            for (const std::string* word :
+                 {&entry.given1, &entry.given2, &entry.given3, &entry.surname}) {
+                if (!word->empty()) {
+                    name += (name.empty() ? "" : " ") + *word;
+                }
+            }
+            descriptions[person.xref] = name;
+        }
+    }
+
+    // The lines of each RIN: its own, then those of its families, each in file order.
+    std::vector<std::vector<NoteLine>> lines(people.size());
+    std::vector<ExtraItem> dateless;
+    dateless.reserve(records.people.size() * 4);
+    KindCounts& kinds = run.result.extraKinds;
+    const auto count = [&](const ExtraItem& item) {
+        if (item.counted) {
+            kinds.add(item.kind);
+        }
+    };
+    for (const PendingPerson& person : records.people) {
+        const auto rin = rins.find(person.xref);
+        if (rin == rins.end()) {
+            continue;
+        }
+        std::vector<NoteLine>& own = lines[static_cast<size_t>(rin->second) - 1];
+        const size_t first = dateless.size();
+        if (!person.exactNotes) {
+            keepDatelessEvents(person, people[static_cast<size_t>(rin->second) - 1], run, dateless);
+        }
+        for (const ExtraItem& item : person.extras) {
+            if (saysSomething(item)) {
+                own.push_back({&item, extraLineText(item, descriptions), person.xref});
+            }
+        }
+        for (size_t i = first; i < dateless.size(); ++i) {
+            own.push_back({&dateless[i], extraLineText(dateless[i], descriptions), person.xref});
+        }
+        std::stable_sort(own.begin(), own.end(), [](const NoteLine& a, const NoteLine& b) {
+            return a.item->line < b.item->line;
+        });
+        for (const NoteLine& line : own) {
+            count(*line.item);
+        }
+    }
+    std::vector<NoteLine> familyLines;  // each once, for the report
+    for (const PendingFamily& family : records.families) {
+        const auto number = marriages.find(family.xref);
+        if (number == marriages.end()) {
+            continue;
+        }
+        const FamilyEntry& entry =
+            run.result.database.families[static_cast<size_t>(number->second) - 1];
+        for (const ExtraItem& item : family.extras) {
+            if (!saysSomething(item)) {
+                continue;
+            }
+            count(item);
+            const NoteLine line{&item, extraLineText(item, descriptions), family.xref};
+            for (const int32_t spouse : {entry.husband, entry.wife}) {
+                if (spouse != 0) {
+                    lines[static_cast<size_t>(spouse) - 1].push_back(line);
+                }
+            }
+            if (entry.husband == 0 && entry.wife == 0) {
+                familyLines.push_back(line);
+            }
+        }
+    }
+    for (const std::string& kind : records.recordKinds.order) {
+        kinds.add(kind, records.recordKinds.counts.at(kind));
+    }
+
+    std::set<const ExtraItem*> reported;
+    if (!run.options.extraNotes) {
+        for (const std::vector<NoteLine>& own : lines) {
+            for (const NoteLine& line : own) {
+                report(run, reported, line, "dropped");
+            }
+        }
+        return;
+    }
+    size_t used = 0;
+    for (const PersonEntry& person : people) {
+        used += blocksOf(person.notes.size());
+    }
+    std::vector<const std::string*> xrefs(people.size(), nullptr);
+    for (const auto& [xref, rin] : rins) {
+        xrefs[static_cast<size_t>(rin) - 1] = &xref;
+    }
+    size_t leftOut = 0;
+    size_t peopleLeftOut = 0;
+    std::vector<std::string> leftOutPeople;
+    for (size_t index = 0; index < people.size(); ++index) {
+        std::string& notes = people[index].notes;
+        bool personLeftOut = false;
+        for (const NoteLine& line : lines[index]) {
+            const size_t grown = notes.size() + (notes.empty() ? 0 : 1) + line.text.size();
+            if (leftOut == 0 && used - blocksOf(notes.size()) + blocksOf(grown) <= noteBlockCount) {
+                used = used - blocksOf(notes.size()) + blocksOf(grown);
+                notes += (notes.empty() ? "" : "\x01") + line.text;
+                report(run, reported, line, "kept in notes");
+                continue;
+            }
+            ++leftOut;
+            personLeftOut = true;
+            report(run, reported, line, "left out of the notes, which are full");
+        }
+        if (personLeftOut && peopleLeftOut++ < listedPeople) {
+            const std::string& name = descriptions[*xrefs[index]];
+            leftOutPeople.push_back(*xrefs[index] + (name.empty() ? "" : " " + cp437ToUtf8(name)));
+        }
+    }
+    for (const NoteLine& line : familyLines) {
+        report(run, reported, line, "dropped (the family has no husband or wife)");
+    }
+    if (leftOut > 0) {
+        std::string listed;
+        for (const std::string& person : leftOutPeople) {
+            listed += (listed.empty() ? "" : ", ") + person;
+        }
+        run.result.warnings.push_back(
+            {"notes full", "the note store is full: " + groupedNumber(leftOut) + " line" +
+                               (leftOut == 1 ? "" : "s") +
+                               " of what the database has no field for " +
+                               (leftOut == 1 ? "is" : "are") + " left out of the notes of " +
+                               groupedNumber(peopleLeftOut) + " people (" + listed +
+                               (peopleLeftOut > listedPeople ? ", ..." : "") +
+                               "); the notes the file gives come first"});
+    }
+}
+
+}  // namespace kinfolio

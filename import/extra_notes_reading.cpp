@@ -1,0 +1,268 @@
+// Reading what an INDI or FAM record says that a database has no field for: the lines of extra
+// notes (extra_notes.h) and the lines that are kept nowhere, as the reader of the file meets them.
+
+#include "import/extra_notes_reading.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "gedcom/raw_tags.h"
+
+namespace kinfolio {
+
+namespace {
+
+// A value that points to a record: "@S1@", not "@@ text".
+bool isPointer(const std::string& value) {
+    return value.size() > 2 && value.front() == '@' && value.back() == '@' && value[1] != '@';
+}
+
+}  // namespace
+
+// A NAME as it is read: "Anthony Charles Robert/Armstrong-Jones/" as "Anthony Charles Robert
+// Armstrong-Jones".
+std::string readableName(std::string_view value) {
+    std::string name;
+    for (const char c : value) {
+        const char shown = c == '/' ? ' ' : c;
+        if (shown != ' ' || (!name.empty() && name.back() != ' ')) {
+            name += shown;
+        }
+    }
+    return trimGedcomBlanks(name);
+}
+
+namespace {
+
+// The underscore tags of kinfolio-export (gedcom/raw_tags.h), which put back bytes.
+bool isOwnUnderscoreTag(std::string_view tag) {
+    for (const std::string_view own :
+         {unreadSexTag, marriageUnreadTag, marriageUnreadCharTag, rawMarriageDateTag, nameTextsTag,
+          rawMarriagePlaceTag, idBytesTag, noteBytesTag, individualHeaderTag, marriageHeaderTag,
+          nameHeaderTag, deletedRecordTag, individualCountTag, marriageCountTag}) {
+        if (tag == own) {
+            return true;
+        }
+    }
+    const auto among = [&](const auto& tags) {
+        return std::find(tags.begin(), tags.end(), tag) != tags.end();
+    };
+    return among(unreadGroupTags) || among(rawEventDateTags) || among(rawEventPlaceTags);
+}
+
+}  // namespace
+
+namespace {
+
+// The label of a SOUR, NOTE or OBJE that belongs to something else ("Note on birth").
+TagLabel partLabel(const std::string& tag, const std::string& ofLabel) {
+    if (tag == "NOTE") {
+        return {"Note on " + lowerFirst(ofLabel), "notes"};
+    }
+    return extraTagLabel(tag);
+}
+
+}  // namespace
+
+// Begins a line of extra notes with the tag of the line; the lines below it are its parts.
+void startExtra(ExtraReader& reader, ImportRun& run, const GedcomLine& line, TagLabel label) {
+    ExtraItem item;
+    item.line = line.number;
+    item.tag = line.tag;
+    item.kind = std::move(label.kind);
+    item.label = std::move(label.label);
+    const std::string value = trimGedcomBlanks(line.value);
+    if (isPointer(value)) {
+        item.pointer = value;
+    } else if (line.tag == "NAME") {
+        item.value = storedText(run, line.number, readableName(value));
+    } else {
+        item.value = trimGedcomBlanks(storedText(run, line.number, line.value));
+    }
+    if (line.tag == "OBJE" && item.pointer.empty()) {
+        item.kind = "media";
+    }
+    reader.extras->push_back(std::move(item));
+    reader.open.emplace_back(line.level, reader.extras->size() - 1);
+}
+
+namespace {
+
+// A line below a line of extra notes: a part of it, the TYPE that names an EVEN or FACT, or a
+// source, note or media of it, which is a line of its own.
+void readExtraPart(ExtraReader& reader, ImportRun& run, const GedcomLine& line) {
+    const auto [level, index] = reader.open.back();
+    ExtraItem& item = (*reader.extras)[index];
+    if (line.tag == "CONT" || line.tag == "CONC") {
+        std::string& last = item.parts.empty() ? item.value : item.parts.back();
+        if (line.tag == "CONT" && !last.empty()) {
+            last += ' ';
+        }
+        last += storedText(run, line.number, line.value);
+        return;
+    }
+    if (isPassedOverDetail(line.tag)) {
+        reader.passedOverBelow = line.level;
+        return;
+    }
+    const bool ofItsOwn = item.tag != "SOUR" && item.tag != "NOTE" && item.tag != "OBJE";
+    if (ofItsOwn && (line.tag == "SOUR" || line.tag == "NOTE" || line.tag == "OBJE")) {
+        startExtra(reader, run, line, partLabel(line.tag, item.label));
+        return;
+    }
+    const std::string value = trimGedcomBlanks(line.value);
+    if (line.tag == "TYPE" && (item.tag == "EVEN" || item.tag == "FACT") &&
+        line.level == level + 1) {
+        TagLabel label =
+            typedEventLabel(item.tag, trimGedcomBlanks(storedText(run, line.number, line.value)));
+        item.label = std::move(label.label);
+        item.kind = std::move(label.kind);
+        return;
+    }
+    if (line.tag == "DATE" || line.tag == "PLAC") {
+        item.dated = true;
+    }
+    if (line.tag == "ADDR") {
+        reader.addressGiven = !value.empty();
+    }
+    // The parts of a name and of an address that only repeat the name or the address lines.
+    const bool repeated =
+        (item.tag == "NAME" &&
+         (line.tag == "GIVN" || line.tag == "SURN" || line.tag == "SPFX" || line.tag == "NSFX")) ||
+        (reader.addressGiven &&
+         (line.tag == "ADR1" || line.tag == "ADR2" || line.tag == "ADR3" || line.tag == "CITY" ||
+          line.tag == "STAE" || line.tag == "POST" || line.tag == "CTRY"));
+    if (!value.empty() && !isPointer(value) && !repeated) {
+        item.parts.push_back(trimGedcomBlanks(storedText(run, line.number, line.value)));
+    }
+}
+
+}  // namespace
+
+// The lines of an INDI or FAM record that belong to a line of extra notes, or to the details
+// that are passed over; true when the line was taken so.
+bool readByExtras(ExtraReader& reader, ImportRun& run, const GedcomLine& line) {
+    if (line.level == 1) {
+        reader.open.clear();
+        reader.passedOverBelow = 0;
+        return false;
+    }
+    if (reader.passedOverBelow != 0 && line.level > reader.passedOverBelow) {
+        return true;
+    }
+    reader.passedOverBelow = 0;
+    while (!reader.open.empty() && reader.open.back().first >= line.level) {
+        reader.open.pop_back();
+    }
+    if (reader.open.empty()) {
+        return false;
+    }
+    readExtraPart(reader, run, line);
+    return true;
+}
+
+// Something of the file that is kept nowhere: counted by kind, and in the report with its line.
+void passOver(ImportRun& run, const GedcomLine& line, const std::string& kind) {
+    run.result.passedOver.add(kind);
+    if (run.options.fullReport) {
+        const std::string value = trimGedcomBlanks(line.value);
+        run.result.report.push_back({line.number, run.currentXref,
+                                     "not kept: " + line.tag + (value.empty() ? "" : " " + value)});
+    }
+}
+
+// Whether a line below a stored line of an INDI or FAM (NAME, BIRT, NOTE, ...) is read: the
+// parts of a name that the NAME line repeats, the date, place and age of an event, the lines of
+// a note.
+bool isReadBelowStored(const std::string& parent, const GedcomLine& line) {
+    if (line.level != 2) {
+        return false;
+    }
+    const std::string& tag = line.tag;
+    if (tag == "CONT" || tag == "CONC") {
+        return parent == "NOTE";
+    }
+    if (parent == "NAME") {
+        return tag == "GIVN" || tag == "SURN" || tag == "SPFX" || tag == "NSFX";
+    }
+    const bool event = parent == "BIRT" || parent == "CHR" || parent == "DEAT" ||
+                       parent == "BURI" || parent == "MARR";
+    return event && (tag == "DATE" || tag == "PLAC" || (parent == "DEAT" && tag == "AGE"));
+}
+
+// A level 1 line of the bookkeeping of the program that wrote the file: counted, and passed over
+// with the lines below it.
+bool passOverBookkeeping(ExtraReader& reader, ImportRun& run, const GedcomLine& line) {
+    if (!isBookkeepingTag(line.tag)) {
+        return false;
+    }
+    passOver(run, line, line.tag == "CHAN" ? "change dates" : line.tag + " lines");
+    reader.passedOverBelow = 1;
+    return true;
+}
+
+// A line of level 2 under a stored line (NAME, BIRT, MARR, ...) that is a line of extra notes:
+// its sources, notes and media, the nickname and prefix of a name, the cause of a death.
+bool startsExtraBelowStored(ExtraReader& reader, ImportRun& run, const GedcomLine& line,
+                            const std::string& parent) {
+    if (line.level != 2) {
+        return false;
+    }
+    const std::string ofLabel = parent == "NAME" ? "name" : extraTagLabel(parent).label;
+    if (line.tag == "SOUR" || line.tag == "OBJE" || (line.tag == "NOTE" && parent != "NOTE")) {
+        startExtra(reader, run, line, partLabel(line.tag, ofLabel));
+        return true;
+    }
+    if (parent == "NAME" && (line.tag == "NICK" || line.tag == "NPFX")) {
+        startExtra(reader, run, line, extraTagLabel(line.tag));
+        return true;
+    }
+    if (line.tag == "CAUS" && parent != "NOTE") {
+        startExtra(reader, run, line, {"Cause of " + lowerFirst(ofLabel), "causes"});
+        return true;
+    }
+    return false;
+}
+
+// Whether a level 1 tag of an individual is stored as a field (or read for the bytes it puts
+// back), rather than kept as a line of extra notes.
+bool isStoredPersonTag(const PendingPerson& person, const std::string& tag) {
+    if (tag == "NAME") {
+        return !person.named || person.exactTags.contains(std::string(nameTextsTag));
+    }
+    if (tag == "BIRT" || tag == "CHR" || tag == "DEAT" || tag == "BURI") {
+        return !person.events.contains(tag);
+    }
+    if (tag.starts_with("_")) {
+        return isOwnUnderscoreTag(tag);
+    }
+    return tag == "TITL" || tag == "SEX" || tag == "RIN" || tag == "FAMS" || tag == "FAMC" ||
+           tag == "REFN" || tag == "NOTE";
+}
+
+bool isStoredFamilyTag(const PendingFamily& family, const std::string& tag) {
+    if (tag == "MARR") {
+        return !family.married;
+    }
+    if (tag.starts_with("_")) {
+        return isOwnUnderscoreTag(tag);
+    }
+    return tag == "HUSB" || tag == "WIFE" || tag == "CHIL" || tag == "RIN" || tag == "NOTE";
+}
+
+// "estimated" for a date that begins with EST, "calculated" for CAL (after a calendar escape);
+// nothing for any other.
+const char* estimatedOrCalculated(std::string_view text) {
+    std::string word = upperCase(trimGedcomBlanks(text));
+    if (word.starts_with("@#")) {
+        const size_t end = word.find('@', 2);
+        word = end == std::string::npos ? std::string() : trimGedcomBlanks(word.substr(end + 1));
+    }
+    const auto begins = [&](std::string_view qualifier) {
+        return word.starts_with(qualifier) &&
+               (word.size() == qualifier.size() || word[qualifier.size()] == ' ');
+    };
+    return begins("EST") ? "estimated" : begins("CAL") ? "calculated" : nullptr;
+}
+
+}  // namespace kinfolio
