@@ -137,22 +137,26 @@ TEST(Gedcom7Reading, RecordNumbersAndRecordsWithoutCrossReference) {
 }
 
 // Files others wrote: every one is read with no error (and without a crash), and what a database
-// cannot hold is told: a second event of a kind, a date phrase, a range, a calendar, sex X.
+// cannot hold is told: a date phrase, a range, a calendar, sex X (a second event of a kind is
+// kept in the notes and counted in the summary).
 TEST(Gedcom7Reading, FamilySearchsTestFilesAreRead) {
     const struct {
         const char* file;
         size_t people, families;
         std::map<std::string, size_t> warnings;
     } files[] = {
-        {"age.ged", 1, 0, {{"passed over", 97}}},
-        {"date.ged", 8, 0, {{"passed over", 1054}, {"calendar", 1}, {"date range", 3}}},
+        {"age.ged", 1, 0, {}},
+        {"date.ged",
+         8,
+         0,
+         {{"calendar", 1}, {"date range", 3}, {"estimated date", 1}, {"calculated date", 1}}},
         {"escapes.ged", 1, 0, {}},
         {"extension-record.ged", 1, 0, {}},
         {"lang.ged", 0, 0, {}},
-        {"maximal70.ged", 4, 2, {{"passed over", 5}, {"phrase", 8}, {"sex", 1}, {"title", 1}}},
+        {"maximal70.ged", 4, 2, {{"phrase", 8}, {"sex", 1}, {"title", 1}}},
         {"minimal70.ged", 0, 0, {}},
         {"notes-1.ged", 0, 0, {}},
-        {"remarriage1.ged", 3, 2, {{"passed over", 1}}},
+        {"remarriage1.ged", 3, 2, {}},
         // A wife of SEX M and a husband of SEX U: the marriage chain follows the husband.
         {"same-sex-marriage.ged", 2, 1, {{"sex", 1}}},
         {"voidptr.ged", 2, 1, {{"sex", 1}}},
