@@ -360,13 +360,15 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
     result.unknownDeclared = !named && !result.declared.empty();
     if (!high) {
         result.charset = named.value_or(GedcomCharset::ascii);
-        result.utf8 = std::string(bytes);
+        result.asGiven = true;
+        result.textStart = marked ? 3 : 0;
         return result;
     }
     if (marked || isWellFormedUtf8(bytes)) {
         result.charset = GedcomCharset::utf8;
         result.overruled = named && *named != GedcomCharset::utf8;
-        result.utf8 = std::string(bytes);
+        result.asGiven = true;
+        result.textStart = marked ? 3 : 0;
         return result;
     }
 
@@ -408,6 +410,10 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
     result.strayMarks = best.strayMarks;
     result.utf8 = utf8Of(best.text);
     return result;
+}
+
+std::string_view decodedText(const GedcomText& decoded, std::string_view bytes) {
+    return decoded.asGiven ? bytes.substr(decoded.textStart) : std::string_view(decoded.utf8);
 }
 
 }  // namespace kinfolio

@@ -131,6 +131,9 @@ void readDate(ImportState& state, const GedcomLine& line) {
     if (reading.date) {
         *state.eventDate = *reading.date;
     }
+    if (reading.change == DateChange::none) {
+        return;
+    }
     const std::string written = "\"" + trimGedcomBlanks(line.value) + "\"";
     const std::string stored = reading.date ? "\"" + gedcomDateText(*reading.date) + "\"" : "";
     switch (reading.change) {
@@ -229,6 +232,15 @@ void readSex(ImportState& state, PendingPerson& person, const GedcomLine& line) 
                    (sex == "D" ? ": in a database D marks a deleted record" : ""));
 }
 
+// The event of the person that the tag (BIRT, CHR, DEAT, BURI) gives; nothing for any other tag.
+PersonEvent* personEvent(PersonEntry& entry, std::string_view tag) {
+    return tag == "BIRT"   ? &entry.birth
+           : tag == "CHR"  ? &entry.christening
+           : tag == "DEAT" ? &entry.death
+           : tag == "BURI" ? &entry.burial
+                           : nullptr;
+}
+
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
     PendingPerson& person = state.records.people.back();
     const std::string& parent = state.tags[1];
@@ -270,14 +282,10 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                 person.entry.idText.resize(idTextLength);
             }
         }
-        const std::map<std::string, PersonEvent*> events = {{"BIRT", &person.entry.birth},
-                                                            {"CHR", &person.entry.christening},
-                                                            {"DEAT", &person.entry.death},
-                                                            {"BURI", &person.entry.burial}};
-        if (const auto found = events.find(line.tag); found != events.end()) {
+        if (PersonEvent* event = personEvent(person.entry, line.tag)) {
             if (person.events.insert(line.tag).second) {
-                state.eventDate = &found->second->date;
-                state.eventPlace = &found->second->place;
+                state.eventDate = &event->date;
+                state.eventPlace = &event->place;
             } else {
                 state.warn("passed over", line.number, "a second " + line.tag + " is passed over");
             }
@@ -497,21 +505,43 @@ void reportCutFile(ImportState& state, int lastLine, const std::string& lastReco
     }
 }
 
-// A line of the file split, with the NUL bytes of its value left out and counted in a warning.
-std::optional<GedcomLine> splitLine(ImportState& state, const GedcomRawLine& raw,
-                                    std::string& error) {
-    std::optional<GedcomLine> line = splitGedcomLine(raw, error);
-    if (!line) {
-        return line;
+// A line of the file split into line, with the NUL bytes of its value left out and counted in a
+// warning. False for a line without the form, as error says.
+bool splitLine(ImportState& state, const GedcomRawLine& raw, GedcomLine& line,
+               std::string& error) {
+    if (!splitGedcomLine(raw, line, error)) {
+        return false;
     }
-    const auto nuls = static_cast<size_t>(std::count(line->value.begin(), line->value.end(), '\0'));
+    const auto nuls = static_cast<size_t>(std::count(line.value.begin(), line.value.end(), '\0'));
     if (nuls > 0) {
-        std::erase(line->value, '\0');
-        state.warn("NUL", line->number,
+        std::erase(line.value, '\0');
+        state.warn("NUL", line.number,
                    groupedNumber(nuls) + (nuls == 1 ? " NUL byte is" : " NUL bytes are") +
                        " left out of the text (a database ends a text at one)");
     }
-    return line;
+    return true;
+}
+
+// Room for the individuals and families of the text, at most as many as its lines "0 @X@ INDI" and
+// "0 @X@ FAM" (up to the most a database holds), so that their records are made in place and
+// never moved while the file is read.
+void reserveRecords(std::string_view text, GedcomRecords& records) {
+    size_t people = 0;
+    size_t families = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (text[start] == '0') {
+            std::string_view line = text.substr(start, end - start);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+                line.remove_suffix(1);
+            }
+            people += line.ends_with(" INDI") ? 1 : 0;
+            families += line.ends_with(" FAM") ? 1 : 0;
+        }
+        start = end + 1;
+    }
+    records.people.reserve(std::min(people, highestRecordNumber));
+    records.families.reserve(std::min(families, highestRecordNumber));
 }
 
 }  // namespace
@@ -533,12 +563,15 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
         return std::move(state.run.result);
     }
     reportCharset(state, decoded);
-    GedcomLineReader lines(decoded.utf8);
+    const std::string_view text = decodedText(decoded, bytes);
+    reserveRecords(text, state.records);
+    GedcomLineReader lines(text);
     bool ended = false;
     bool first = true;
     std::string lastRecord;  // the cross-reference of the record being read
     int recordLine = 0;
     int lastLine = 0;
+    GedcomLine line;  // each line in turn, in the same strings
     while (const std::optional<GedcomRawLine> raw = lines.next()) {
         lastLine = raw->number;
         if (raw->text.size() > noteStoreCapacity) {
@@ -550,8 +583,7 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
             break;
         }
         std::string error;
-        const std::optional<GedcomLine> line = splitLine(state, *raw, error);
-        if (!line) {
+        if (!splitLine(state, *raw, line, error)) {
             if (!first && lines.atLastLine()) {
                 break;  // a last line cut in the middle: told with the missing TRLR
             }
@@ -561,27 +593,27 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
             }
             continue;
         }
-        if (first && (line->level != 0 || line->tag != "HEAD")) {
+        if (first && (line.level != 0 || line.tag != "HEAD")) {
             state.fail(raw->number, "a family file begins with 0 HEAD");
             break;
         }
         first = false;
-        if (line->level > static_cast<int>(state.tags.size())) {
-            state.fail(raw->number, "level " + std::to_string(line->level) + " follows level " +
+        if (line.level > static_cast<int>(state.tags.size())) {
+            state.fail(raw->number, "level " + std::to_string(line.level) + " follows level " +
                                         std::to_string(state.tags.size() - 1));
             continue;
         }
-        state.tags.resize(static_cast<size_t>(line->level));
-        state.tags.push_back(line->tag);
-        if (line->level == 0 && line->tag == "TRLR") {
+        state.tags.resize(static_cast<size_t>(line.level));
+        state.tags.push_back(line.tag);
+        if (line.level == 0 && line.tag == "TRLR") {
             ended = true;
             break;
         }
-        if (line->level == 0) {
-            lastRecord = line->xref.empty() ? line->tag : line->xref;
-            recordLine = line->number;
+        if (line.level == 0) {
+            lastRecord = line.xref.empty() ? line.tag : line.xref;
+            recordLine = line.number;
         }
-        readLine(state, *line);
+        readLine(state, line);
         if (state.stopped) {
             break;
         }
