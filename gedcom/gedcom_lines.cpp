@@ -33,8 +33,8 @@ size_t GedcomLineReader::nextAfter(char end, size_t& knownPastEnd) const {
 
 std::optional<GedcomRawLine> GedcomLineReader::scan() {
     while (start_ < text_.size()) {
-        const size_t end = std::min(nextAfter('\n', nextLineFeedPastEnd_),
-                                  nextAfter('\r', nextReturnPastEnd_));
+        const size_t end =
+            std::min(nextAfter('\n', nextLineFeedPastEnd_), nextAfter('\r', nextReturnPastEnd_));
         const std::string_view raw = text_.substr(start_, end - start_);
         start_ = end + 1;
         if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n') {

@@ -55,8 +55,10 @@ void checkDatabase(const FamilyDatabase& database) {
     }
 }
 
-std::vector<std::string> allTexts(const FamilyDatabase& database) {
-    std::vector<std::string> texts;
+// Every text of the name store, as views of the database's own.
+std::vector<std::string_view> allTexts(const FamilyDatabase& database) {
+    std::vector<std::string_view> texts;
+    texts.reserve(database.people.size() * 21 + database.families.size() * 4);
     for (const PersonEntry& person : database.people) {
         for (const std::string* text :
              {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
@@ -73,17 +75,16 @@ std::vector<std::string> allTexts(const FamilyDatabase& database) {
     return texts;
 }
 
+NameRef textRef(std::string_view text, const NameStoreImage& store) {
+    return text.empty() ? NameRef{0} : store.refs.find(storedSpelling(text))->second;
+}
+
 PlaceRefs placeRefs(const std::array<std::string, 4>& place, const NameStoreImage& store) {
     PlaceRefs refs{};
     for (size_t level = 0; level < place.size(); ++level) {
-        refs[level] =
-            place[level].empty() ? NameRef{0} : store.refs.at(storedSpelling(place[level]));
+        refs[level] = textRef(place[level], store);
     }
     return refs;
-}
-
-NameRef textRef(const std::string& text, const NameStoreImage& store) {
-    return text.empty() ? NameRef{0} : store.refs.at(storedSpelling(text));
 }
 
 // Appends the note chain of one text and gives its first block; an empty text has none.

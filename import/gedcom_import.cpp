@@ -16,6 +16,7 @@
 #include "gedcom/raw_tags.h"
 #include "import/gedcom_encoding.h"
 #include "import/gedcom_records.h"
+#include "import/place_levels.h"
 #include "import/raw_tag_restore.h"
 
 namespace kinfolio {
@@ -35,8 +36,9 @@ struct ImportState {
     RecordKind record = RecordKind::none;
     PackedDate* eventDate = nullptr;  // the event or marriage whose DATE and PLAC follow
     std::array<std::string, 4>* eventPlace = nullptr;
-    std::string* noteText = nullptr;  // the note that CONT and CONC go on
-    bool stopped = false;             // the file cannot be imported; the rest is not read
+    std::string* noteText = nullptr;               // the note that CONT and CONC go on
+    std::optional<std::vector<size_t>> placeForm;  // the levels HEAD PLAC FORM names
+    bool stopped = false;  // the file cannot be imported; the rest is not read
 
     void warn(const std::string& kind, int line, const std::string& text) {
         addImportWarning(run, kind, line, text);
@@ -120,8 +122,21 @@ void readPlace(ImportState& state, const GedcomLine& line) {
         state.warn("place", line.number, "only the first four levels of the place are kept");
         levels.resize(place.size());
     }
+    const std::array<size_t, placeLevelCount> at =
+        placeLevelsOf(levels.size(), state.placeForm ? &*state.placeForm : nullptr);
     for (size_t i = 0; i < levels.size(); ++i) {
-        place[i] = importedNameWord(state.run, line.number, levels[i]);
+        place[at[i]] = importedNameWord(state.run, line.number, levels[i]);
+    }
+}
+
+// HEAD PLAC FORM: the levels of the file's places, or a warning when it names others.
+void readPlaceForm(ImportState& state, const GedcomLine& line) {
+    state.placeForm = placeFormLevels(line.value);
+    if (!state.placeForm) {
+        state.warn("place form", line.number,
+                   "the place form \"" + trimGedcomBlanks(line.value) +
+                       "\" names levels other than city, county, state and country (or one "
+                       "twice); places are read with their last level as the country");
     }
 }
 
@@ -445,6 +460,11 @@ void readLine(ImportState& state, const GedcomLine& line) {
         return;
     }
     switch (state.record) {
+        case RecordKind::header:
+            if (line.level == 2 && line.tag == "FORM" && state.tags[1] == "PLAC") {
+                readPlaceForm(state, line);
+            }
+            break;
         case RecordKind::individual:
             readIndividualLine(state, line);
             break;
@@ -507,8 +527,7 @@ void reportCutFile(ImportState& state, int lastLine, const std::string& lastReco
 
 // A line of the file split into line, with the NUL bytes of its value left out and counted in a
 // warning. False for a line without the form, as error says.
-bool splitLine(ImportState& state, const GedcomRawLine& raw, GedcomLine& line,
-               std::string& error) {
+bool splitLine(ImportState& state, const GedcomRawLine& raw, GedcomLine& line, std::string& error) {
     if (!splitGedcomLine(raw, line, error)) {
         return false;
     }
