@@ -247,13 +247,14 @@ void readSex(ImportState& state, PendingPerson& person, const GedcomLine& line) 
                    (sex == "D" ? ": in a database D marks a deleted record" : ""));
 }
 
-// The event of the person that the tag (BIRT, CHR, DEAT, BURI) gives; nothing for any other tag.
-PersonEvent* personEvent(PersonEntry& entry, std::string_view tag) {
-    return tag == "BIRT"   ? &entry.birth
-           : tag == "CHR"  ? &entry.christening
-           : tag == "DEAT" ? &entry.death
-           : tag == "BURI" ? &entry.burial
-                           : nullptr;
+// The events of a person, by their tags: BIRT, CHR, DEAT, BURI, as PendingPerson::events numbers
+// them.
+constexpr std::array<std::string_view, 4> personEventTags = {"BIRT", "CHR", "DEAT", "BURI"};
+
+// The number of the event the tag gives; personEventTags.size() for any other tag.
+size_t personEventIndex(std::string_view tag) {
+    return static_cast<size_t>(std::find(personEventTags.begin(), personEventTags.end(), tag) -
+                               personEventTags.begin());
 }
 
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
@@ -297,10 +298,14 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                 person.entry.idText.resize(idTextLength);
             }
         }
-        if (PersonEvent* event = personEvent(person.entry, line.tag)) {
-            if (person.events.insert(line.tag).second) {
-                state.eventDate = &event->date;
-                state.eventPlace = &event->place;
+        if (const size_t event = personEventIndex(line.tag); event < personEventTags.size()) {
+            if (!person.events.test(event)) {
+                person.events.set(event);
+                PersonEntry& entry = person.entry;
+                PersonEvent* const events[] = {&entry.birth, &entry.christening, &entry.death,
+                                               &entry.burial};
+                state.eventDate = &events[event]->date;
+                state.eventPlace = &events[event]->place;
             } else {
                 state.warn("passed over", line.number, "a second " + line.tag + " is passed over");
             }

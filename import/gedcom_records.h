@@ -3,6 +3,7 @@
 // FamilyDatabase: RINs and marriage numbers from the cross-references, titles, notes with their
 // shared parts, husbands, wives and children as RINs.
 
+#include <bitset>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,7 +38,9 @@ struct PendingPerson {
     std::string suffix;  // the text after /Surname/
     std::string nsfx, titl;
     std::vector<NotePiece> notes;
-    std::set<std::string> events;  // the events read: a second one of a kind is passed over
+    // The events read, one bit each for BIRT, CHR, DEAT and BURI: a second one of a kind is
+    // passed over. Bits, not a set of tags, for the memory a file of 32,767 people takes.
+    std::bitset<4> events;
     // The exact tags read (exact_texts.h): the standard lines they stand for are then passed
     // over, and _NOTEBYTES gives the note text.
     std::set<std::string> exactTags;
