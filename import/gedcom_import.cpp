@@ -73,7 +73,8 @@ std::optional<long> recordNumber(const std::string& value) {
     return std::stol(digits);
 }
 
-void readName(ImportState& state, PendingPerson& person, const GedcomLine& line) {
+void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
+              const GedcomLine& line) {
     if (person.named) {
         state.warn("passed over", line.number, "a second NAME is passed over");
         return;
@@ -84,7 +85,7 @@ void readName(ImportState& state, PendingPerson& person, const GedcomLine& line)
     std::string given = line.value.substr(0, open);
     if (open != std::string::npos) {
         const size_t end = close == std::string::npos ? line.value.size() : close;
-        person.entry.surname =
+        entry.surname =
             importedNameWord(state.run, line.number, line.value.substr(open + 1, end - open - 1));
         if (close != std::string::npos) {
             person.suffix = trimGedcomBlanks(line.value.substr(close + 1));
@@ -104,7 +105,7 @@ void readName(ImportState& state, PendingPerson& person, const GedcomLine& line)
         }
         words.resize(3);
     }
-    std::string* parts[] = {&person.entry.given1, &person.entry.given2, &person.entry.given3};
+    std::string* parts[] = {&entry.given1, &entry.given2, &entry.given3};
     for (size_t i = 0; i < words.size(); ++i) {
         *parts[i] = importedNameWord(state.run, line.number, words[i]);
     }
@@ -236,9 +237,9 @@ void readNoteBytes(ImportState& state, PendingPerson& person, const GedcomLine& 
 }
 
 // M, F or U; any other value is stored as U, never as D, which marks a deleted record.
-void readSex(ImportState& state, PendingPerson& person, const GedcomLine& line) {
+void readSex(ImportState& state, PersonEntry& entry, const GedcomLine& line) {
     const std::string sex = upperCase(trimGedcomBlanks(line.value));
-    person.entry.sex = sex == "M" || sex == "F" ? sex[0] : 'U';
+    entry.sex = sex == "M" || sex == "F" ? sex[0] : 'U';
     if (sex.empty() || sex == "M" || sex == "F" || sex == "U") {
         return;
     }
@@ -259,18 +260,19 @@ size_t personEventIndex(std::string_view tag) {
 
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
     PendingPerson& person = state.records.people.back();
+    PersonEntry& entry = state.records.entries.back();
     const std::string& parent = state.tags[1];
     if (line.level == 1) {
         state.eventDate = nullptr;
         state.noteText = nullptr;
         if (line.tag == "NAME" && !person.exactTags.contains(std::string(nameTextsTag))) {
-            readName(state, person, line);
+            readName(state, person, entry, line);
         }
         if (line.tag == "TITL") {
             person.titl = line.value;
         }
         if (line.tag == "SEX") {
-            readSex(state, person, line);
+            readSex(state, entry, line);
         }
         if (line.tag == "RIN") {
             person.rin = recordNumber(line.value);
@@ -288,20 +290,19 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             readRawTag(state, line, [&](std::string& error) {
                 const std::string value = trimGedcomBlanks(line.value);
                 return restoreKeptRecord(state.records.kept, line.tag, value, error) ||
-                       restorePersonTag(person.entry, line.tag, value, error);
+                       restorePersonTag(entry, line.tag, value, error);
             });
         }
         if (line.tag == "REFN" && !person.exactTags.contains(std::string(idBytesTag))) {
-            person.entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
-            if (person.entry.idText.size() > idTextLength) {
+            entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
+            if (entry.idText.size() > idTextLength) {
                 state.warn("cut", line.number, "the ID is cut to 10 characters");
-                person.entry.idText.resize(idTextLength);
+                entry.idText.resize(idTextLength);
             }
         }
         if (const size_t event = personEventIndex(line.tag); event < personEventTags.size()) {
             if (!person.events.test(event)) {
                 person.events.set(event);
-                PersonEntry& entry = person.entry;
                 PersonEvent* const events[] = {&entry.birth, &entry.christening, &entry.death,
                                                &entry.burial};
                 state.eventDate = &events[event]->date;
@@ -315,7 +316,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             readUnreadBytesNote(
                 state, line,
                 [&](const std::string& tag, const std::string& value, std::string& error) {
-                    return restorePersonTag(person.entry, tag, value, error);
+                    return restorePersonTag(entry, tag, value, error);
                 });
         if (line.tag == "NOTE" && !person.exactNotes && !unreadBytes) {
             NotePiece piece{line.number, "", ""};
@@ -342,9 +343,9 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             readPlace(state, line);
         }
         // STILLBORN, INFANT and CHILD: the status word of a death, kept as the age at death.
-        if (parent == "DEAT" && line.tag == "AGE" && person.entry.death.date == PackedDate{}) {
+        if (parent == "DEAT" && line.tag == "AGE" && entry.death.date == PackedDate{}) {
             if (const std::optional<PackedDate> age = parseAgeAtDeath(line.value)) {
-                person.entry.death.date = *age;
+                entry.death.date = *age;
             }
         }
         if (parent == "NOTE" && state.noteText != nullptr &&
@@ -440,7 +441,7 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         state.records.people.push_back({});
         state.records.people.back().xref = line.xref;
         state.records.people.back().line = line.number;
-        state.records.people.back().entry.sex = 'U';  // until a SEX line says otherwise
+        state.records.entries.emplace_back().sex = 'U';  // until a SEX line says otherwise
     }
     if (line.tag == "FAM") {
         state.record = RecordKind::family;
@@ -546,12 +547,32 @@ bool splitLine(ImportState& state, const GedcomRawLine& raw, GedcomLine& line, s
     return true;
 }
 
+// The number of a cross-reference at the start of a record's line ("0 @I12@ INDI" is 12); 0 when
+// it has none.
+size_t recordLineNumber(std::string_view line) {
+    size_t p = 2;
+    if (!line.starts_with("0 @")) {
+        return 0;
+    }
+    while (++p < line.size() &&
+           ((line[p] >= 'A' && line[p] <= 'Z') || (line[p] >= 'a' && line[p] <= 'z'))) {
+    }
+    size_t number = 0;
+    for (; p < line.size() && line[p] >= '0' && line[p] <= '9' && number <= highestRecordNumber;
+         ++p) {
+        number = number * 10 + static_cast<size_t>(line[p] - '0');
+    }
+    return p < line.size() && line[p] == '@' ? number : 0;
+}
+
 // Room for the individuals and families of the text, at most as many as its lines "0 @X@ INDI" and
 // "0 @X@ FAM" (up to the most a database holds), so that their records are made in place and
-// never moved while the file is read.
+// never moved while the file is read; and room among the entries for the RINs up to the highest
+// number of a cross-reference, which become the database's individuals in place.
 void reserveRecords(std::string_view text, GedcomRecords& records) {
     size_t people = 0;
     size_t families = 0;
+    size_t highestNumber = 0;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
         if (text[start] == '0') {
@@ -559,12 +580,17 @@ void reserveRecords(std::string_view text, GedcomRecords& records) {
             while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
                 line.remove_suffix(1);
             }
-            people += line.ends_with(" INDI") ? 1 : 0;
+            if (line.ends_with(" INDI")) {
+                ++people;
+                highestNumber = std::max(highestNumber, recordLineNumber(line));
+            }
             families += line.ends_with(" FAM") ? 1 : 0;
         }
         start = end + 1;
     }
-    records.people.reserve(std::min(people, highestRecordNumber));
+    people = std::min(people, highestRecordNumber);
+    records.people.reserve(people);
+    records.entries.reserve(std::max(people, std::min(highestNumber, highestRecordNumber)));
     records.families.reserve(std::min(families, highestRecordNumber));
 }
 

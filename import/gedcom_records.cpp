@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <set>
 
 #include "base/code_page_437_transliteration.h"
@@ -197,21 +198,63 @@ std::string oldXrefAsId(const std::string& xref) {
     return name.size() <= 10 ? name : std::string();
 }
 
-void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
+// The entries, given in the order of the file, put where their numbers say (position number - 1;
+// none for an entry left out), among count places in all: the places no entry takes become
+// empty entries. The entries are moved within the list, never copied into a second one.
+void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_t>& places,
+                      size_t count) {
+    constexpr size_t none = std::numeric_limits<size_t>::max();
+    entries.resize(std::max(entries.size(), count));
+    // Where the entry at each position goes: its own place, or for an entry left out and the
+    // empty ones added, a place that no entry takes.
+    std::vector<size_t> destination(entries.size(), none);
+    std::vector<bool> taken(entries.size(), false);
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (places[i] != none) {
+            destination[i] = places[i];
+            taken[places[i]] = true;
+        }
+    }
+    size_t free = 0;
+    for (size_t& place : destination) {
+        if (place == none) {
+            while (taken[free]) {
+                ++free;
+            }
+            place = free++;
+        }
+    }
+    for (size_t at = 0; at < entries.size(); ++at) {
+        while (destination[at] != at) {
+            const size_t to = destination[at];
+            std::swap(entries[at], entries[to]);
+            std::swap(destination[at], destination[to]);
+        }
+    }
+    for (size_t place = 0; place < entries.size(); ++place) {
+        if (!taken[place]) {
+            entries[place] = PersonEntry{};
+        }
+    }
+    entries.resize(count);
+}
+
+void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                  const std::map<std::string, int>& rins) {
     int count = static_cast<int>(std::clamp(records.individualCount, 0L, long{highestRin}));
     for (const auto& entry : rins) {
         count = std::max(count, entry.second);
     }
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
-    run.result.database.people.assign(static_cast<size_t>(count), PersonEntry{});
+    std::vector<size_t> places(records.people.size(), std::numeric_limits<size_t>::max());
     size_t noteBytes = 0;
-    for (const PendingPerson& person : records.people) {
+    for (size_t index = 0; index < records.people.size(); ++index) {
+        const PendingPerson& person = records.people[index];
         const auto rin = rins.find(person.xref);
         if (rin == rins.end()) {
             continue;
         }
-        PersonEntry entry = person.entry;
+        PersonEntry& entry = records.entries[index];
         // The title is TITL, as the old program's own files carry it; NSFX stands in for it
         // only when there is none, and one of two that differ is dropped with a warning.
         const std::string titl = trimGedcomBlanks(person.titl);
@@ -225,7 +268,7 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
         if (!title.empty() && person.exactTags.count(std::string(nameTextsTag)) == 0) {
             entry.title = importedNameWord(run, person.line, title);
         }
-        const std::optional<std::string> notes =
+        std::optional<std::string> notes =
             person.exactNotes
                 ? person.exactNotes
                 : personNotes(records, run, missing, person, noteStoreCapacity - noteBytes + 1);
@@ -237,14 +280,16 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
             return;
         }
         noteBytes += notes->size();
-        entry.notes = *notes;
+        entry.notes = std::move(*notes);
         const bool kept = xrefNumber(person.xref) == rin->second || person.rin == rin->second;
         if (!kept && entry.idText.empty()) {
             entry.idText = storedText(run, person.line, oldXrefAsId(person.xref));
         }
-        run.result.database.people[static_cast<size_t>(rin->second) - 1] = entry;
+        places[index] = static_cast<size_t>(rin->second) - 1;
         present[static_cast<size_t>(rin->second)] = true;
     }
+    run.result.database.people = std::move(records.entries);
+    putInNumberOrder(run.result.database.people, places, static_cast<size_t>(count));
     std::vector<std::string> gaps;
     size_t gapCount = 0;
     for (int rin = 1; rin <= count; ++rin) {
@@ -484,7 +529,7 @@ std::string groupedNumber(size_t number) {
     return digits;
 }
 
-void buildImportedDatabase(const GedcomRecords& records, ImportRun& run) {
+void buildImportedDatabase(GedcomRecords& records, ImportRun& run) {
     const Numbering rins = numberRecords(run, records.people, records.uncountedPeople, highestRin,
                                          "RIN", "individuals");
     const Numbering marriages = numberRecords(run, records.families, records.uncountedFamilies,

@@ -32,7 +32,7 @@ struct PendingPerson {
     std::string xref;
     int line = 0;
     std::optional<long> rin;  // the number of its 1 RIN line
-    PersonEntry entry;
+    // What the database keeps of the person is in GedcomRecords::entries, beside it.
     std::vector<Reference> spouseFamilies;  // its FAMS, in the order of its marriages
     bool named = false;
     std::string suffix;  // the text after /Surname/
@@ -61,6 +61,9 @@ struct PendingFamily {
 // Everything the reading gathered from the file.
 struct GedcomRecords {
     std::vector<PendingPerson> people;
+    // What the database keeps of each of people, in the same order: kept apart from the rest, so
+    // that it becomes the database's own list of individuals and is never held twice.
+    std::vector<PersonEntry> entries;
     std::vector<PendingFamily> families;
     std::map<std::string, std::string> sharedNotes;  // by cross-reference, in code page 437
     // The counts an exported file gives for deleted RINs and blank marriages after its last
@@ -106,8 +109,8 @@ void reportReplacedCharacters(ImportRun& run);
 // A count as messages write it: 32767 as "32,767".
 std::string groupedNumber(size_t number);
 
-// Numbers the records and fills result.database; what cannot be numbered goes to result.errors,
-// and the database is then left as it is.
-void buildImportedDatabase(const GedcomRecords& records, ImportRun& run);
+// Numbers the records and fills result.database, taking the entries of the records over; what
+// cannot be numbered goes to result.errors, and the database is then left as it is.
+void buildImportedDatabase(GedcomRecords& records, ImportRun& run);
 
 }  // namespace kinfolio
