@@ -604,10 +604,15 @@ size_t warningCount(const GedcomImport& imported) {
     return count;
 }
 
-GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options) {
+namespace {
+
+// The import of the bytes; release, when given, holds them, and is emptied once the lines are
+// read, as the text converted from them is: the database is then built without them.
+GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& options,
+                         std::string* release) {
     ImportState state;
     state.run.options = options;
-    const GedcomText decoded = decodeGedcomBytes(bytes);
+    GedcomText decoded = decodeGedcomBytes(bytes);
     if (!decoded.refusal.empty()) {
         state.fail(1, decoded.refusal);
         return std::move(state.run.result);
@@ -668,6 +673,10 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
             break;
         }
     }
+    decoded.utf8 = std::string();
+    if (release != nullptr) {
+        *release = std::string();
+    }
     if (first && state.run.result.errors.empty()) {
         state.fail(1, "the file is empty");
     }
@@ -679,6 +688,17 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
     }
     reportReplacedCharacters(state.run);
     return std::move(state.run.result);
+}
+
+}  // namespace
+
+GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options) {
+    return importBytes(bytes, options, nullptr);
+}
+
+GedcomImport importGedcom(std::string&& bytes, const GedcomImportOptions& options) {
+    std::string held = std::move(bytes);
+    return importBytes(held, options, &held);
 }
 
 }  // namespace kinfolio

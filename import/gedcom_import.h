@@ -107,5 +107,8 @@ size_t warningCount(const GedcomImport& imported);
 
 // The bytes of a family file, in any of the sets above.
 GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options = {});
+// The same, of bytes the caller gives up: they are freed once the lines of the file are read, so
+// that the database is built without the file held as well.
+GedcomImport importGedcom(std::string&& bytes, const GedcomImportOptions& options = {});
 
 }  // namespace kinfolio

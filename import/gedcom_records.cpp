@@ -200,36 +200,49 @@ std::string oldXrefAsId(const std::string& xref) {
 
 // The entries, given in the order of the file, put where their numbers say (position number - 1;
 // none for an entry left out), among count places in all: the places no entry takes become
-// empty entries. The entries are moved within the list, never copied into a second one.
+// empty entries. The entries are moved within the list, each once, never copied into a second
+// one.
 void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_t>& places,
                       size_t count) {
     constexpr size_t none = std::numeric_limits<size_t>::max();
     entries.resize(std::max(entries.size(), count));
-    // Where the entry at each position goes: its own place, or for an entry left out and the
-    // empty ones added, a place that no entry takes.
-    std::vector<size_t> destination(entries.size(), none);
+    // The position whose entry each place takes: its own entry, or for a place no entry takes,
+    // an entry left out or an empty one added (emptied below).
+    std::vector<size_t> source(entries.size(), none);
     std::vector<bool> taken(entries.size(), false);
+    std::vector<bool> given(entries.size(), false);
     for (size_t i = 0; i < places.size(); ++i) {
         if (places[i] != none) {
-            destination[i] = places[i];
+            source[places[i]] = i;
             taken[places[i]] = true;
+            given[i] = true;
         }
     }
-    size_t free = 0;
-    for (size_t& place : destination) {
-        if (place == none) {
-            while (taken[free]) {
-                ++free;
+    size_t spare = 0;
+    for (size_t& from : source) {
+        if (from == none) {
+            while (given[spare]) {
+                ++spare;
             }
-            place = free++;
+            from = spare++;
         }
     }
-    for (size_t at = 0; at < entries.size(); ++at) {
-        while (destination[at] != at) {
-            const size_t to = destination[at];
-            std::swap(entries[at], entries[to]);
-            std::swap(destination[at], destination[to]);
+    // Each cycle of the arrangement: its first entry held aside, the others each moved once into
+    // the place before them, the held one into the last.
+    for (size_t start = 0; start < entries.size(); ++start) {
+        if (source[start] == start || source[start] == none) {
+            continue;
         }
+        PersonEntry held = std::move(entries[start]);
+        size_t place = start;
+        while (source[place] != start) {
+            const size_t from = source[place];
+            entries[place] = std::move(entries[from]);
+            source[place] = none;
+            place = from;
+        }
+        entries[place] = std::move(held);
+        source[place] = none;
     }
     for (size_t place = 0; place < entries.size(); ++place) {
         if (!taken[place]) {
@@ -326,7 +339,8 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
     }
     std::vector<FamilyEntry>& families = run.result.database.families;
     families.assign(static_cast<size_t>(count), FamilyEntry{});
-    std::map<int32_t, std::string> parentsOf;  // the family each child stands in
+    // The family each child stands in, by RIN.
+    std::vector<const std::string*> parentsOf(run.result.database.people.size() + 1, nullptr);
     for (const PendingFamily& family : records.families) {
         const auto number = numbers.find(family.xref);
         if (number == numbers.end()) {
@@ -364,14 +378,15 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
             if (rin == 0) {
                 continue;
             }
-            if (parentsOf.count(rin) != 0) {
+            if (parentsOf[static_cast<size_t>(rin)] != nullptr) {
                 addImportWarning(run, "family", child.line,
-                                 child.xref + " is already a child of " + parentsOf[rin] +
+                                 child.xref + " is already a child of " +
+                                     *parentsOf[static_cast<size_t>(rin)] +
                                      "; a database keeps one family of parents, so this one is "
                                      "left out");
                 continue;
             }
-            parentsOf[rin] = family.xref;
+            parentsOf[static_cast<size_t>(rin)] = &family.xref;
             entry.children.push_back(rin);
         }
         families[static_cast<size_t>(number->second) - 1] = entry;
@@ -463,13 +478,16 @@ void addImportError(ImportRun& run, int line, const std::string& text) {
 
 std::string storedText(ImportRun& run, int line, std::string_view utf8) {
     std::string text;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        text += utf8[i];
-        if (utf8[i] == '@' && i + 1 < utf8.size() && utf8[i + 1] == '@') {
-            ++i;
+    if (utf8.find('@') != std::string_view::npos) {
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            text += utf8[i];
+            if (utf8[i] == '@' && i + 1 < utf8.size() && utf8[i + 1] == '@') {
+                ++i;
+            }
         }
+        utf8 = text;
     }
-    Cp437Text stored = transliterateToCp437(text);
+    Cp437Text stored = transliterateToCp437(utf8);
     for (const Cp437Replacement& replacement : stored.replacements) {
         ReplacedCharacters& replaced = run.replaced;
         if (replaced.count == 0) {
