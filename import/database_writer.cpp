@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <span>
+#include <unordered_map>
 
 #include "base/program_error.h"
 #include "db/database.h"
@@ -75,11 +76,14 @@ std::vector<std::string_view> allTexts(const FamilyDatabase& database) {
     return texts;
 }
 
-NameRef textRef(std::string_view text, const NameStoreImage& store) {
-    return text.empty() ? NameRef{0} : store.refs.find(storedSpelling(text))->second;
+// The node of each spelling of the store, for the many lookups of the records.
+using SpellingRefs = std::unordered_map<std::string_view, NameRef>;
+
+NameRef textRef(std::string_view text, const SpellingRefs& store) {
+    return text.empty() ? NameRef{0} : store.find(storedSpelling(text))->second;
 }
 
-PlaceRefs placeRefs(const std::array<std::string, 4>& place, const NameStoreImage& store) {
+PlaceRefs placeRefs(const std::array<std::string, 4>& place, const SpellingRefs& store) {
     PlaceRefs refs{};
     for (size_t level = 0; level < place.size(); ++level) {
         refs[level] = textRef(place[level], store);
@@ -111,7 +115,7 @@ NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
     return static_cast<NoteRef>(first);
 }
 
-IndividualRecord personRecord(const PersonEntry& person, const NameStoreImage& store) {
+IndividualRecord personRecord(const PersonEntry& person, const SpellingRefs& store) {
     IndividualRecord record;
     record.surname = textRef(person.surname, store);
     record.given1 = textRef(person.given1, store);
@@ -269,12 +273,14 @@ std::optional<int32_t> headerCountIn(std::string_view header) {
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     checkDatabase(database);
     NameStoreImage store = buildNameStore(allTexts(database));
+    const SpellingRefs refs(store.refs.begin(), store.refs.end());
 
     DatabaseImage image;
     image.notes.assign(noteBlockLength, 0);  // block 0 is no block
     std::vector<IndividualRecord> people;
+    people.reserve(database.people.size());
     for (const PersonEntry& person : database.people) {
-        people.push_back(personRecord(person, store));
+        people.push_back(personRecord(person, refs));
         people.back().notesRef = appendNotes(image.notes, person.notes);
     }
 
@@ -286,7 +292,7 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
         record.husband = static_cast<int16_t>(family.husband);
         record.wife = static_cast<int16_t>(family.wife);
         record.marriageDate = family.date;
-        record.marriagePlace = placeRefs(family.place, store);
+        record.marriagePlace = placeRefs(family.place, refs);
         record.auxBytes = family.unread.bytes;
         record.auxWord = family.unread.word;
         record.auxChar = family.unreadChar;

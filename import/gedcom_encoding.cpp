@@ -1,5 +1,6 @@
 #include "import/gedcom_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -353,10 +354,8 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
     }
     result.declared = declaredCharset(bytes);
     const std::optional<GedcomCharset> named = charsetNamed(result.declared);
-    bool high = false;
-    for (char byte : bytes) {
-        high = high || static_cast<uint8_t>(byte) >= 0x80;
-    }
+    const bool high = std::any_of(bytes.begin(), bytes.end(),
+                                  [](char byte) { return static_cast<uint8_t>(byte) >= 0x80; });
     result.unknownDeclared = !named && !result.declared.empty();
     if (!high) {
         result.charset = named.value_or(GedcomCharset::ascii);

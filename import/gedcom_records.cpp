@@ -4,6 +4,8 @@
 #include <cctype>
 #include <limits>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/code_page_437_transliteration.h"
 #include "base/text.h"
@@ -39,11 +41,14 @@ std::optional<long> xrefNumber(const std::string& xref) {
     return value;
 }
 
+// The number of each record by its cross-reference; only looked up, never gone through in order.
+using XrefNumbers = std::unordered_map<std::string, int>;
+
 // Links that lead to no record of the kind they name: to a record of another kind, each told
 // with its line, or to a record the file does not hold, told in one summary warning.
 struct MissingLinks {
-    const std::map<std::string, int>& people;
-    const std::map<std::string, int>& families;
+    const XrefNumbers& people;
+    const XrefNumbers& families;
     const std::map<std::string, std::string>& notes;
     size_t count = 0;
     std::vector<std::string> examples;
@@ -68,7 +73,7 @@ struct MissingLinks {
 };
 
 struct Numbering {
-    std::map<std::string, int> numbers;
+    XrefNumbers numbers;
     size_t renumbered = 0;
     std::vector<std::string> examples;  // "@I0@ is RIN 42"
 };
@@ -79,8 +84,10 @@ template <typename Pending>
 Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, size_t uncounted,
                         int highest, const std::string& what, const std::string& plural) {
     Numbering numbering;
-    std::map<std::string, int>& numbers = numbering.numbers;
-    std::set<std::string> seen;
+    XrefNumbers& numbers = numbering.numbers;
+    numbers.reserve(records.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(records.size());
     for (const Pending& record : records) {
         if (!seen.insert(record.xref).second) {
             addImportError(run, record.line, record.xref + " is given twice");
@@ -253,7 +260,7 @@ void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_
 }
 
 void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                 const std::map<std::string, int>& rins) {
+                 const XrefNumbers& rins) {
     int count = static_cast<int>(std::clamp(records.individualCount, 0L, long{highestRin}));
     for (const auto& entry : rins) {
         count = std::max(count, entry.second);
@@ -332,7 +339,7 @@ int32_t rinOf(ImportRun& run, MissingLinks& missing, const std::string& tag,
 }
 
 void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                   const std::map<std::string, int>& numbers) {
+                   const XrefNumbers& numbers) {
     int count = static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage}));
     for (const auto& entry : numbers) {
         count = std::max(count, entry.second);
@@ -395,8 +402,7 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
 
 // A person's marriages are chained in the order of its FAMS lines.
 void keepMarriageOrder(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                       const std::map<std::string, int>& rins,
-                       const std::map<std::string, int>& marriages) {
+                       const XrefNumbers& rins, const XrefNumbers& marriages) {
     for (const PendingPerson& person : records.people) {
         const auto rin = rins.find(person.xref);
         if (rin == rins.end()) {
@@ -422,9 +428,8 @@ struct RecordNames {
 };
 
 // One warning for each circle of parent links, naming its people and families.
-void reportAncestryCycles(const GedcomRecords& records, ImportRun& run,
-                          const std::map<std::string, int>& rins,
-                          const std::map<std::string, int>& marriages) {
+void reportAncestryCycles(const GedcomRecords& records, ImportRun& run, const XrefNumbers& rins,
+                          const XrefNumbers& marriages) {
     constexpr size_t listedLinks = 6;
     const FamilyDatabase& database = run.result.database;
     const std::vector<AncestryCycle> cycles = ancestryCycles(database, listedLinks);
