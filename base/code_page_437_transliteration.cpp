@@ -1,6 +1,8 @@
 #include "base/code_page_437_transliteration.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "base/code_page_437.h"
@@ -107,6 +109,14 @@ std::string nearestBytes(std::u32string_view run) {
 // character keeps its byte: most names and places of a family file are of this kind, and they
 // need none of the work of the tables.
 std::optional<std::string> bytesOfPlainText(std::string_view utf8) {
+    // The byte of each character below U+0300, -1 for one the code page lacks.
+    static const std::array<int16_t, 0x300> byteOf = [] {
+        std::array<int16_t, 0x300> table{};
+        for (char32_t character = 0; character < table.size(); ++character) {
+            table[character] = static_cast<int16_t>(cp437ByteOf(character));
+        }
+        return table;
+    }();
     std::string bytes;
     bytes.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size(); ++i) {
@@ -120,7 +130,7 @@ std::optional<std::string> bytesOfPlainText(std::string_view utf8) {
             }
             character = (char32_t{lead} & 0x1F) << 6 | (static_cast<uint8_t>(utf8[++i]) & 0x3F);
         }
-        const int byte = cp437ByteOf(character);
+        const int byte = byteOf[character];
         if (byte < 0) {
             return std::nullopt;
         }
