@@ -673,9 +673,10 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
             break;
         }
     }
-    decoded.utf8 = std::string();
+    // Swapped with empty ones, which gives their memory back (an assignment may keep it).
+    std::string().swap(decoded.utf8);
     if (release != nullptr) {
-        *release = std::string();
+        std::string().swap(*release);
     }
     if (first && state.run.result.errors.empty()) {
         state.fail(1, "the file is empty");
