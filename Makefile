@@ -64,13 +64,15 @@ package: deps-test build
 bench: deps-test
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build -j $(JOBS) --target kinfolio-search_bench kinfolio-soundex_bench \
-	  kinfolio-worksheets_bench kinfolio-print_bench kinfolio-export_bench kinfolio-site_bench
+	  kinfolio-worksheets_bench kinfolio-print_bench kinfolio-export_bench kinfolio-site_bench \
+	  kinfolio-import_bench
 	./build/kinfolio-search_bench
 	./build/kinfolio-soundex_bench
 	./build/kinfolio-worksheets_bench
 	./build/kinfolio-print_bench
 	./build/kinfolio-export_bench
 	./build/kinfolio-site_bench
+	./build/kinfolio-import_bench
 
 # Every fuzz target for 10 minutes (FUZZ_JOBS side by side, 4 unless set), in build-fuzz/.
 fuzz: deps-test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "base/code_page_437.h"
@@ -194,6 +195,15 @@ std::u32string lenientCharacters(std::string_view utf8) {
 
 bool isWellFormedUtf8(std::string_view bytes) {
     while (!bytes.empty()) {
+        // A run of ASCII, eight bytes at a time: most of a family file.
+        uint64_t eight = 0;
+        while (bytes.size() >= sizeof eight && (std::memcpy(&eight, bytes.data(), sizeof eight),
+                                                eight & 0x8080808080808080U) == 0) {
+            bytes.remove_prefix(sizeof eight);
+        }
+        if (bytes.empty()) {
+            break;
+        }
         char32_t character = 0;
         const size_t length = sequenceAt(bytes, character);
         if (length == 0) {

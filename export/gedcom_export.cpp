@@ -229,8 +229,8 @@ PlaceLevels placeLevels(Writer& writer, const PlaceRefs& place) {
     return result;
 }
 
-// One event: "level1, level2, level3, level4" for the place, without the empty levels at the
-// end; the packed date's bytes under the raw tag when the DATE or AGE does not carry them.
+// One event: "level1, level2, level3, level4" for the place, the empty levels kept; the packed
+// date's bytes under the raw tag when the DATE or AGE does not carry them.
 void writeEvent(Writer& writer, std::string_view eventLine, std::string_view rawTag,
                 const PackedDate& date, const PlaceRefs& place, bool ofDeath) {
     const PlaceLevels levels = placeLevels(writer, place);
@@ -252,13 +252,16 @@ void writeEvent(Writer& writer, std::string_view eventLine, std::string_view raw
             }
         }
         if (levels.used != 0) {
+            // All four levels, the empty ones kept, so that each is read back as the same level
+            // (a place of fewer levels is read with its last as the country). A comma is followed
+            // by a blank unless it ends the line.
             text += "2 PLAC ";
-            for (size_t level = 0; level < levels.used; ++level) {
+            for (size_t level = 0; level < levels.levels.size(); ++level) {
+                const std::string& name = *levels.levels[level];
                 if (level != 0) {
-                    text += ", ";
+                    text += name.empty() && level + 1 == levels.levels.size() ? "," : ", ";
                 }
-                text += level == 0 ? writer.valueStart(*levels.levels[0])
-                                   : std::string_view(*levels.levels[level]);
+                text += level == 0 ? writer.valueStart(name) : std::string_view(name);
             }
             text += '\n';
         }

@@ -8,8 +8,9 @@
 //                     gedcom_export_date.h), AGE and PLAC; REFN (the ID); RIN; NOTE with CONT
 //                     for each line break and CONC within a line; FAMC; FAMS in chain order
 //   0 @F<n>@ FAM      HUSB, WIFE, CHIL in sibling order, MARR with DATE and PLAC, RIN
-// Places are the four levels joined with ", ", trailing empty levels dropped. Texts go from
-// code page 437 to UTF-8 through the program's table, "@" doubled.
+// Places are all four levels joined with ", ", the empty ones kept ("Malmö, , ,"), so that
+// each level is read back as itself. Texts go from code page 437 to UTF-8 through the program's
+// table, "@" doubled.
 //
 // In GEDCOM 7.0 (FamilySearch) the same records, with these differences: HEAD begins with GEDC
 // VERS 7.0 and has no CHAR (7.0 is always UTF-8); only an "@" that begins a value is doubled,

@@ -265,6 +265,57 @@ GedcomDateReading readPlainDate(const std::string& text, bool julian) {
     return reading;
 }
 
+// The reading of a date in the form most files give nearly all of theirs, "[ABT|BEF|AFT] [[day]
+// MON] year" in capitals with single blanks (a year of up to four digits, without a second one),
+// read without the work the other forms need; nothing for any other text, which is then read in
+// full. It gives what the full reading gives for the same text.
+std::optional<GedcomDateReading> plainFormDate(std::string_view text) {
+    std::array<std::string_view, 4> parts;
+    size_t count = 0;
+    for (size_t start = 0; start <= text.size(); ++count) {
+        const size_t blank = std::min(text.find(' ', start), text.size());
+        if (count == parts.size() || blank == start) {
+            return std::nullopt;
+        }
+        parts[count] = text.substr(start, blank - start);
+        start = blank + 1;
+    }
+    DateFields fields;
+    size_t next = 0;
+    if (parts[0] == "ABT" || parts[0] == "BEF" || parts[0] == "AFT") {
+        fields.qualifier = *qualifierOf(parts[0]);
+        next = 1;
+    }
+    const size_t left = count - next;
+    if (left == 3) {
+        const std::optional<int> day = number(parts[next]);
+        if (!day || *day < 1 || *day > 31 || parts[next].size() > 2) {
+            return std::nullopt;
+        }
+        fields.day = *day;
+        ++next;
+    }
+    if (left >= 2) {
+        fields.code = monthCode(parts[next]);
+        if (fields.code == 0) {
+            return std::nullopt;
+        }
+        ++next;
+    }
+    const std::optional<int> year = next + 1 == count ? number(parts[next]) : std::nullopt;
+    if (!year || *year < 1 || *year > 4095) {
+        return std::nullopt;
+    }
+    fields.year = *year;
+    GedcomDateReading reading;
+    if (fields.day != 0 && fields.day > daysInMonth(fields.code, fields.year, false)) {
+        fields.day = 0;
+        reading.change = DateChange::impossibleDay;
+    }
+    reading.date = packDate(fields);
+    return reading;
+}
+
 GedcomDateReading readRange(const std::vector<std::string>& parts, size_t split) {
     GedcomDateReading reading;
     const GedcomDateReading first = readPlainDate(joined(parts, 1, split), false);
@@ -295,11 +346,15 @@ GedcomDateReading readRange(const std::vector<std::string>& parts, size_t split)
 }  // namespace
 
 GedcomDateReading readGedcomDate(std::string_view text) {
+    if (const std::optional<GedcomDateReading> plain = plainFormDate(text)) {
+        return *plain;
+    }
     // A date phrase alone holds a date when it is one of the forms above: the export writes a day
     // and month without a year, and the status words, so.
-    if (const std::optional<PackedDate> phrase = parseGedcomDate(text);
-        phrase && trimGedcomBlanks(text).starts_with("(")) {
-        return {phrase, DateChange::none};
+    if (trimGedcomBlanks(text).starts_with("(")) {
+        if (const std::optional<PackedDate> phrase = parseGedcomDate(text)) {
+            return {phrase, DateChange::none};
+        }
     }
     std::vector<std::string> parts = plainWords(text);
     GedcomDateReading reading;

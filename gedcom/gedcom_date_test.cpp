@@ -76,6 +76,19 @@ TEST(GedcomDate, DatesOutsideTheFormsTakeTheirClosestForm) {
         {"(about the time of the war)", "", DateChange::unreadable},
         {"BET 1850 AND later", "", DateChange::unreadable},
         {"12 MAR 5000", "", DateChange::unreadable},
+        // The plain form at its edges, and just past them.
+        {"5 MAY 4095", "5 MAY 4095", DateChange::none},
+        {"BEF 5 MAY 4096", "", DateChange::unreadable},
+        {"AFT 31 DEC 1", "AFT 31 DEC 1", DateChange::none},
+        {"ABT 0 JAN 1900", "", DateChange::unreadable},
+        {"32 JAN 1900", "", DateChange::unreadable},
+        {"005 MAY 1800", "5 MAY 1800", DateChange::none},
+        {"ABT  5 May 1800 ", "ABT 5 MAY 1800", DateChange::none},
+        {"ABT 31 APR 1850", "ABT APR 1850", DateChange::impossibleDay},
+        {"ABT 1850/51", "ABT 1850", DateChange::none},
+        {"JAN 12 1900", "", DateChange::unreadable},
+        {"ABT", "", DateChange::unreadable},
+        {"STILLBORN", "STILLBORN", DateChange::none},
     };
     for (const Row& row : rows) {
         const GedcomDateReading reading = readGedcomDate(row.text);

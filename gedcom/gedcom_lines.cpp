@@ -1,6 +1,7 @@
 #include "gedcom/gedcom_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/text.h"
 #include "db/name_store.h"
@@ -19,9 +20,21 @@ std::optional<GedcomRawLine> GedcomLineReader::next() {
     return line;
 }
 
+size_t GedcomLineReader::nextAfter(char end, size_t& knownPastEnd) const {
+    if (knownPastEnd <= start_) {
+        const void* found = std::memchr(text_.data() + start_, end, text_.size() - start_);
+        knownPastEnd =
+            1 + (found == nullptr
+                     ? text_.size()
+                     : static_cast<size_t>(static_cast<const char*>(found) - text_.data()));
+    }
+    return knownPastEnd - 1;
+}
+
 std::optional<GedcomRawLine> GedcomLineReader::scan() {
     while (start_ < text_.size()) {
-        const size_t end = std::min(text_.find_first_of("\r\n", start_), text_.size());
+        const size_t end =
+            std::min(nextAfter('\n', nextLineFeedPastEnd_), nextAfter('\r', nextReturnPastEnd_));
         const std::string_view raw = text_.substr(start_, end - start_);
         start_ = end + 1;
         if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n') {
@@ -35,10 +48,20 @@ std::optional<GedcomRawLine> GedcomLineReader::scan() {
     return std::nullopt;
 }
 
-std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& rawLine, std::string& error) {
+namespace {
+
+bool isTagCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+}  // namespace
+
+bool splitGedcomLine(const GedcomRawLine& rawLine, GedcomLine& line, std::string& error) {
     const std::string_view raw = rawLine.text;
-    GedcomLine line;
     line.number = rawLine.number;
+    line.level = 0;
+    line.xref.clear();
+    line.value.clear();
     size_t p = raw.find_first_not_of(" \t");
     const size_t levelStart = p;
     while (p < raw.size() && raw[p] >= '0' && raw[p] <= '9') {
@@ -49,11 +72,11 @@ std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& rawLine, std::str
         const std::string_view level = raw.substr(levelStart, std::min<size_t>(digits, 12));
         error = "the level " + std::string(level) + (digits > level.size() ? "..." : "") +
                 " has more than two digits; levels go from 0 to 99";
-        return std::nullopt;
+        return false;
     }
     if (digits == 0 || p >= raw.size() || raw[p] != ' ') {
         error = "a line must begin with a level number and a blank";
-        return std::nullopt;
+        return false;
     }
     for (size_t i = levelStart; i < p; ++i) {
         line.level = line.level * 10 + (raw[i] - '0');
@@ -65,30 +88,30 @@ std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& rawLine, std::str
         const size_t end = raw.find('@', p + 1);
         if (end == std::string_view::npos || end + 1 >= raw.size() || raw[end + 1] != ' ') {
             error = "a cross-reference must be @NAME@ followed by a blank";
-            return std::nullopt;
+            return false;
         }
-        line.xref = std::string(raw.substr(p, end - p + 1));
+        line.xref.assign(raw.substr(p, end - p + 1));
         p = end + 1;
         while (p < raw.size() && raw[p] == ' ') {
             ++p;
         }
     }
     const size_t tagEnd = std::min(raw.find(' ', p), raw.size());
-    line.tag = std::string(raw.substr(p, tagEnd - p));
-    const bool tagIsWord =
-        !line.tag.empty() && std::all_of(line.tag.begin(), line.tag.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   c == '_';
-        });
-    if (!tagIsWord) {
+    const std::string_view tag = raw.substr(p, tagEnd - p);
+    if (tag.empty() || !std::all_of(tag.begin(), tag.end(), isTagCharacter)) {
         error = "a tag of letters and digits must follow the level";
-        return std::nullopt;
+        return false;
     }
-    line.tag = upperCase(line.tag);
+    line.tag.assign(tag);
+    for (char& c : line.tag) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
     if (tagEnd < raw.size()) {
-        line.value = std::string(raw.substr(tagEnd + 1));
+        line.value.assign(raw.substr(tagEnd + 1));
     }
-    return line;
+    return true;
 }
 
 std::string trimGedcomBlanks(std::string_view text) {

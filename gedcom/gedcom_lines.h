@@ -41,15 +41,23 @@ class GedcomLineReader {
 
   private:
     std::optional<GedcomRawLine> scan();
+    // The place of the next byte end from start_ on (the size of the text when there is none),
+    // looked for again only once start_ has passed the one known (kept plus one, 0 for none yet):
+    // each byte is looked at once, whichever line ends the file uses.
+    size_t nextAfter(char end, size_t& knownPastEnd) const;
 
     std::string_view text_;
     size_t start_ = 0;
+    size_t nextLineFeedPastEnd_ = 0;
+    size_t nextReturnPastEnd_ = 0;
     int number_ = 0;
     std::optional<GedcomRawLine> ahead_;
 };
 
-// Splits one line. A line without the form gives nothing, and error says what is wrong.
-std::optional<GedcomLine> splitGedcomLine(const GedcomRawLine& raw, std::string& error);
+// Splits one line into line, whose strings keep their room from one line to the next, so that
+// reading a file line by line takes no new memory for each line. False for a line without the
+// form, and error says what is wrong.
+bool splitGedcomLine(const GedcomRawLine& raw, GedcomLine& line, std::string& error);
 
 // The text without blanks and tabs at either end.
 std::string trimGedcomBlanks(std::string_view text);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <span>
+#include <unordered_map>
 
 #include "base/program_error.h"
 #include "db/database.h"
@@ -55,8 +56,10 @@ void checkDatabase(const FamilyDatabase& database) {
     }
 }
 
-std::vector<std::string> allTexts(const FamilyDatabase& database) {
-    std::vector<std::string> texts;
+// Every text of the name store, as views of the database's own.
+std::vector<std::string_view> allTexts(const FamilyDatabase& database) {
+    std::vector<std::string_view> texts;
+    texts.reserve(database.people.size() * 21 + database.families.size() * 4);
     for (const PersonEntry& person : database.people) {
         for (const std::string* text :
              {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
@@ -73,17 +76,19 @@ std::vector<std::string> allTexts(const FamilyDatabase& database) {
     return texts;
 }
 
-PlaceRefs placeRefs(const std::array<std::string, 4>& place, const NameStoreImage& store) {
-    PlaceRefs refs{};
-    for (size_t level = 0; level < place.size(); ++level) {
-        refs[level] =
-            place[level].empty() ? NameRef{0} : store.refs.at(storedSpelling(place[level]));
-    }
-    return refs;
+// The node of each spelling of the store, for the many lookups of the records.
+using SpellingRefs = std::unordered_map<std::string_view, NameRef>;
+
+NameRef textRef(std::string_view text, const SpellingRefs& store) {
+    return text.empty() ? NameRef{0} : store.find(storedSpelling(text))->second;
 }
 
-NameRef textRef(const std::string& text, const NameStoreImage& store) {
-    return text.empty() ? NameRef{0} : store.refs.at(storedSpelling(text));
+PlaceRefs placeRefs(const std::array<std::string, 4>& place, const SpellingRefs& store) {
+    PlaceRefs refs{};
+    for (size_t level = 0; level < place.size(); ++level) {
+        refs[level] = textRef(place[level], store);
+    }
+    return refs;
 }
 
 // Appends the note chain of one text and gives its first block; an empty text has none.
@@ -110,7 +115,7 @@ NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
     return static_cast<NoteRef>(first);
 }
 
-IndividualRecord personRecord(const PersonEntry& person, const NameStoreImage& store) {
+IndividualRecord personRecord(const PersonEntry& person, const SpellingRefs& store) {
     IndividualRecord record;
     record.surname = textRef(person.surname, store);
     record.given1 = textRef(person.given1, store);
@@ -266,18 +271,21 @@ std::optional<int32_t> headerCountIn(std::string_view header) {
 }
 
 std::vector<std::string> nameStoreTexts(const FamilyDatabase& database) {
-    return allTexts(database);
+    const auto texts = allTexts(database);
+    return {texts.begin(), texts.end()};
 }
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     checkDatabase(database);
     NameStoreImage store = buildNameStore(allTexts(database));
+    const SpellingRefs refs(store.refs.begin(), store.refs.end());
 
     DatabaseImage image;
     image.notes.assign(noteBlockLength, 0);  // block 0 is no block
     std::vector<IndividualRecord> people;
+    people.reserve(database.people.size());
     for (const PersonEntry& person : database.people) {
-        people.push_back(personRecord(person, store));
+        people.push_back(personRecord(person, refs));
         people.back().notesRef = appendNotes(image.notes, person.notes);
     }
 
@@ -289,7 +297,7 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
         record.husband = static_cast<int16_t>(family.husband);
         record.wife = static_cast<int16_t>(family.wife);
         record.marriageDate = family.date;
-        record.marriagePlace = placeRefs(family.place, store);
+        record.marriagePlace = placeRefs(family.place, refs);
         record.auxBytes = family.unread.bytes;
         record.auxWord = family.unread.word;
         record.auxChar = family.unreadChar;

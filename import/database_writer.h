@@ -79,11 +79,11 @@ struct FamilyDatabase {
 
 // The bytes of the four files, open to patching by tests that build damaged databases.
 struct DatabaseImage {
-    std::vector<uint8_t> individuals;         // INDIV2.DAT
-    std::vector<uint8_t> marriages;           // MARR2.DAT
-    std::vector<uint8_t> names;               // NAME2.DAT
-    std::vector<uint8_t> notes;               // NOTES2.DAT
-    std::map<std::string, NameRef> nameRefs;  // the node of each stored spelling
+    std::vector<uint8_t> individuals;                      // INDIV2.DAT
+    std::vector<uint8_t> marriages;                        // MARR2.DAT
+    std::vector<uint8_t> names;                            // NAME2.DAT
+    std::vector<uint8_t> notes;                            // NOTES2.DAT
+    std::map<std::string, NameRef, std::less<>> nameRefs;  // the node of each stored spelling
 };
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database);

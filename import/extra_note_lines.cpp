@@ -93,9 +93,8 @@ void nameRecords(const GedcomRecords& records, ImportRun& run) {
 
 }  // namespace
 
-void addExtraNotes(const GedcomRecords& records, ImportRun& run,
-                   const std::map<std::string, int>& rins,
-                   const std::map<std::string, int>& marriages) {
+void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbers& rins,
+                   const XrefNumbers& marriages) {
     std::vector<PersonEntry>& people = run.result.database.people;
     if (run.options.fullReport) {
         nameRecords(records, run);

@@ -230,8 +230,8 @@ bool isStoredPersonTag(const PendingPerson& person, const std::string& tag) {
     if (tag == "NAME") {
         return !person.named || person.exactTags.contains(std::string(nameTextsTag));
     }
-    if (tag == "BIRT" || tag == "CHR" || tag == "DEAT" || tag == "BURI") {
-        return !person.events.contains(tag);
+    if (const size_t event = personEventIndex(tag); event < personEventTags.size()) {
+        return !person.events.test(event);
     }
     if (tag.starts_with("_")) {
         return isOwnUnderscoreTag(tag);
@@ -253,6 +253,11 @@ bool isStoredFamilyTag(const PendingFamily& family, const std::string& tag) {
 // "estimated" for a date that begins with EST, "calculated" for CAL (after a calendar escape);
 // nothing for any other.
 const char* estimatedOrCalculated(std::string_view text) {
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos ||
+        std::string_view("EeCc@").find(text[start]) == std::string_view::npos) {
+        return nullptr;  // most dates: no words to look at
+    }
     std::string word = upperCase(trimGedcomBlanks(text));
     if (word.starts_with("@#")) {
         const size_t end = word.find('@', 2);

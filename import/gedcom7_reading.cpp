@@ -167,6 +167,15 @@ void emitGroup(Translation& out, std::vector<GedcomLine>& group) {
     }
 }
 
+// One line as its own record, to be kept with the lines below it.
+std::optional<GedcomLine> splitLine(const GedcomRawLine& raw, std::string& error) {
+    GedcomLine line;
+    if (!splitGedcomLine(raw, line, error)) {
+        return std::nullopt;
+    }
+    return line;
+}
+
 }  // namespace
 
 bool isGedcom7(std::string_view utf8) {
@@ -174,7 +183,7 @@ bool isGedcom7(std::string_view utf8) {
     std::string error;
     bool inGedc = false;
     for (int count = 0; const std::optional<GedcomRawLine> raw = lines.next(); ++count) {
-        const std::optional<GedcomLine> line = splitGedcomLine(*raw, error);
+        const std::optional<GedcomLine> line = splitLine(*raw, error);
         if (!line || (line->level == 0 && count != 0)) {
             return false;
         }
@@ -197,7 +206,7 @@ std::string gedcom7AsGedcom551(std::string_view utf8, ImportRun& run) {
     std::optional<int> passedBelow;  // the level of a @VOID@ line whose lines are passed over
     std::string error;
     while (const std::optional<GedcomRawLine> raw = lines.next()) {
-        std::optional<GedcomLine> line = splitGedcomLine(*raw, error);
+        std::optional<GedcomLine> line = splitLine(*raw, error);
         if (!line) {
             if (!group.empty()) {
                 emitGroup(out, group);

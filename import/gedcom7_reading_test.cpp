@@ -61,7 +61,8 @@ TEST(Gedcom7Reading, FormsOfTheVersionAreStoredAsTheir551Forms) {
          [](const PersonEntry& p) { EXPECT_EQ(p.notes, "A shared @ note\x01its second line"); },
          {}},
         {"a double year written as its later year with the 5.5.1 form as the phrase",
-         "1 BIRT\n2 DATE JULIAN 12 FEB 1700\n3 PHRASE 12 FEB 1699/00\n2 PLAC Salem\n",
+         "1 BIRT\n2 DATE JULIAN 12 FEB 1700\n3 PHRASE 12 FEB 1699/00\n2 PLAC Salem, Essex, MA, "
+         "USA\n",
          [](const PersonEntry& p) {
              EXPECT_EQ(p.birth.date, packDate({1699, 2, 12, qualifierNone}, 1));
              EXPECT_EQ(p.birth.place[0], "Salem");

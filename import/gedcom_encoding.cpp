@@ -1,5 +1,6 @@
 #include "import/gedcom_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -353,20 +354,20 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
     }
     result.declared = declaredCharset(bytes);
     const std::optional<GedcomCharset> named = charsetNamed(result.declared);
-    bool high = false;
-    for (char byte : bytes) {
-        high = high || static_cast<uint8_t>(byte) >= 0x80;
-    }
+    const bool high = std::any_of(bytes.begin(), bytes.end(),
+                                  [](char byte) { return static_cast<uint8_t>(byte) >= 0x80; });
     result.unknownDeclared = !named && !result.declared.empty();
     if (!high) {
         result.charset = named.value_or(GedcomCharset::ascii);
-        result.utf8 = std::string(bytes);
+        result.asGiven = true;
+        result.textStart = marked ? 3 : 0;
         return result;
     }
     if (marked || isWellFormedUtf8(bytes)) {
         result.charset = GedcomCharset::utf8;
         result.overruled = named && *named != GedcomCharset::utf8;
-        result.utf8 = std::string(bytes);
+        result.asGiven = true;
+        result.textStart = marked ? 3 : 0;
         return result;
     }
 
@@ -408,6 +409,10 @@ GedcomText decodeGedcomBytes(std::string_view bytes) {
     result.strayMarks = best.strayMarks;
     result.utf8 = utf8Of(best.text);
     return result;
+}
+
+std::string_view decodedText(const GedcomText& decoded, std::string_view bytes) {
+    return decoded.asGiven ? bytes.substr(decoded.textStart) : std::string_view(decoded.utf8);
 }
 
 }  // namespace kinfolio

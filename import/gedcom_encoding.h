@@ -24,7 +24,12 @@ namespace kinfolio {
 enum class GedcomCharset { utf8, utf16LittleEndian, utf16BigEndian, ansel, ibmPc, ansi, ascii };
 
 struct GedcomText {
-    std::string utf8;  // the text, without a byte order mark
+    // The text, without a byte order mark; empty when the bytes are the text already (asGiven).
+    std::string utf8;
+    // The bytes given are UTF-8 or ASCII, so the text is they themselves from textStart on (past a
+    // byte order mark) and is not copied: a large file is not held twice.
+    bool asGiven = false;
+    size_t textStart = 0;
     GedcomCharset charset = GedcomCharset::utf8;
     std::string declared;    // the CHAR value of the header as written; empty when there is none
     bool overruled = false;  // CHAR names a set the bytes are not in
@@ -38,5 +43,9 @@ struct GedcomText {
 std::string_view gedcomCharsetName(GedcomCharset charset);
 
 GedcomText decodeGedcomBytes(std::string_view bytes);
+
+// The UTF-8 text of the decoded bytes: utf8, or the part of the bytes themselves that asGiven
+// names. The bytes are those given to decodeGedcomBytes, and must live as long as the text is used.
+std::string_view decodedText(const GedcomText& decoded, std::string_view bytes);
 
 }  // namespace kinfolio

@@ -19,6 +19,7 @@
 #include "import/gedcom7_reading.h"
 #include "import/gedcom_encoding.h"
 #include "import/gedcom_records.h"
+#include "import/place_levels.h"
 #include "import/raw_tag_restore.h"
 
 namespace kinfolio {
@@ -40,7 +41,8 @@ struct ImportState {
     std::array<std::string, 4>* eventPlace = nullptr;
     std::string* noteText = nullptr;  // the note that CONT and CONC go on
     bool stopped = false;             // the file cannot be imported; the rest is not read
-    ExtraReader extras;               // the lines of extra notes being read (extra_notes_reading.h)
+    std::optional<std::vector<size_t>> placeForm;  // the levels HEAD PLAC FORM names
+    ExtraReader extras;  // the lines of extra notes being read (extra_notes_reading.h)
     std::string* description = nullptr;  // of the SOUR, OBJE or REPO record being read
     // The first BIRT, CHR, DEAT or BURI being read: its DATE line, when it had one.
     std::optional<EventLine>* storedEvent = nullptr;
@@ -78,7 +80,8 @@ std::optional<long> recordNumber(const std::string& value) {
     return std::stol(digits);
 }
 
-void readName(ImportState& state, PendingPerson& person, const GedcomLine& line) {
+void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
+              const GedcomLine& line) {
     if (person.named) {
         state.warn("passed over", line.number, "a second NAME is passed over");
         return;
@@ -90,7 +93,7 @@ void readName(ImportState& state, PendingPerson& person, const GedcomLine& line)
     std::string given = line.value.substr(0, open);
     if (open != std::string::npos) {
         const size_t end = close == std::string::npos ? line.value.size() : close;
-        person.entry.surname =
+        entry.surname =
             importedNameWord(state.run, line.number, line.value.substr(open + 1, end - open - 1));
         if (close != std::string::npos) {
             person.suffix = trimGedcomBlanks(line.value.substr(close + 1));
@@ -110,7 +113,7 @@ void readName(ImportState& state, PendingPerson& person, const GedcomLine& line)
         }
         words.resize(3);
     }
-    std::string* parts[] = {&person.entry.given1, &person.entry.given2, &person.entry.given3};
+    std::string* parts[] = {&entry.given1, &entry.given2, &entry.given3};
     for (size_t i = 0; i < words.size(); ++i) {
         *parts[i] = importedNameWord(state.run, line.number, words[i]);
     }
@@ -128,8 +131,21 @@ void readPlace(ImportState& state, const GedcomLine& line) {
         state.warn("place", line.number, "only the first four levels of the place are kept");
         levels.resize(place.size());
     }
+    const std::array<size_t, placeLevelCount> at =
+        placeLevelsOf(levels.size(), state.placeForm ? &*state.placeForm : nullptr);
     for (size_t i = 0; i < levels.size(); ++i) {
-        place[i] = importedNameWord(state.run, line.number, levels[i]);
+        place[at[i]] = importedNameWord(state.run, line.number, levels[i]);
+    }
+}
+
+// HEAD PLAC FORM: the levels of the file's places, or a warning when it names others.
+void readPlaceForm(ImportState& state, const GedcomLine& line) {
+    state.placeForm = placeFormLevels(line.value);
+    if (!state.placeForm) {
+        state.warn("place form", line.number,
+                   "the place form \"" + trimGedcomBlanks(line.value) +
+                       "\" names levels other than city, county, state and country (or one "
+                       "twice); places are read with their last level as the country");
     }
 }
 
@@ -141,9 +157,13 @@ void readDate(ImportState& state, const GedcomLine& line) {
     } else if (state.storedEvent != nullptr && *state.storedEvent) {
         (*state.storedEvent)->dateText = trimGedcomBlanks(text);
     }
+    const char* guess = reading.date ? estimatedOrCalculated(text) : nullptr;
+    if (reading.change == DateChange::none && guess == nullptr) {
+        return;
+    }
     const std::string written = "\"" + trimGedcomBlanks(line.value) + "\"";
     const std::string stored = reading.date ? "\"" + gedcomDateText(*reading.date) + "\"" : "";
-    if (const char* guess = estimatedOrCalculated(text); guess != nullptr && reading.date) {
+    if (guess != nullptr) {
         state.warn(std::string(guess) + " date", line.number,
                    "the " + std::string(guess) + " date " + written + " is stored as " + stored +
                        ", the closest a database holds");
@@ -233,9 +253,9 @@ void readNoteBytes(ImportState& state, PendingPerson& person, const GedcomLine& 
 }
 
 // M, F or U; any other value is stored as U, never as D, which marks a deleted record.
-void readSex(ImportState& state, PendingPerson& person, const GedcomLine& line) {
+void readSex(ImportState& state, PersonEntry& entry, const GedcomLine& line) {
     const std::string sex = upperCase(trimGedcomBlanks(line.value));
-    person.entry.sex = sex == "M" || sex == "F" ? sex[0] : 'U';
+    entry.sex = sex == "M" || sex == "F" ? sex[0] : 'U';
     if (sex.empty() || sex == "M" || sex == "F" || sex == "U") {
         return;
     }
@@ -246,6 +266,7 @@ void readSex(ImportState& state, PendingPerson& person, const GedcomLine& line) 
 
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
     PendingPerson& person = state.records.people.back();
+    PersonEntry& entry = state.records.entries.back();
     const std::string& parent = state.tags[1];
     if (line.level == 1) {
         state.eventDate = nullptr;
@@ -258,13 +279,13 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             return;
         }
         if (line.tag == "NAME" && !person.exactTags.contains(std::string(nameTextsTag))) {
-            readName(state, person, line);
+            readName(state, person, entry, line);
         }
         if (line.tag == "TITL") {
             person.titl = line.value;
         }
         if (line.tag == "SEX") {
-            readSex(state, person, line);
+            readSex(state, entry, line);
         }
         if (line.tag == "RIN") {
             person.rin = recordNumber(line.value);
@@ -282,29 +303,24 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             readRawTag(state, line, [&](std::string& error) {
                 const std::string value = trimGedcomBlanks(line.value);
                 return restoreKeptRecord(state.records.kept, line.tag, value, error) ||
-                       restorePersonTag(person.entry, line.tag, value, error);
+                       restorePersonTag(entry, line.tag, value, error);
             });
         }
         if (line.tag == "REFN" && !person.exactTags.contains(std::string(idBytesTag))) {
-            person.entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
-            if (person.entry.idText.size() > idTextLength) {
+            entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
+            if (entry.idText.size() > idTextLength) {
                 state.warn("cut", line.number, "the ID is cut to 10 characters");
-                person.entry.idText.resize(idTextLength);
+                entry.idText.resize(idTextLength);
             }
         }
-        const std::map<std::string, PersonEvent*> events = {{"BIRT", &person.entry.birth},
-                                                            {"CHR", &person.entry.christening},
-                                                            {"DEAT", &person.entry.death},
-                                                            {"BURI", &person.entry.burial}};
-        if (const auto found = events.find(line.tag); found != events.end()) {
-            person.events.insert(line.tag);
-            state.eventDate = &found->second->date;
-            state.eventPlace = &found->second->place;
-            const size_t index = line.tag == "BIRT"   ? 0
-                                 : line.tag == "CHR"  ? 1
-                                 : line.tag == "DEAT" ? 2
-                                                      : 3;
-            state.storedEvent = &person.eventLines[index];
+        if (const size_t event = personEventIndex(line.tag); event < personEventTags.size()) {
+            // A second event of a kind went to the notes above (isStoredPersonTag).
+            person.events.set(event);
+            PersonEvent* const events[] = {&entry.birth, &entry.christening, &entry.death,
+                                           &entry.burial};
+            state.eventDate = &events[event]->date;
+            state.eventPlace = &events[event]->place;
+            state.storedEvent = &person.eventLines[event];
             state.storedEvent->emplace(EventLine{line.number, ""});
         }
         const bool unreadBytes =
@@ -312,7 +328,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             readUnreadBytesNote(
                 state, line,
                 [&](const std::string& tag, const std::string& value, std::string& error) {
-                    return restorePersonTag(person.entry, tag, value, error);
+                    return restorePersonTag(entry, tag, value, error);
                 });
         if (line.tag == "NOTE" && !person.exactNotes && !unreadBytes) {
             NotePiece piece{line.number, "", ""};
@@ -347,9 +363,9 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             readPlace(state, line);
         }
         // STILLBORN, INFANT and CHILD: the status word of a death, kept as the age at death.
-        if (parent == "DEAT" && line.tag == "AGE" && person.entry.death.date == PackedDate{}) {
+        if (parent == "DEAT" && line.tag == "AGE" && entry.death.date == PackedDate{}) {
             if (const std::optional<PackedDate> age = parseAgeAtDeath(line.value)) {
-                person.entry.death.date = *age;
+                entry.death.date = *age;
             }
         }
         if (parent == "NOTE" && state.noteText != nullptr &&
@@ -501,7 +517,7 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         state.records.people.push_back({});
         state.records.people.back().xref = line.xref;
         state.records.people.back().line = line.number;
-        state.records.people.back().entry.sex = 'U';  // until a SEX line says otherwise
+        state.records.entries.emplace_back().sex = 'U';  // until a SEX line says otherwise
         state.extras.extras = &state.records.people.back().extras;
     }
     if (line.tag == "FAM") {
@@ -531,6 +547,11 @@ void readLine(ImportState& state, const GedcomLine& line) {
         state.storedEvent = nullptr;
     }
     switch (state.record) {
+        case RecordKind::header:
+            if (line.level == 2 && line.tag == "FORM" && state.tags[1] == "PLAC") {
+                readPlaceForm(state, line);
+            }
+            break;
         case RecordKind::individual:
             if (!readByExtras(state.extras, state.run, line)) {
                 readIndividualLine(state, line);
@@ -598,21 +619,67 @@ void reportCutFile(ImportState& state, int lastLine, const std::string& lastReco
     }
 }
 
-// A line of the file split, with the NUL bytes of its value left out and counted in a warning.
-std::optional<GedcomLine> splitLine(ImportState& state, const GedcomRawLine& raw,
-                                    std::string& error) {
-    std::optional<GedcomLine> line = splitGedcomLine(raw, error);
-    if (!line) {
-        return line;
+// A line of the file split into line, with the NUL bytes of its value left out and counted in a
+// warning. False for a line without the form, as error says.
+bool splitLine(ImportState& state, const GedcomRawLine& raw, GedcomLine& line, std::string& error) {
+    if (!splitGedcomLine(raw, line, error)) {
+        return false;
     }
-    const auto nuls = static_cast<size_t>(std::count(line->value.begin(), line->value.end(), '\0'));
+    const auto nuls = static_cast<size_t>(std::count(line.value.begin(), line.value.end(), '\0'));
     if (nuls > 0) {
-        std::erase(line->value, '\0');
-        state.warn("NUL", line->number,
+        std::erase(line.value, '\0');
+        state.warn("NUL", line.number,
                    groupedNumber(nuls) + (nuls == 1 ? " NUL byte is" : " NUL bytes are") +
                        " left out of the text (a database ends a text at one)");
     }
-    return line;
+    return true;
+}
+
+// The number of a cross-reference at the start of a record's line ("0 @I12@ INDI" is 12); 0 when
+// it has none.
+size_t recordLineNumber(std::string_view line) {
+    size_t p = 2;
+    if (!line.starts_with("0 @")) {
+        return 0;
+    }
+    while (++p < line.size() &&
+           ((line[p] >= 'A' && line[p] <= 'Z') || (line[p] >= 'a' && line[p] <= 'z'))) {
+    }
+    size_t number = 0;
+    for (; p < line.size() && line[p] >= '0' && line[p] <= '9' && number <= highestRecordNumber;
+         ++p) {
+        number = number * 10 + static_cast<size_t>(line[p] - '0');
+    }
+    return p < line.size() && line[p] == '@' ? number : 0;
+}
+
+// Room for the individuals and families of the text, at most as many as its lines "0 @X@ INDI" and
+// "0 @X@ FAM" (up to the most a database holds), so that their records are made in place and
+// never moved while the file is read; and room among the entries for the RINs up to the highest
+// number of a cross-reference, which become the database's individuals in place.
+void reserveRecords(std::string_view text, GedcomRecords& records) {
+    size_t people = 0;
+    size_t families = 0;
+    size_t highestNumber = 0;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (text[start] == '0') {
+            std::string_view line = text.substr(start, end - start);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+                line.remove_suffix(1);
+            }
+            if (line.ends_with(" INDI")) {
+                ++people;
+                highestNumber = std::max(highestNumber, recordLineNumber(line));
+            }
+            families += line.ends_with(" FAM") ? 1 : 0;
+        }
+        start = end + 1;
+    }
+    people = std::min(people, highestRecordNumber);
+    records.people.reserve(people);
+    records.entries.reserve(std::max(people, std::min(highestNumber, highestRecordNumber)));
+    records.families.reserve(std::min(families, highestRecordNumber));
 }
 
 }  // namespace
@@ -625,24 +692,33 @@ size_t warningCount(const GedcomImport& imported) {
     return count;
 }
 
-GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options) {
+namespace {
+
+// The import of the bytes; release, when given, holds them, and is emptied once the lines are
+// read, as the text converted from them is: the database is then built without them.
+GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& options,
+                         std::string* release) {
     ImportState state;
     state.run.options = options;
-    const GedcomText decoded = decodeGedcomBytes(bytes);
+    GedcomText decoded = decodeGedcomBytes(bytes);
     if (!decoded.refusal.empty()) {
         state.fail(1, decoded.refusal);
         return std::move(state.run.result);
     }
     reportCharset(state, decoded);
     // A GEDCOM 7.0 file is read through its 5.5.1 forms.
-    const bool seven = isGedcom7(decoded.utf8);
-    const std::string sevenLines = seven ? gedcom7AsGedcom551(decoded.utf8, state.run) : "";
-    GedcomLineReader lines(seven ? std::string_view(sevenLines) : std::string_view(decoded.utf8));
+    const std::string_view given = decodedText(decoded, bytes);
+    const bool seven = isGedcom7(given);
+    const std::string sevenLines = seven ? gedcom7AsGedcom551(given, state.run) : "";
+    const std::string_view text = seven ? std::string_view(sevenLines) : given;
+    reserveRecords(text, state.records);
+    GedcomLineReader lines(text);
     bool ended = false;
     bool first = true;
     std::string lastRecord;  // the cross-reference of the record being read
     int recordLine = 0;
     int lastLine = 0;
+    GedcomLine line;  // each line in turn, in the same strings
     while (const std::optional<GedcomRawLine> raw = lines.next()) {
         lastLine = raw->number;
         if (raw->text.size() > noteStoreCapacity) {
@@ -654,8 +730,7 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
             break;
         }
         std::string error;
-        const std::optional<GedcomLine> line = splitLine(state, *raw, error);
-        if (!line) {
+        if (!splitLine(state, *raw, line, error)) {
             if (!first && lines.atLastLine()) {
                 break;  // a last line cut in the middle: told with the missing TRLR
             }
@@ -665,30 +740,35 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
             }
             continue;
         }
-        if (first && (line->level != 0 || line->tag != "HEAD")) {
+        if (first && (line.level != 0 || line.tag != "HEAD")) {
             state.fail(raw->number, "a family file begins with 0 HEAD");
             break;
         }
         first = false;
-        if (line->level > static_cast<int>(state.tags.size())) {
-            state.fail(raw->number, "level " + std::to_string(line->level) + " follows level " +
+        if (line.level > static_cast<int>(state.tags.size())) {
+            state.fail(raw->number, "level " + std::to_string(line.level) + " follows level " +
                                         std::to_string(state.tags.size() - 1));
             continue;
         }
-        state.tags.resize(static_cast<size_t>(line->level));
-        state.tags.push_back(line->tag);
-        if (line->level == 0 && line->tag == "TRLR") {
+        state.tags.resize(static_cast<size_t>(line.level));
+        state.tags.push_back(line.tag);
+        if (line.level == 0 && line.tag == "TRLR") {
             ended = true;
             break;
         }
-        if (line->level == 0) {
-            lastRecord = line->xref.empty() ? line->tag : line->xref;
-            recordLine = line->number;
+        if (line.level == 0) {
+            lastRecord = line.xref.empty() ? line.tag : line.xref;
+            recordLine = line.number;
         }
-        readLine(state, *line);
+        readLine(state, line);
         if (state.stopped) {
             break;
         }
+    }
+    // Swapped with empty ones, which gives their memory back (an assignment may keep it).
+    std::string().swap(decoded.utf8);
+    if (release != nullptr) {
+        std::string().swap(*release);
     }
     if (first && state.run.result.errors.empty()) {
         state.fail(1, "the file is empty");
@@ -716,6 +796,17 @@ GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& opt
                          });
     }
     return std::move(state.run.result);
+}
+
+}  // namespace
+
+GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options) {
+    return importBytes(bytes, options, nullptr);
+}
+
+GedcomImport importGedcom(std::string&& bytes, const GedcomImportOptions& options) {
+    std::string held = std::move(bytes);
+    return importBytes(held, options, &held);
 }
 
 }  // namespace kinfolio

@@ -29,6 +29,9 @@
 //     1 HUSB | WIFE | CHIL @I<n>@          children in the order given
 //     1 MARR                                2 DATE, 2 PLAC
 //   0 @N<n>@ NOTE text                      a shared note, with 1 CONT / 1 CONC
+//   0 HEAD, 1 PLAC, 2 FORM City, County, ...  the levels of the places (place_levels.h); a
+//                                           place of fewer than four levels without it keeps
+//                                           its last level as the country
 // The underscore tags of kinfolio-export (gedcom/raw_tags.h) put back the bytes no GEDCOM form
 // carries, and the counts of deleted RINs and blank marriages at the end. Its exact text tags
 // (exact_texts.h) come before the NAME, PLAC, REFN or NOTE they stand for, which is then passed
@@ -131,5 +134,8 @@ size_t warningCount(const GedcomImport& imported);
 
 // The bytes of a family file, in any of the sets above.
 GedcomImport importGedcom(std::string_view bytes, const GedcomImportOptions& options = {});
+// The same, of bytes the caller gives up: they are freed once the lines of the file are read, so
+// that the database is built without the file held as well.
+GedcomImport importGedcom(std::string&& bytes, const GedcomImportOptions& options = {});
 
 }  // namespace kinfolio

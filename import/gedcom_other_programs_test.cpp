@@ -40,7 +40,7 @@ struct ExpectedDifference {
 // must be met.
 const std::vector<ExpectedDifference> expectedDifferences = {
     // Code page 437 has no ø: it is written as o.
-    {"code page 437", "Rønne, Bornholm, Denmark", "Ronne, Bornholm, Denmark"},
+    {"code page 437", "Rønne, , Bornholm, Denmark", "Ronne, , Bornholm, Denmark"},
     // The name store keeps one spelling of the texts that differ only in the case of a to z:
     // the first one given.
     {"name store", "a3b3 c3d3", "A3B3 C3D3"},
@@ -90,7 +90,9 @@ std::string placeText(const std::string& dir, const PlaceRefs& levels) {
     return text;
 }
 
-// A Gramps place title with its levels set apart the way the database joins them.
+// A Gramps place title with its levels set apart the way the database joins them: a title of
+// fewer than four levels has its last in the country's place, its first in the city's, and the
+// one between of three in the state's (Gramps keeps the title as the file gives it).
 std::string canonicalPlace(const std::string& title) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -98,12 +100,23 @@ std::string canonicalPlace(const std::string& title) {
         parts.push_back(title.substr(start, comma - start));
     }
     parts.push_back(title.substr(start));
-    std::string text;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        std::string part = parts[i];
+    for (std::string& part : parts) {
         part.erase(0, part.find_first_not_of(' '));
         part.erase(part.find_last_not_of(' ') + 1);
-        text += (i == 0 ? "" : ", ") + part;
+    }
+    if (parts.size() == 1 && !parts[0].empty()) {
+        parts = {"", "", "", parts[0]};
+    } else if (parts.size() == 2) {
+        parts = {parts[0], "", "", parts[1]};
+    } else if (parts.size() == 3) {
+        parts = {parts[0], "", parts[1], parts[2]};
+    }
+    while (!parts.empty() && parts.back().empty()) {
+        parts.pop_back();
+    }
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + parts[i];
     }
     return text;
 }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/code_page_437.h"
 #include "base/code_page_437_transliteration.h"
@@ -44,8 +47,8 @@ std::optional<long> xrefNumber(const std::string& xref) {
 // Links that lead to no record of the kind they name: to a record of another kind, each told
 // with its line, or to a record the file does not hold, told in one summary warning.
 struct MissingLinks {
-    const std::map<std::string, int>& people;
-    const std::map<std::string, int>& families;
+    const XrefNumbers& people;
+    const XrefNumbers& families;
     const std::map<std::string, std::string>& notes;
     size_t count = 0;
     std::vector<std::string> examples;
@@ -70,7 +73,7 @@ struct MissingLinks {
 };
 
 struct Numbering {
-    std::map<std::string, int> numbers;
+    XrefNumbers numbers;
     size_t renumbered = 0;
     std::vector<std::string> examples;  // "@I0@ is RIN 42"
 };
@@ -81,8 +84,10 @@ template <typename Pending>
 Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, size_t uncounted,
                         int highest, const std::string& what, const std::string& plural) {
     Numbering numbering;
-    std::map<std::string, int>& numbers = numbering.numbers;
-    std::set<std::string> seen;
+    XrefNumbers& numbers = numbering.numbers;
+    numbers.reserve(records.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(records.size());
     for (const Pending& record : records) {
         if (!seen.insert(record.xref).second) {
             addImportError(run, record.line, record.xref + " is given twice");
@@ -200,23 +205,78 @@ std::string oldXrefAsId(const std::string& xref) {
     return name.size() <= 10 ? name : std::string();
 }
 
-void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                 const std::map<std::string, int>& rins) {
+// The entries, given in the order of the file, put where their numbers say (position number - 1;
+// none for an entry left out), among count places in all: the places no entry takes become
+// empty entries. The entries are moved within the list, each once, never copied into a second
+// one.
+void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_t>& places,
+                      size_t count) {
+    constexpr size_t none = std::numeric_limits<size_t>::max();
+    entries.resize(std::max(entries.size(), count));
+    // The position whose entry each place takes: its own entry, or for a place no entry takes,
+    // an entry left out or an empty one added (emptied below).
+    std::vector<size_t> source(entries.size(), none);
+    std::vector<bool> taken(entries.size(), false);
+    std::vector<bool> given(entries.size(), false);
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (places[i] != none) {
+            source[places[i]] = i;
+            taken[places[i]] = true;
+            given[i] = true;
+        }
+    }
+    size_t spare = 0;
+    for (size_t& from : source) {
+        if (from == none) {
+            while (given[spare]) {
+                ++spare;
+            }
+            from = spare++;
+        }
+    }
+    // Each cycle of the arrangement: its first entry held aside, the others each moved once into
+    // the place before them, the held one into the last.
+    for (size_t start = 0; start < entries.size(); ++start) {
+        if (source[start] == start || source[start] == none) {
+            continue;
+        }
+        PersonEntry held = std::move(entries[start]);
+        size_t place = start;
+        while (source[place] != start) {
+            const size_t from = source[place];
+            entries[place] = std::move(entries[from]);
+            source[place] = none;
+            place = from;
+        }
+        entries[place] = std::move(held);
+        source[place] = none;
+    }
+    for (size_t place = 0; place < entries.size(); ++place) {
+        if (!taken[place]) {
+            entries[place] = PersonEntry{};
+        }
+    }
+    entries.resize(count);
+}
+
+void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
+                 const XrefNumbers& rins) {
     int count = static_cast<int>(std::clamp(records.individualCount, 0L, long{highestRin}));
     for (const auto& entry : rins) {
         count = std::max(count, entry.second);
     }
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
-    run.result.database.people.assign(static_cast<size_t>(count), PersonEntry{});
+    std::vector<size_t> places(records.people.size(), std::numeric_limits<size_t>::max());
     size_t noteBytes = 0;
     size_t noteBlocks = 0;  // each person's notes begin a block of their own
-    for (const PendingPerson& person : records.people) {
+    for (size_t index = 0; index < records.people.size(); ++index) {
+        const PendingPerson& person = records.people[index];
         const auto rin = rins.find(person.xref);
         if (rin == rins.end()) {
             continue;
         }
         run.currentXref = person.xref;
-        PersonEntry entry = person.entry;
+        PersonEntry& entry = records.entries[index];
         // The title is TITL, as the old program's own files carry it; NSFX stands in for it
         // only when there is none, and one of two that differ is dropped with a warning.
         const std::string titl = trimGedcomBlanks(person.titl);
@@ -230,7 +290,7 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
         if (!title.empty() && person.exactTags.count(std::string(nameTextsTag)) == 0) {
             entry.title = importedNameWord(run, person.line, title);
         }
-        const std::optional<std::string> notes =
+        std::optional<std::string> notes =
             person.exactNotes
                 ? person.exactNotes
                 : personNotes(records, run, missing, person, noteStoreCapacity - noteBytes + 1);
@@ -251,14 +311,16 @@ void buildPeople(const GedcomRecords& records, ImportRun& run, MissingLinks& mis
                                " bytes, more note text than a database can address");
             return;
         }
-        entry.notes = *notes;
+        entry.notes = std::move(*notes);
         const bool kept = xrefNumber(person.xref) == rin->second || person.rin == rin->second;
         if (!kept && entry.idText.empty()) {
             entry.idText = storedText(run, person.line, oldXrefAsId(person.xref));
         }
-        run.result.database.people[static_cast<size_t>(rin->second) - 1] = entry;
+        places[index] = static_cast<size_t>(rin->second) - 1;
         present[static_cast<size_t>(rin->second)] = true;
     }
+    run.result.database.people = std::move(records.entries);
+    putInNumberOrder(run.result.database.people, places, static_cast<size_t>(count));
     std::vector<std::string> gaps;
     size_t gapCount = 0;
     for (int rin = 1; rin <= count; ++rin) {
@@ -288,14 +350,15 @@ int32_t rinOf(ImportRun& run, MissingLinks& missing, const std::string& tag,
 }
 
 void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                   const std::map<std::string, int>& numbers) {
+                   const XrefNumbers& numbers) {
     int count = static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage}));
     for (const auto& entry : numbers) {
         count = std::max(count, entry.second);
     }
     std::vector<FamilyEntry>& families = run.result.database.families;
     families.assign(static_cast<size_t>(count), FamilyEntry{});
-    std::map<int32_t, std::string> parentsOf;  // the family each child stands in
+    // The family each child stands in, by RIN.
+    std::vector<const std::string*> parentsOf(run.result.database.people.size() + 1, nullptr);
     for (const PendingFamily& family : records.families) {
         const auto number = numbers.find(family.xref);
         if (number == numbers.end()) {
@@ -334,14 +397,15 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
             if (rin == 0) {
                 continue;
             }
-            if (parentsOf.count(rin) != 0) {
+            if (parentsOf[static_cast<size_t>(rin)] != nullptr) {
                 addImportWarning(run, "family", child.line,
-                                 child.xref + " is already a child of " + parentsOf[rin] +
+                                 child.xref + " is already a child of " +
+                                     *parentsOf[static_cast<size_t>(rin)] +
                                      "; a database keeps one family of parents, so this one is "
                                      "left out");
                 continue;
             }
-            parentsOf[rin] = family.xref;
+            parentsOf[static_cast<size_t>(rin)] = &family.xref;
             entry.children.push_back(rin);
         }
         families[static_cast<size_t>(number->second) - 1] = entry;
@@ -350,8 +414,7 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
 
 // A person's marriages are chained in the order of its FAMS lines.
 void keepMarriageOrder(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                       const std::map<std::string, int>& rins,
-                       const std::map<std::string, int>& marriages) {
+                       const XrefNumbers& rins, const XrefNumbers& marriages) {
     for (const PendingPerson& person : records.people) {
         const auto rin = rins.find(person.xref);
         if (rin == rins.end()) {
@@ -377,9 +440,8 @@ struct RecordNames {
 };
 
 // One warning for each circle of parent links, naming its people and families.
-void reportAncestryCycles(const GedcomRecords& records, ImportRun& run,
-                          const std::map<std::string, int>& rins,
-                          const std::map<std::string, int>& marriages) {
+void reportAncestryCycles(const GedcomRecords& records, ImportRun& run, const XrefNumbers& rins,
+                          const XrefNumbers& marriages) {
     constexpr size_t listedLinks = 6;
     const FamilyDatabase& database = run.result.database;
     const std::vector<AncestryCycle> cycles = ancestryCycles(database, listedLinks);
@@ -436,13 +498,16 @@ void addImportError(ImportRun& run, int line, const std::string& text) {
 
 std::string storedText(ImportRun& run, int line, std::string_view utf8) {
     std::string text;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        text += utf8[i];
-        if (utf8[i] == '@' && i + 1 < utf8.size() && utf8[i + 1] == '@') {
-            ++i;
+    if (utf8.find('@') != std::string_view::npos) {
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            text += utf8[i];
+            if (utf8[i] == '@' && i + 1 < utf8.size() && utf8[i + 1] == '@') {
+                ++i;
+            }
         }
+        utf8 = text;
     }
-    Cp437Text stored = transliterateToCp437(text);
+    Cp437Text stored = transliterateToCp437(utf8);
     for (const Cp437Replacement& replacement : stored.replacements) {
         ReplacedCharacters& replaced = run.replaced;
         if (replaced.count == 0) {
@@ -545,7 +610,7 @@ std::string groupedNumber(size_t number) {
     return digits;
 }
 
-void buildImportedDatabase(const GedcomRecords& records, ImportRun& run) {
+void buildImportedDatabase(GedcomRecords& records, ImportRun& run) {
     const Numbering rins = numberRecords(run, records.people, records.uncountedPeople, highestRin,
                                          "RIN", "individuals");
     const Numbering marriages = numberRecords(run, records.families, records.uncountedFamilies,

@@ -3,12 +3,15 @@
 // FamilyDatabase: RINs and marriage numbers from the cross-references, titles, notes with their
 // shared parts, husbands, wives and children as RINs.
 
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "import/database_writer.h"
@@ -35,17 +38,33 @@ struct EventLine {
     std::string dateText;
 };
 
+// The number of each record by its cross-reference; only looked up, never gone through in order.
+using XrefNumbers = std::unordered_map<std::string, int>;
+
+// The events of a person, by their tags: BIRT, CHR, DEAT, BURI, as PendingPerson::events numbers
+// them.
+constexpr std::array<std::string_view, 4> personEventTags = {"BIRT", "CHR", "DEAT", "BURI"};
+
+// The number of the event the tag gives; personEventTags.size() for any other tag.
+inline size_t personEventIndex(std::string_view tag) {
+    return static_cast<size_t>(std::find(personEventTags.begin(), personEventTags.end(), tag) -
+                               personEventTags.begin());
+}
+
 struct PendingPerson {
     std::string xref;
     int line = 0;
     std::optional<long> rin;  // the number of its 1 RIN line
-    PersonEntry entry;
+    // What the database keeps of the person is in GedcomRecords::entries, beside it.
     std::vector<Reference> spouseFamilies;  // its FAMS, in the order of its marriages
     bool named = false;
     std::string suffix;  // the text after /Surname/
     std::string nsfx, titl;
     std::vector<NotePiece> notes;
-    std::set<std::string> events;   // the events read: a second one of a kind goes to the notes
+    // The events read, one bit each for BIRT, CHR, DEAT and BURI (personEventTags): a second one
+    // of a kind goes to the notes. Bits, not a set of tags, for the memory a file of 32,767 people
+    // takes.
+    std::bitset<4> events;
     std::vector<ExtraItem> extras;  // what goes into the notes besides its own NOTE lines
     std::string nameText;           // the first NAME as the file gives it, for the report
     std::array<std::optional<EventLine>, 4> eventLines;  // BIRT, CHR, DEAT, BURI
@@ -70,6 +89,9 @@ struct PendingFamily {
 // Everything the reading gathered from the file.
 struct GedcomRecords {
     std::vector<PendingPerson> people;
+    // What the database keeps of each of people, in the same order: kept apart from the rest, so
+    // that it becomes the database's own list of individuals and is never held twice.
+    std::vector<PersonEntry> entries;
     std::vector<PendingFamily> families;
     std::map<std::string, std::string> sharedNotes;  // by cross-reference, in code page 437
     // The counts an exported file gives for deleted RINs and blank marriages after its last
@@ -137,12 +159,11 @@ std::string groupedNumber(size_t number);
 // no date the database can hold, added to the notes of the people of the database as far as the
 // note store has room for them, counted by kind; with options.extraNotes false, only counted.
 // rins and marriages are the numbers of the records.
-void addExtraNotes(const GedcomRecords& records, ImportRun& run,
-                   const std::map<std::string, int>& rins,
-                   const std::map<std::string, int>& marriages);
+void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbers& rins,
+                   const XrefNumbers& marriages);
 
-// Numbers the records and fills result.database; what cannot be numbered goes to result.errors,
-// and the database is then left as it is.
-void buildImportedDatabase(const GedcomRecords& records, ImportRun& run);
+// Numbers the records and fills result.database, taking the entries of the records over; what
+// cannot be numbered goes to result.errors, and the database is then left as it is.
+void buildImportedDatabase(GedcomRecords& records, ImportRun& run);
 
 }  // namespace kinfolio

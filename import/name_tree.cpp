@@ -4,6 +4,7 @@
 #include <deque>
 #include <initializer_list>
 #include <set>
+#include <unordered_set>
 
 #include "base/program_error.h"
 #include "db/name_store.h"
@@ -20,13 +21,13 @@ struct TreeShape {
     std::vector<int> left, right;  // child indices into the sorted texts, noNode for none
 };
 
-bool runsIntoRightLink(const std::string& text) {
+bool runsIntoRightLink(std::string_view text) {
     return text.size() == static_cast<size_t>(nameTextLength);
 }
 
 // The middle of lo..hi, or a neighbour of it when the middle is a text that would need a right
 // child numbered as a multiple of 256. The last of a range has no right child, so it always does.
-int chooseRoot(const std::vector<std::string>& texts, int lo, int hi) {
+int chooseRoot(const std::vector<std::string_view>& texts, int lo, int hi) {
     const int mid = lo + (hi - lo) / 2;
     for (int offset : {0, 1, -1, 2, -2}) {
         const int candidate = mid + offset;
@@ -40,7 +41,7 @@ int chooseRoot(const std::vector<std::string>& texts, int lo, int hi) {
     return mid;
 }
 
-int buildRange(const std::vector<std::string>& texts, int lo, int hi, TreeShape& shape) {
+int buildRange(const std::vector<std::string_view>& texts, int lo, int hi, TreeShape& shape) {
     if (lo > hi) {
         return noNode;
     }
@@ -51,7 +52,7 @@ int buildRange(const std::vector<std::string>& texts, int lo, int hi, TreeShape&
 }
 
 // The number an 18-byte text keeps in its right link: its last byte. 0 for any other text.
-int32_t lastByteLink(const std::string& text) {
+int32_t lastByteLink(std::string_view text) {
     return text.size() == static_cast<size_t>(nameTextLength) + 1
                ? static_cast<uint8_t>(text.back())
                : 0;
@@ -60,7 +61,7 @@ int32_t lastByteLink(const std::string& text) {
 // Node numbers in breadth-first order from the root (node 1), a right child of a 17-character
 // text taking the next free multiple of 256, a right child of an 18-byte text the number of its
 // last byte.
-std::vector<int32_t> numberNodes(const std::vector<std::string>& texts, const TreeShape& shape,
+std::vector<int32_t> numberNodes(const std::vector<std::string_view>& texts, const TreeShape& shape,
                                  int root) {
     const size_t count = texts.size();
     std::vector<bool> needsMultiple(count, false);
@@ -118,52 +119,60 @@ std::vector<int32_t> numberNodes(const std::vector<std::string>& texts, const Tr
 
 }  // namespace
 
-std::string storedSpelling(const std::string& text) {
+std::string_view storedSpelling(std::string_view text) {
     return text.size() == static_cast<size_t>(nameTextLength) + 1
                ? text
                : text.substr(0, static_cast<size_t>(nameTextLength));
 }
 
 NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    return buildNameStore(views);
+}
+
+NameStoreImage buildNameStore(std::span<const std::string_view> texts) {
+    // Each spelling once, in the order first given: a database repeats its names and places many
+    // times over, and only the few distinct ones need the order of the tree.
+    std::vector<std::string_view> spellings;
+    {
+        std::unordered_set<std::string_view> seen;
+        for (const std::string_view text : texts) {
+            if (!text.empty() && seen.insert(storedSpelling(text)).second) {
+                spellings.push_back(storedSpelling(text));
+            }
+        }
+    }
     // One node per text in the order of the tree, so that the lookup, which compares with a-z as
     // A-Z, finds the one node every spelling of the text refers to. The node keeps the first
     // spelling given.
     struct TreeOrder {
-        bool operator()(const std::string& a, const std::string& b) const {
+        bool operator()(std::string_view a, std::string_view b) const {
             return compareNameTexts(a, b) < 0;
         }
     };
-    std::set<std::string, TreeOrder> given;
-    std::vector<std::string> spellings;
-    for (const std::string& text : texts) {
-        if (text.empty()) {
-            continue;
-        }
-        spellings.push_back(storedSpelling(text));
-        given.insert(spellings.back());
-    }
+    std::set<std::string_view, TreeOrder> given(spellings.begin(), spellings.end());
     // An 18-byte text whose last byte cannot number its right child is cut to 17 bytes.
-    std::map<std::string, std::string, TreeOrder> nodeTextOf;
+    std::map<std::string_view, std::string_view, TreeOrder> nodeTextOf;
     std::vector<bool> claimed(256, false);
-    for (const std::string& text : given) {
-        std::string stored = text;
+    for (const std::string_view text : given) {
+        std::string_view stored = text;
         if (const int32_t link = lastByteLink(text); link != 0) {
             if (link < 2 || claimed[static_cast<size_t>(link)]) {
-                stored.resize(static_cast<size_t>(nameTextLength));
+                stored = stored.substr(0, static_cast<size_t>(nameTextLength));
             } else {
                 claimed[static_cast<size_t>(link)] = true;
             }
         }
         nodeTextOf.emplace(text, stored);
     }
-    std::map<std::string, size_t, TreeOrder> nodeOf;
+    std::map<std::string_view, size_t, TreeOrder> nodeOf;
     for (const auto& [text, stored] : nodeTextOf) {
         nodeOf.emplace(stored, 0);
     }
     if (nodeOf.size() > static_cast<size_t>(highestNameRef)) {
         raiseError(ErrorCode::overflow);
     }
-    std::vector<std::string> sorted;
+    std::vector<std::string_view> sorted;
     for (auto& [text, index] : nodeOf) {
         index = sorted.size();
         sorted.push_back(text);
@@ -181,7 +190,7 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
     const std::vector<int32_t> numbers = numberNodes(sorted, shape, root);
 
     int32_t highest = *std::max_element(numbers.begin(), numbers.end());
-    for (const std::string& text : sorted) {
+    for (const std::string_view text : sorted) {
         highest = std::max(highest, lastByteLink(text));  // a zero record for a missing child
     }
     image.bytes.resize(static_cast<size_t>(highest + 1) * nameNodeLength, 0);
@@ -200,8 +209,10 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
         std::copy(bytes.begin(), bytes.end(),
                   image.bytes.begin() + static_cast<std::ptrdiff_t>(numbers[i]) * nameNodeLength);
     }
-    for (const std::string& spelling : spellings) {
-        image.refs[spelling] = static_cast<NameRef>(numbers[nodeOf.at(nodeTextOf.at(spelling))]);
+    for (const std::string_view spelling : spellings) {
+        image.refs.emplace(
+            spelling,
+            static_cast<NameRef>(numbers[nodeOf.find(nodeTextOf.find(spelling)->second)->second]));
     }
     return image;
 }

@@ -17,7 +17,9 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/individual_record.h"
@@ -25,16 +27,18 @@
 namespace kinfolio {
 
 struct NameStoreImage {
-    std::vector<uint8_t> bytes;           // NAME2.DAT; record 1 (NameRef 0) is zero bytes
-    std::map<std::string, NameRef> refs;  // the node of each spelling given
+    std::vector<uint8_t> bytes;  // NAME2.DAT; record 1 (NameRef 0) is zero bytes
+    // The node of each spelling given; found by a text's view too.
+    std::map<std::string, NameRef, std::less<>> refs;
 };
 
 // Texts longer than 18 bytes are cut to 17; empty texts are left out (they are NameRef 0).
-// More texts than the store can number raise error 6.
+// More texts than the store can number raise error 6. The texts are read, not kept.
+NameStoreImage buildNameStore(std::span<const std::string_view> texts);
 NameStoreImage buildNameStore(const std::vector<std::string>& texts);
 
 // A text as it is given to the store: cut to 17 bytes unless it has 18 (which the store may still
 // cut, see above). refs holds each text in this form.
-std::string storedSpelling(const std::string& text);
+std::string_view storedSpelling(std::string_view text);
 
 }  // namespace kinfolio

@@ -23,7 +23,7 @@ class KeptSpellings {
     explicit KeptSpellings(const FamilyDatabase& database) {
         for (const std::string& text : nameStoreTexts(database)) {
             if (!text.empty()) {
-                std::string spelling = storedSpelling(text);
+                std::string spelling(storedSpelling(text));
                 kept_.try_emplace(upperCase(spelling), std::move(spelling));
             }
         }
@@ -52,7 +52,7 @@ struct SpellingReport {
         if (text.empty()) {
             return;
         }
-        const std::string spelling = storedSpelling(text);
+        const std::string spelling(storedSpelling(text));
         const std::string& stored = kept.of(spelling);
         if (stored == spelling) {
             return;
@@ -101,8 +101,8 @@ std::string personWords(const PendingPerson& pending, const PersonEntry& person)
 
 }  // namespace
 
-void reportSharedSpellings(const GedcomRecords& records, const std::map<std::string, int>& rins,
-                           const std::map<std::string, int>& marriages, ImportRun& run) {
+void reportSharedSpellings(const GedcomRecords& records, const XrefNumbers& rins,
+                           const XrefNumbers& marriages, ImportRun& run) {
     const FamilyDatabase& database = run.result.database;
     const KeptSpellings kept(database);
     SpellingReport report{kept, run, 0, {}, {}, false};

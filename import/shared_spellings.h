@@ -15,7 +15,7 @@ namespace kinfolio {
 // One warning of kind "spellings" for the database the run has built, and one detail for each
 // name or place level whose spelling the store does not keep. rins and marriages give the number
 // of each record of the file.
-void reportSharedSpellings(const GedcomRecords& records, const std::map<std::string, int>& rins,
-                           const std::map<std::string, int>& marriages, ImportRun& run);
+void reportSharedSpellings(const GedcomRecords& records, const XrefNumbers& rins,
+                           const XrefNumbers& marriages, ImportRun& run);
 
 }  // namespace kinfolio

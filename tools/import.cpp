@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/program_error.h"
@@ -296,7 +297,7 @@ int main(int argc, char** argv) {
 
     kinfolio::GedcomImport result;
     try {
-        result = kinfolio::importGedcom(bytes, options);
+        result = kinfolio::importGedcom(std::move(bytes), options);
     } catch (const std::bad_alloc&) {
         return nothingWritten("there is not memory enough to read " + input);
     }

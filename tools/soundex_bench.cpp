@@ -36,7 +36,7 @@ std::vector<std::string> largestStoreTexts() {
             text += syllables[(seed >> 16) % syllableCount];
         }
         text[0] = static_cast<char>(text[0] - 'a' + 'A');
-        texts.insert(storedSpelling(text));
+        texts.insert(std::string(storedSpelling(text)));
     }
     return {texts.begin(), texts.end()};
 }
