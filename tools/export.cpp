@@ -117,13 +117,7 @@ int exportDatabase(int argc, char** argv) {
         kinfolio::reportWrongCommandLine(texts);
         return 2;
     }
-    std::string databaseDir = words[0];
-    if (databaseDir.empty()) {
-        databaseDir = ".";
-    }
-    if (databaseDir.back() != '/' && databaseDir.back() != '\\') {
-        databaseDir += '/';
-    }
+    const std::string databaseDir = kinfolio::databaseFolder(words[0].empty() ? "." : words[0]);
     const std::string output = words[1];
     const std::vector<std::string> database = databaseFiles(databaseDir);
     if (kinfolio::refuseDatabaseOutput(texts, databaseDir)) {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "db/database_files.h"
+#include "platform/dos_path.h"
 #include "platform/output_file.h"
 #include "platform/protected_files.h"
 
@@ -36,11 +37,12 @@ void reportWrongCommandLine(const ToolTexts& texts, std::string_view why) {
     std::cerr << texts.usage;
 }
 
-std::string databaseFolder(std::string directory) {
-    if (!directory.empty() && directory.back() != '/') {
-        directory += '/';
+std::string databaseFolder(const std::string& directory) {
+    std::string folder = hostFolderName(directory);
+    if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') {
+        folder += '/';
     }
-    return directory;
+    return folder;
 }
 
 std::optional<std::string> systemFailureWords(ErrorCode code) {
