@@ -96,6 +96,18 @@ ErrorCode openFailureCode(DWORD error) {
     }
 }
 
+std::string openFailureReason(DWORD error) {
+    switch (error) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return "another program has it open";
+        case ERROR_NOT_READY:
+            return "the drive is not ready";
+        default:
+            return {};
+    }
+}
+
 HANDLE openForIdentity(const std::wstring& name) {
     // No access asked: the file's identity can be learned even of a file another program holds
     // open exclusively; FILE_FLAG_BACKUP_SEMANTICS lets a directory be opened too.

@@ -25,6 +25,10 @@ std::wstring widePath(std::string_view hostPath);
 // The program's error code for a failed open (the system's GetLastError()).
 ErrorCode openFailureCode(DWORD error);
 
+// What a failed open's code does not tell (a file another program holds, a drive without its
+// disk), in words for a message; empty for the other failures.
+std::string openFailureReason(DWORD error);
+
 // Opens a name only to learn which file it is (no reading or writing); INVALID_HANDLE_VALUE
 // when it leads nowhere.
 HANDLE openForIdentity(const std::wstring& name);

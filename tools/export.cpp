@@ -51,7 +51,7 @@ std::string errorWords(const kinfolio::ProgramError& error) {
         case ErrorCode::pathNotFound:
             return "the folder does not exist";
         case ErrorCode::permissionDenied:
-            return file + " may not be read";
+            return kinfolio::notReadableWords(file, error);
         case ErrorCode::tooManyFiles:
             return "too many open files";
         case ErrorCode::deviceIo:

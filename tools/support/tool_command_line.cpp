@@ -83,6 +83,10 @@ bool refuseDatabaseOutput(const ToolTexts& texts, const std::string& folder) {
     return true;
 }
 
+std::string notReadableWords(const std::string& name, const ProgramError& error) {
+    return name + " may not be read" + (error.reason.empty() ? "" : ": " + error.reason);
+}
+
 std::string databaseFailureWords(const ProgramError& error) {
     if (const std::optional<std::string> words = twoCasesWords(error)) {
         return *words;
@@ -94,7 +98,7 @@ std::string databaseFailureWords(const ProgramError& error) {
         case ErrorCode::fileNotFound:
             return "no database here: " + error.path + " is missing";
         case ErrorCode::permissionDenied:
-            return error.path + " may not be read";
+            return notReadableWords(error.path, error);
         default:
             return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
                    ", " + std::string(errorMeaning(error.code)) + ")";

@@ -47,6 +47,10 @@ std::optional<std::string> systemFailureWords(ErrorCode code);
 // number and meaning.
 std::string databaseFailureWords(const ProgramError& error);
 
+// "NAME may not be read", and the system's reason when it gives one ("another program has it
+// open").
+std::string notReadableWords(const std::string& name, const ProgramError& error);
+
 // The words for a database whose folder holds one of its files in two cases of its name (the
 // error names both, as the readers raise it); nothing for every other failure.
 std::optional<std::string> twoCasesWords(const ProgramError& error);
