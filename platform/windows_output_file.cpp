@@ -103,8 +103,10 @@ StagedFile::StagedFile(std::string path, const std::vector<std::string>& protect
     for (unsigned attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
         const std::string candidate =
             target_ + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-        const HANDLE staged = CreateFileW(widePath(candidate).c_str(), GENERIC_WRITE, 0, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Shared for deletion only, so that an interrupt can remove it while it is written.
+        const HANDLE staged =
+            CreateFileW(widePath(candidate).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (staged != INVALID_HANDLE_VALUE) {
             descriptor_ = HandleToLong(staged);
             temporaryPath_ = candidate;
