@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/support/generated_database.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
+#include "tests/support/windows_own_console.h"
 
 namespace kinfolio {
 namespace {
@@ -34,8 +36,11 @@ std::wstring wide(const std::string& text) {
 }
 
 // Runs the tool of this build (its name without .exe) in the folder, with no standard input.
+// With whileRunning, the tool shares this process's console, and whileRunning(child) is called
+// once it has started.
 ToolOutcome runTool(const std::string& tool, const std::vector<std::string>& arguments,
-                    const std::string& folder) {
+                    const std::string& folder,
+                    const std::function<void(const PROCESS_INFORMATION&)>& whileRunning = {}) {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::wstring program = (fs::path(self).parent_path() / (tool + ".exe")).wstring();
@@ -57,15 +62,18 @@ ToolOutcome runTool(const std::string& tool, const std::vector<std::string>& arg
     startup.hStdOutput = output;
     startup.hStdError = errors;
     PROCESS_INFORMATION child{};
-    const BOOL started =
-        CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_NO_WINDOW, nullptr, wide(folder).c_str(), &startup, &child);
+    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        whileRunning ? 0 : CREATE_NO_WINDOW, nullptr,
+                                        wide(folder).c_str(), &startup, &child);
     CloseHandle(errors);
     CloseHandle(output);
     ToolOutcome outcome;
     if (started == FALSE) {
         ADD_FAILURE() << tool << " could not be started";
         return outcome;
+    }
+    if (whileRunning) {
+        whileRunning(child);
     }
     if (WaitForSingleObject(child.hProcess, hungMilliseconds) != WAIT_OBJECT_0) {
         ADD_FAILURE() << tool << " did not end";
@@ -161,6 +169,92 @@ TEST(WindowsToolFaults, FolderOnADriveThatIsNotThereGetsAMessageNotAHang) {
         if (!test.written.empty()) {
             EXPECT_FALSE(fs::exists(utf8Path(folder.path + "/" + test.written)));
         }
+    }
+}
+
+BOOL WINAPI keepRunning(DWORD /*event*/) {
+    return TRUE;
+}
+
+// A staged file of the process (NAME.PID-N) in the folder or a folder in it: its name, or empty.
+std::string stagedFile(const std::string& folder, DWORD process) {
+    const std::wstring mark = L"." + std::to_wstring(process) + L"-";
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(utf8Path(folder), error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename().wstring().find(mark) != std::wstring::npos) {
+            return entry->path().string();
+        }
+    }
+    return {};
+}
+
+// Ctrl-C in the middle of each writing tool's run on a large database, sent to every program
+// of the console as the keys send it (this test keeps running): the tool ends with the status
+// of an interrupt and its message, and neither its output nor a staged file is left (the site's
+// pages written whole before it stay). The database is large enough that each run still has its
+// output staged long after the staged file is first seen.
+TEST(WindowsToolFaults, InterruptMidRunLeavesNoHalfWrittenOutput) {
+    if (ranInOwnConsole()) {
+        return;
+    }
+    SetConsoleCtrlHandler(keepRunning, TRUE);
+    const TemporaryDirectory folder;
+    fs::create_directory(utf8Path(folder.path + "/large"));
+    writeDatabaseFiles(folder.path + "/large/", buildDatabaseImage(generatedFamilyDatabase(32767)));
+    const std::vector<ReaderCase> writers = {readerCases[0], readerCases[1], readerCases[3]};
+    for (const ReaderCase& test : writers) {
+        SCOPED_TRACE(test.tool);
+        bool staged = false;
+        DWORD process = 0;
+        const ToolOutcome outcome = runTool(
+            test.tool, withFolder(test.arguments, "large"), folder.path,
+            [&](const PROCESS_INFORMATION& child) {
+                process = child.dwProcessId;
+                while (!staged && WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT) {
+                    staged = !stagedFile(folder.path, child.dwProcessId).empty();
+                }
+                if (staged) {
+                    EXPECT_NE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0), FALSE) << GetLastError();
+                }
+            });
+        ASSERT_TRUE(staged) << "the run ended before its staged file was seen\n" << outcome.errors;
+        EXPECT_EQ(outcome.status, 130u) << outcome.errors;
+        EXPECT_NE(outcome.errors.find("interrupted"), std::string::npos) << outcome.errors;
+        EXPECT_EQ(stagedFile(folder.path, process), "");
+        if (test.written != "site") {
+            EXPECT_FALSE(fs::exists(utf8Path(folder.path + "/" + test.written)));
+        }
+        fs::remove_all(utf8Path(folder.path + "/" + test.written));
+    }
+}
+
+// Ended from outside (as the task manager ends a program) while its output is staged: the
+// system removes the staged file with the program, and the output is not there.
+TEST(WindowsToolFaults, ProgramEndedFromOutsideLeavesNoStagedFile) {
+    const TemporaryDirectory folder;
+    fs::create_directory(utf8Path(folder.path + "/large"));
+    writeDatabaseFiles(folder.path + "/large/", buildDatabaseImage(generatedFamilyDatabase(32767)));
+    for (const ReaderCase& test : {readerCases[0], readerCases[1]}) {
+        SCOPED_TRACE(test.tool);
+        bool staged = false;
+        DWORD process = 0;
+        const ToolOutcome outcome =
+            runTool(test.tool, withFolder(test.arguments, "large"), folder.path,
+                    [&](const PROCESS_INFORMATION& child) {
+                        process = child.dwProcessId;
+                        while (!staged && WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT) {
+                            staged = !stagedFile(folder.path, child.dwProcessId).empty();
+                        }
+                        if (staged) {
+                            SuspendThread(child.hThread);
+                            TerminateProcess(child.hProcess, 1);
+                        }
+                    });
+        ASSERT_TRUE(staged) << "the run ended before its staged file was seen\n" << outcome.errors;
+        EXPECT_EQ(outcome.status, 1u) << outcome.errors;
+        EXPECT_EQ(stagedFile(folder.path, process), "");
+        EXPECT_FALSE(fs::exists(utf8Path(folder.path + "/" + test.written)));
     }
 }
 
