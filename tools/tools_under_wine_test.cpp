@@ -227,6 +227,11 @@ TEST_F(ToolsUnderWine, ReadersTakeFoldersAndOutputsNamedOutsideAsciiOrPastMaxPat
         expectSameOnBoth("kinfolio-dump", {folder}, {}, "kinfolio-dump " + folder);
         expectSameOnBoth("kinfolio-site", {folder, output}, {output + "/index.html"},
                          "kinfolio-site " + folder);
+        // Without a console the program ends once it has found the database; a folder it did
+        // not find would be named with what is missing.
+        const ToolRun program = runTool(windows_, wine_.path + "/run", "kinfolio", {folder}, {});
+        EXPECT_EQ(program.errors, "kinfolio: Kinfolio needs a console window; start it from one\n")
+            << folder;
     }
 }
 
