@@ -229,6 +229,56 @@ TEST(WindowsToolFaults, InterruptMidRunLeavesNoHalfWrittenOutput) {
     }
 }
 
+// Ctrl-C while the importer reads its GEDCOM file (a pipe of this test that gives it the start
+// of a file and then nothing more): it ends, and no database folder, whole or part, is made.
+TEST(WindowsToolFaults, InterruptWhileTheImporterReadsMakesNoDatabase) {
+    if (ranInOwnConsole()) {
+        return;
+    }
+    SetConsoleCtrlHandler(keepRunning, TRUE);
+    const TemporaryDirectory folder;
+    const std::string pipeName =
+        "\\\\.\\pipe\\kinfolio-import-" + std::to_string(GetCurrentProcessId());
+    const HANDLE pipe =
+        CreateNamedPipeW(wide(pipeName).c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 0, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    bool reading = false;
+    const ToolOutcome outcome = runTool(
+        "kinfolio-import", {pipeName, "imported"}, folder.path,
+        [&](const PROCESS_INFORMATION& child) {
+            OVERLAPPED connection{};
+            connection.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            if (ConnectNamedPipe(pipe, &connection) != 0 ||
+                GetLastError() == ERROR_PIPE_CONNECTED) {
+                reading = true;
+            } else if (GetLastError() == ERROR_IO_PENDING) {
+                const HANDLE either[] = {connection.hEvent, child.hProcess};
+                reading = WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0;
+            }
+            const std::string head = "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n";
+            DWORD wrote = 0;
+            OVERLAPPED write{};
+            write.hEvent = connection.hEvent;
+            if (reading && (WriteFile(pipe, head.data(), static_cast<DWORD>(head.size()), &wrote,
+                                      &write) != 0 ||
+                            GetLastError() == ERROR_IO_PENDING)) {
+                GetOverlappedResult(pipe, &write, &wrote, TRUE);
+                EXPECT_NE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0), FALSE) << GetLastError();
+            }
+            CloseHandle(connection.hEvent);
+        });
+    CloseHandle(pipe);
+    ASSERT_TRUE(reading) << outcome.errors;
+    // Ended by the system's own handling of the interrupt, before the importer takes it over to
+    // write the folder: no word of its own, and the status the system gives (STATUS_CONTROL_C_EXIT
+    // on Windows; wine gives 0).
+    EXPECT_EQ(outcome.errors, "") << outcome.status;
+    for (const fs::directory_entry& entry : fs::directory_iterator(utf8Path(folder.path))) {
+        EXPECT_EQ(entry.path().filename(), "errors.bytes") << "left: " << entry.path().string();
+    }
+}
+
 // Ended from outside (as the task manager ends a program) while its output is staged: the
 // system removes the staged file with the program, and the output is not there.
 TEST(WindowsToolFaults, ProgramEndedFromOutsideLeavesNoStagedFile) {
