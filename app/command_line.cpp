@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/code_page_437.h"
+#include "platform/dos_path.h"
 
 #ifndef KINFOLIO_VERSION
 #define KINFOLIO_VERSION "unknown"
@@ -43,8 +43,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
         if (line.databaseLocation) {
             return wrongCommandLine("only one database folder can be named");
         }
-        // The terminal's UTF-8 becomes the code page 437 bytes a typed location holds.
-        line.databaseLocation = utf8ToCp437(argument);
+        // A path here, not a typed location: its letters are not code page 437.
+        line.databaseLocation = hostFolderName(argument);
     }
     return line;
 }

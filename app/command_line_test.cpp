@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "import/database_writer.h"
+#include "platform/dos_path.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/test_helpers.h"
 #include "tests/support/worksheet_fixtures.h"
@@ -28,13 +29,13 @@ TEST(CommandLine, EachFormGivesItsAction) {
         std::optional<std::string> location;
     } cases[] = {
         {{}, CommandAction::run, std::nullopt},
-        {{"/home/ann/paf"}, CommandAction::run, "/home/ann/paf"},
-        {{"C:\\PAF\\DATA"}, CommandAction::run, "C:\\PAF\\DATA"},
-        {{"--", "-data"}, CommandAction::run, "-data"},
-        {{"-"}, CommandAction::run, "-"},
+        {{"/home/ann/paf"}, CommandAction::run, hostFolderName("/home/ann/paf")},
+        {{"C:\\PAF\\DATA"}, CommandAction::run, hostFolderName("C:\\PAF\\DATA")},
+        {{"--", "-data"}, CommandAction::run, hostFolderName("-data")},
+        {{"-"}, CommandAction::run, hostFolderName("-")},
         {{"--help"}, CommandAction::help, std::nullopt},
         {{"-h"}, CommandAction::help, std::nullopt},
-        {{"paf", "--version"}, CommandAction::version, "paf"},
+        {{"paf", "--version"}, CommandAction::version, hostFolderName("paf")},
         {{"--verbose"}, CommandAction::usage, std::nullopt},
         {{"-x", "--help"}, CommandAction::usage, std::nullopt},
         {{"one", "two"}, CommandAction::usage, std::nullopt},
@@ -48,10 +49,14 @@ TEST(CommandLine, EachFormGivesItsAction) {
     }
 }
 
-// A folder named in UTF-8 is the location typed in code page 437: the same bytes the location
-// prompt would hold, so the same directory is found.
-TEST(CommandLine, FolderNameBecomesCodePage437) {
-    EXPECT_EQ(parsed({"/daten/Weiß"}).databaseLocation, "/daten/Wei\xE1");
+// A folder named on the command line is a path here, in UTF-8: its letters are taken as they are
+// (a folder named in Han letters is found too), and the screen shows them in code page 437.
+TEST(CommandLine, FolderNameIsAPathHereShownInCodePage437) {
+    const std::optional<std::string> location = parsed({"/daten/Weiß"}).databaseLocation;
+    ASSERT_TRUE(location);
+    EXPECT_EQ(utf8Name(*location), "/daten/Weiß");
+    EXPECT_EQ(shownName(*location), "/daten/Wei\xE1");
+    EXPECT_EQ(utf8Name(*parsed({"/家谱"}).databaseLocation), "/家谱");
 }
 
 std::string kinfolioProgram() {

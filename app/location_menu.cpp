@@ -4,6 +4,7 @@
 #include "app/title_screen.h"
 #include "db/database_counts.h"
 #include "db/database_presence.h"
+#include "platform/dos_path.h"
 #include "ui/screen_model.h"
 
 namespace kinfolio {
@@ -106,7 +107,7 @@ FlowState showNoDatabaseMessage(FlowContext& flow) {
     constexpr std::string_view after = ".  Hit <Enter>";
     constexpr std::string_view cut = "...";
     constexpr size_t room = static_cast<size_t>(screenColumns) - before.size() - after.size();
-    std::string location = shownLocation(flow.state.database.folder());
+    std::string location = shownLocation(shownName(flow.state.database.folder()));
     if (location.size() > room) {
         location = std::string(cut) + location.substr(location.size() - (room - cut.size()));
     }

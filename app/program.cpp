@@ -11,8 +11,8 @@
 #include "app/command_line.h"
 #include "app/flow_steps.h"
 #include "app/main_flow.h"
-#include "base/code_page_437.h"
 #include "db/database_presence.h"
+#include "platform/dos_path.h"
 #include "platform/program_console.h"
 #include "platform/system_printer.h"
 
@@ -72,7 +72,7 @@ int runKinfolio(int argc, const char* const* argv) {
     if (line.databaseLocation) {
         if (const auto missing = missingDatabasePart(typedLocation(*line.databaseLocation))) {
             std::fprintf(stderr, "kinfolio: no database in %s: %s\n",
-                         cp437ToUtf8(*line.databaseLocation).c_str(), missing->c_str());
+                         utf8Name(*line.databaseLocation).c_str(), missing->c_str());
             return usageStatus;
         }
     }

@@ -57,6 +57,9 @@ struct ProgramError : std::runtime_error {
     // A second file when the failure lies between two, such as two files that one name could
     // mean; empty otherwise.
     std::string otherPath;
+    // What the system tells beyond the code, in words ("another program has it open"); empty
+    // when it tells nothing more.
+    std::string reason;
 };
 
 [[noreturn]] inline void raiseError(ErrorCode code) {

@@ -37,12 +37,11 @@ std::string systemWords(DWORD error) {
             return "it is read-only";
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-            return "another program has it open";
+        case ERROR_NOT_READY:
+            return openFailureReason(error);
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
             return "the disk is full";
-        case ERROR_NOT_READY:
-            return "the drive is not ready";
         case ERROR_PATH_NOT_FOUND:
         case ERROR_FILE_NOT_FOUND:
             return "the folder does not exist";

@@ -9,6 +9,7 @@
 
 #include "base/code_page_437.h"
 #include "base/text.h"
+#include "platform/host_folder_name.h"
 
 namespace kinfolio {
 
@@ -33,26 +34,36 @@ char lowerAscii(char c) {
 }
 
 DosName splitDosName(std::string_view name) {
-    DosName result;
-    if (name.size() >= 2 && isAsciiLetter(name[0]) && name[1] == ':') {
-        name.remove_prefix(2);
+    const NameParts given = nameParts(name);
+    // The folder given as a path here is UTF-8 already; typed names are code page 437.
+    std::string text(given.hostFolder);
+    const size_t typedFrom = text.size();
+    text += given.dosName;
+    std::string_view rest = text;
+    size_t at = 0;
+    if (rest.size() >= 2 && isAsciiLetter(rest[0]) && rest[1] == ':') {
+        rest.remove_prefix(2);
+        at = 2;
     }
-    result.absolute = !name.empty() && isSeparator(name.front());
-    result.endsWithSeparator = !name.empty() && isSeparator(name.back());
-    // Typed names are code page 437; names on this system are UTF-8.
+    DosName result;
+    result.absolute = !rest.empty() && isSeparator(rest.front());
+    result.endsWithSeparator = !rest.empty() && isSeparator(rest.back());
     std::string part;
-    for (char c : name) {
+    for (char c : rest) {
         if (isSeparator(c)) {
             if (!part.empty()) {
-                result.parts.push_back(cp437ToUtf8(part));
+                result.parts.push_back(part);
             }
             part.clear();
-        } else {
+        } else if (at < typedFrom) {
             part += c;
+        } else {
+            part += cp437ToUtf8(std::string_view(&c, 1));
         }
+        ++at;
     }
     if (!part.empty()) {
-        result.parts.push_back(cp437ToUtf8(part));
+        result.parts.push_back(part);
     }
     return result;
 }

@@ -73,6 +73,26 @@ TEST(DosPath, AccentedNamesTypedInCodePage437FindTheirUtf8Names) {
     EXPECT_TRUE(directoryEntryExists(typed + "IND*.DAT"));
 }
 
+// A folder given as a path here keeps its letters (UTF-8, whichever script); what is joined
+// after it is still a typed DOS name, code page 437 and found in any case.
+TEST(DosPath, FolderGivenAsAPathHereKeepsItsLetters) {
+    TemporaryDirectory root;
+    for (const std::string folder : {"G\u00e9n\u00e9alogie", "\u5bb6\u8c31"}) {
+        std::filesystem::create_directories(root.path + "/" + folder + "/Caf\u00e9");
+        writeBytes(root.path + "/" + folder + "/Caf\u00e9/INDIV2.DAT", {1});
+        const std::string name = hostFolderName(root.path + "/" + folder);
+        EXPECT_EQ(hostPath(name + "\\CAF\x82\\indiv2.dat"),
+                  root.path + "/" + folder + "/Caf\u00e9/INDIV2.DAT");
+        EXPECT_TRUE(directoryEntryExists(name + "/Caf\x82/IND*.DAT"));
+        EXPECT_TRUE(entryExists(name));
+        EXPECT_EQ(utf8Name(name + "\\Caf\x82"), root.path + "/" + folder + "\\Caf\u00e9");
+    }
+    EXPECT_EQ(hostFolderName(""), "");
+    EXPECT_EQ(shownName(hostFolderName("G\u00e9n\u00e9alogie") + "\\\x82"),
+              "G\x82n\x82"
+              "alogie\\\x82");
+}
+
 TEST(DosPath, DirectorySearchFindsFilesAndDirectories) {
     const DosTree tree;
     const std::string data = dosForm(tree.root.path) + "\\DATA\\";

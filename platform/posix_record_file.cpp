@@ -53,19 +53,19 @@ OpenedFile openDatabaseFile(std::string_view dosName) {
     // databases' worth of one file, and neither may be taken for the other.
     const std::vector<std::string> variants = caseVariants(dosName);
     if (variants.size() > 1) {
-        return {-1, ErrorCode::pathFileAccess, variants[0], variants[1]};
+        return {-1, ErrorCode::pathFileAccess, variants[0], variants[1], {}};
     }
     const std::string path = hostPath(dosName);
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
-        return {-1, openErrorCode(errno, path), path, {}};
+        return {-1, openErrorCode(errno, path), path, {}, {}};
     }
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
-        return {-1, ErrorCode::pathFileAccess, path, {}};
+        return {-1, ErrorCode::pathFileAccess, path, {}, {}};
     }
-    return {descriptor, {}, path, {}};
+    return {descriptor, {}, path, {}, {}};
 }
 
 size_t readAt(int descriptor, uint8_t* buffer, size_t count, int64_t offset) {

@@ -30,7 +30,9 @@ std::optional<RecordFile> openRecordFileIfPresent(std::string_view dosName) {
         return std::nullopt;
     }
     if (opened.descriptor < 0) {
-        throw ProgramError(opened.error, opened.path, opened.otherPath);
+        ProgramError error(opened.error, opened.path, opened.otherPath);
+        error.reason = opened.reason;
+        throw error;
     }
     RecordFile file;
     file.descriptor = opened.descriptor;

@@ -19,6 +19,7 @@ struct OpenedFile {
     ErrorCode error{};
     std::string path;       // the file's path here, for the message of a failure
     std::string otherPath;  // the second file of a name held in two cases
+    std::string reason;     // what the system tells beyond the code (ProgramError::reason)
 };
 OpenedFile openDatabaseFile(std::string_view dosName);
 

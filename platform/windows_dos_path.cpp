@@ -6,6 +6,7 @@
 
 #include "base/code_page_437.h"
 #include "platform/dos_path.h"
+#include "platform/host_folder_name.h"
 #include "platform/windows_files.h"
 
 namespace kinfolio {
@@ -37,12 +38,26 @@ std::wstring inLongForm(std::wstring name) {
     return L"\\\\?\\" + full;
 }
 
+// The UTF-16 form of UTF-8 text.
+std::wstring wideText(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        length);
+    return wide;
+}
+
 }  // namespace
 
 std::wstring wideName(std::string_view dosName) {
-    std::wstring wide;
-    wide.reserve(dosName.size());
-    for (char c : dosName) {
+    const NameParts parts = nameParts(dosName);
+    std::wstring wide = wideText(parts.hostFolder);
+    wide.reserve(wide.size() + parts.dosName.size());
+    for (char c : parts.dosName) {
         // Every code page 437 character lies in the basic plane: one UTF-16 unit each.
         wide.push_back(static_cast<wchar_t>(cp437ToUnicode(static_cast<uint8_t>(c))));
     }
@@ -50,15 +65,7 @@ std::wstring wideName(std::string_view dosName) {
 }
 
 std::wstring widePath(std::string_view hostPath) {
-    if (hostPath.empty()) {
-        return {};
-    }
-    const int length = MultiByteToWideChar(CP_UTF8, 0, hostPath.data(),
-                                           static_cast<int>(hostPath.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, hostPath.data(), static_cast<int>(hostPath.size()), wide.data(),
-                        length);
-    return inLongForm(std::move(wide));
+    return inLongForm(wideText(hostPath));
 }
 
 ErrorCode openFailureCode(DWORD error) {
@@ -89,6 +96,18 @@ ErrorCode openFailureCode(DWORD error) {
     }
 }
 
+std::string openFailureReason(DWORD error) {
+    switch (error) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return "another program has it open";
+        case ERROR_NOT_READY:
+            return "the drive is not ready";
+        default:
+            return {};
+    }
+}
+
 HANDLE openForIdentity(const std::wstring& name) {
     // No access asked: the file's identity can be learned even of a file another program holds
     // open exclusively; FILE_FLAG_BACKUP_SEMANTICS lets a directory be opened too.
@@ -106,7 +125,7 @@ bool sameFileIdentity(HANDLE first, HANDLE second) {
 }
 
 std::string hostPath(std::string_view dosName) {
-    return dosName.empty() ? std::string(".") : cp437ToUtf8(dosName);
+    return dosName.empty() ? std::string(".") : utf8Name(dosName);
 }
 
 bool directoryEntryExists(std::string_view dosName) {

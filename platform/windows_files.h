@@ -25,6 +25,17 @@ std::wstring widePath(std::string_view hostPath);
 // The program's error code for a failed open (the system's GetLastError()).
 ErrorCode openFailureCode(DWORD error);
 
+// What a failed open's code does not tell (a file another program holds, a drive without its
+// disk), in words for a message; empty for the other failures.
+std::string openFailureReason(DWORD error);
+
+// Around the making of a staged file, until it is marked for removal and registered
+// (windows_output_file.cpp): an interrupt that comes meanwhile waits until the file can be found
+// and removed, and once an interrupt is being handled no staged file is begun (the thread waits
+// for the program's end).
+void beginStagedFileMaking();
+void endStagedFileMaking();
+
 // Opens a name only to learn which file it is (no reading or writing); INVALID_HANDLE_VALUE
 // when it leads nowhere.
 HANDLE openForIdentity(const std::wstring& name);

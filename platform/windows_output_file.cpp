@@ -95,6 +95,27 @@ std::FILE* openOutputStream(std::string_view dosName, std::span<const std::strin
     return stream;
 }
 
+namespace {
+
+// Marks the open file to be removed when its last handle closes, or takes the mark away; false
+// when the system refuses.
+bool removeWhenClosed(HANDLE file, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
+// The making of one staged file, for the interrupt handler (beginStagedFileMaking).
+struct StagedFileMaking {
+    StagedFileMaking() { beginStagedFileMaking(); }
+    ~StagedFileMaking() { endStagedFileMaking(); }
+    StagedFileMaking(const StagedFileMaking&) = delete;
+    StagedFileMaking& operator=(const StagedFileMaking&) = delete;
+};
+
+}  // namespace
+
 // The staged file is written under a name of its own beside the final one and takes the final
 // name with MoveFileExW, which replaces an existing file in one step.
 StagedFile::StagedFile(std::string path, const std::vector<std::string>& protectedNames)
@@ -103,9 +124,14 @@ StagedFile::StagedFile(std::string path, const std::vector<std::string>& protect
     for (unsigned attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
         const std::string candidate =
             target_ + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-        const HANDLE staged = CreateFileW(widePath(candidate).c_str(), GENERIC_WRITE, 0, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const StagedFileMaking making;
+        // Shared for deletion only, so that an interrupt can remove it while it is written.
+        const HANDLE staged =
+            CreateFileW(widePath(candidate).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (staged != INVALID_HANDLE_VALUE) {
+            // Until commit, the system removes the file when the program ends, however it ends.
+            removeWhenClosed(staged, true);
             descriptor_ = HandleToLong(staged);
             temporaryPath_ = candidate;
             staged_ = StagedRegistration(temporaryPath_);
@@ -157,7 +183,8 @@ void StagedFile::commit(Durability durability) {
     flush();
     const HANDLE staged = LongToHandle(descriptor_);
     descriptor_ = -1;
-    const bool synced = durability == Durability::cached || FlushFileBuffers(staged) != 0;
+    const bool kept = removeWhenClosed(staged, false);
+    const bool synced = kept && (durability == Durability::cached || FlushFileBuffers(staged) != 0);
     if (CloseHandle(staged) == 0 || !synced) {
         throw StagedFileError(ErrorCode::deviceIo, path_, StagedFailure::other, 0);
     }

@@ -17,7 +17,7 @@ namespace kinfolio {
 OpenedFile openDatabaseFile(std::string_view dosName) {
     const std::string path = hostPath(dosName);
     if (dosName.empty()) {
-        return {-1, ErrorCode::fileNotFound, path, {}};
+        return {-1, ErrorCode::fileNotFound, path, {}, {}};
     }
     const std::wstring name = wideName(dosName);
     const HANDLE handle =
@@ -28,15 +28,15 @@ OpenedFile openDatabaseFile(std::string_view dosName) {
         // A directory cannot be opened for reading: the system says access denied.
         const DWORD attributes = GetFileAttributesW(name.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return {-1, ErrorCode::pathFileAccess, path, {}};
+            return {-1, ErrorCode::pathFileAccess, path, {}, {}};
         }
-        return {-1, openFailureCode(error), path, {}};
+        return {-1, openFailureCode(error), path, {}, openFailureReason(error)};
     }
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        return {-1, ErrorCode::pathFileAccess, path, {}};
+        return {-1, ErrorCode::pathFileAccess, path, {}, {}};
     }
-    return {HandleToLong(handle), {}, path, {}};
+    return {HandleToLong(handle), {}, path, {}, {}};
 }
 
 size_t readAt(int descriptor, uint8_t* buffer, size_t count, int64_t offset) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/utf8_path.h"
 #include "platform/output_file.h"
 
 namespace kinfolio {
@@ -23,7 +24,8 @@ bool isPageName(const std::string& name) {
 
 void makeFolderAt(const std::string& path) {
     std::error_code error;
-    if (fs::create_directory(path, error) || fs::is_directory(path)) {
+    const fs::path folder = utf8Path(path);
+    if (fs::create_directory(folder, error) || fs::is_directory(folder)) {
         return;
     }
     throw StagedFileError(error == std::errc::no_such_file_or_directory ? ErrorCode::pathNotFound
@@ -53,7 +55,7 @@ void SiteFolder::removeOlderPages() const {
     for (const char* pages : {"people", "surnames"}) {
         std::error_code error;
         for (const fs::directory_entry& entry :
-             fs::directory_iterator(folder_ + "/" + pages, error)) {
+             fs::directory_iterator(utf8Path(folder_ + "/" + pages), error)) {
             const std::string name = entry.path().filename().string();
             if (isPageName(name) && written_.count(std::string(pages) + "/" + name) == 0 &&
                 entry.is_regular_file(error)) {

@@ -243,9 +243,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     // An empty DIR is the current directory, as the program's "A:" is.
-    std::string directory = argv[1];
-    if (!directory.empty() && directory.back() != '/' && directory.back() != '\\' &&
-        directory.back() != ':') {
+    const std::string given = argv[1];
+    std::string directory = hostFolderName(given);
+    if (!given.empty() && given.back() != '/' && given.back() != '\\' && given.back() != ':') {
         directory += '/';
     }
     if (refuseDatabaseOutput(texts, directory)) {

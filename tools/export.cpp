@@ -53,7 +53,7 @@ std::string errorWords(const kinfolio::ProgramError& error) {
         case ErrorCode::pathNotFound:
             return "the folder does not exist";
         case ErrorCode::permissionDenied:
-            return file + " may not be read";
+            return kinfolio::notReadableWords(file, error);
         case ErrorCode::tooManyFiles:
             return "too many open files";
         case ErrorCode::deviceIo:
@@ -134,13 +134,7 @@ int exportDatabase(int argc, char** argv) {
         kinfolio::reportWrongCommandLine(texts, wrong);
         return 2;
     }
-    std::string databaseDir = words[0];
-    if (databaseDir.empty()) {
-        databaseDir = ".";
-    }
-    if (databaseDir.back() != '/' && databaseDir.back() != '\\') {
-        databaseDir += '/';
-    }
+    const std::string databaseDir = kinfolio::databaseFolder(words[0].empty() ? "." : words[0]);
     const std::string output = words[1];
     const std::vector<std::string> database = databaseFiles(databaseDir);
     if (kinfolio::refuseDatabaseOutput(texts, databaseDir)) {

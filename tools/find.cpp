@@ -110,7 +110,7 @@ std::string databaseMessage(const ProgramError& error) {
         case ErrorCode::fileNotFound:
             return "no database here: " + error.path + " is missing";
         case ErrorCode::permissionDenied:
-            return error.path + " may not be read";
+            return notReadableWords(error.path, error);
         default:
             return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
                    ")";

@@ -125,7 +125,8 @@ std::string printable(std::string_view text) {
 // The first database file found in the folder, in any case of its name; empty when there is none.
 std::string existingDatabaseFile(const std::string& folder) {
     for (std::string_view name : kinfolio::databaseFileNames) {
-        if (kinfolio::directoryEntryExists(folder + "/" + std::string(name))) {
+        if (kinfolio::directoryEntryExists(kinfolio::hostFolderName(folder) + "/" +
+                                           std::string(name))) {
             return std::string(name);
         }
     }

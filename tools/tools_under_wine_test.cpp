@@ -109,7 +109,7 @@ class ToolsUnderWine : public ::testing::Test {
     void placeDatabase(const DatabaseImage& image, const std::string& name) const {
         for (const TemporaryDirectory* side : {&linux_, &wine_}) {
             const std::string folder = side->path + "/run/" + name;
-            fs::create_directory(folder);
+            fs::create_directory(utf8Path(folder));
             writeDatabaseFiles(folder + "/", image);
         }
     }
@@ -200,6 +200,38 @@ TEST_F(ToolsUnderWine, ExportWorksheetsFindAndDumpGiveTheLinuxBuildsBytes) {
         expectSameOnBoth("kinfolio-find", {database, "--partial", "e"}, {},
                          "kinfolio-find " + database);
         expectSameOnBoth("kinfolio-dump", {database}, {}, "kinfolio-dump " + database);
+    }
+}
+
+// A database folder named in letters outside ASCII, and outputs named so too; a folder and an
+// output whose paths are longer than MAX_PATH.
+TEST_F(ToolsUnderWine, ReadersTakeFoldersAndOutputsNamedOutsideAsciiOrPastMaxPath) {
+    const DatabaseImage sample = buildDatabaseImage(worksheet_fixtures::sampleFamily());
+    std::string deep;
+    for (int level = 0; level < 12; ++level) {
+        deep += "folder " + std::to_string(level) + " of a deep tree/";
+    }
+    ASSERT_GT(deep.size(), 260U);
+    for (const TemporaryDirectory* side : {&linux_, &wine_}) {
+        fs::create_directories(utf8Path(side->path + "/run/" + deep));
+    }
+    for (const std::string& folder : std::vector<std::string>{"Généalogie", "家谱", deep + "db"}) {
+        placeDatabase(sample, folder);
+        const std::string output = folder + "-out";
+        expectSameOnBoth("kinfolio-export", {folder, output + ".ged"}, {output + ".ged"},
+                         "kinfolio-export " + folder);
+        expectSameOnBoth("kinfolio-worksheets", {folder, "--all", "--notes", "-o", output + ".txt"},
+                         {output + ".txt"}, "kinfolio-worksheets " + folder);
+        expectSameOnBoth("kinfolio-find", {folder, "--partial", "e"}, {},
+                         "kinfolio-find " + folder);
+        expectSameOnBoth("kinfolio-dump", {folder}, {}, "kinfolio-dump " + folder);
+        expectSameOnBoth("kinfolio-site", {folder, output}, {output + "/index.html"},
+                         "kinfolio-site " + folder);
+        // Without a console the program ends once it has found the database; a folder it did
+        // not find would be named with what is missing.
+        const ToolRun program = runTool(windows_, wine_.path + "/run", "kinfolio", {folder}, {});
+        EXPECT_EQ(program.errors, "kinfolio: Kinfolio needs a console window; start it from one\n")
+            << folder;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "db/database_files.h"
+#include "platform/dos_path.h"
 #include "platform/output_file.h"
 #include "platform/protected_files.h"
 
@@ -36,11 +37,12 @@ void reportWrongCommandLine(const ToolTexts& texts, std::string_view why) {
     std::cerr << texts.usage;
 }
 
-std::string databaseFolder(std::string directory) {
-    if (!directory.empty() && directory.back() != '/') {
-        directory += '/';
+std::string databaseFolder(const std::string& directory) {
+    std::string folder = hostFolderName(directory);
+    if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') {
+        folder += '/';
     }
-    return directory;
+    return folder;
 }
 
 std::optional<std::string> systemFailureWords(ErrorCode code) {
@@ -81,6 +83,10 @@ bool refuseDatabaseOutput(const ToolTexts& texts, const std::string& folder) {
     return true;
 }
 
+std::string notReadableWords(const std::string& name, const ProgramError& error) {
+    return name + " may not be read" + (error.reason.empty() ? "" : ": " + error.reason);
+}
+
 std::string databaseFailureWords(const ProgramError& error) {
     if (const std::optional<std::string> words = twoCasesWords(error)) {
         return *words;
@@ -92,7 +98,7 @@ std::string databaseFailureWords(const ProgramError& error) {
         case ErrorCode::fileNotFound:
             return "no database here: " + error.path + " is missing";
         case ErrorCode::permissionDenied:
-            return error.path + " may not be read";
+            return notReadableWords(error.path, error);
         default:
             return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
                    ", " + std::string(errorMeaning(error.code)) + ")";

@@ -32,9 +32,9 @@ bool answerHelpOrVersion(const std::vector<std::string>& words, const ToolTexts&
 // the usage.
 void reportWrongCommandLine(const ToolTexts& texts, std::string_view why = {});
 
-// The folder of a database as the readers take it: the files lie inside DIR; an empty DIR is
-// the current directory.
-std::string databaseFolder(std::string directory);
+// The folder of a database as the readers take it: the files lie inside DIR, a path here (its
+// letters are not code page 437: platform/dos_path.h); an empty DIR is the current directory.
+std::string databaseFolder(const std::string& directory);
 
 // The words for a failure of the system met while reading a database (no such folder, a file
 // that is not an ordinary file, too many files open, a failed read), alike for every tool that
@@ -46,6 +46,10 @@ std::optional<std::string> systemFailureWords(ErrorCode code);
 // those above, a missing file, one that may not be read, or a damaged database with the error's
 // number and meaning.
 std::string databaseFailureWords(const ProgramError& error);
+
+// "NAME may not be read", and the system's reason when it gives one ("another program has it
+// open").
+std::string notReadableWords(const std::string& name, const ProgramError& error);
 
 // The words for a database whose folder holds one of its files in two cases of its name (the
 // error names both, as the readers raise it); nothing for every other failure.
