@@ -104,9 +104,38 @@ std::string nearestLetters(std::u32string_view run) {
     return letters;
 }
 
-// The run as code page 437 bytes, and the characters that became "?".
-void writeRun(std::u32string_view run, std::string& bytes, std::u32string& unwritten) {
-    const std::u32string letters = lenientCharacters(nearestLetters(run));
+// A small letter of code page 437: the 26 of ASCII, the accented ones and the Greek ones.
+bool isCp437SmallLetter(char32_t character) {
+    if (character >= 'a' && character <= 'z') {
+        return true;
+    }
+    const int byte = unicodeToCp437(character);
+    return (byte >= 0x81 && byte <= 0x8D) || byte == 0x91 || (byte >= 0x93 && byte <= 0x98) ||
+           (byte >= 0xA0 && byte <= 0xA4) || byte == 0xE0 || byte == 0xE1 || byte == 0xE3 ||
+           (byte >= 0xE5 && byte <= 0xE7) || byte == 0xEB || byte == 0xED || byte == 0xEE;
+}
+
+// A Greek capital written as two capitals ("Χ" as "CH", "Ψ" as "PS") begins a word when a small
+// letter follows it, and is then written as a capital and a small letter ("Χα" as "Chα"), as the
+// word would be written had it no letters of the code page.
+void writeAsWordStart(std::u32string& letters) {
+    const auto capital = [](char32_t c) { return c >= 'A' && c <= 'Z'; };
+    if (letters.size() >= 2 && std::all_of(letters.begin(), letters.end(), capital)) {
+        std::transform(letters.begin() + 1, letters.end(), letters.begin() + 1,
+                       [](char32_t c) { return c - 'A' + 'a'; });
+    }
+}
+
+// The run as code page 437 bytes, and the characters that became "?". next is the character that
+// follows the run in the text, 0 at its end.
+void writeRun(std::u32string_view run, char32_t next, std::string& bytes,
+              std::u32string& unwritten) {
+    std::u32string letters = lenientCharacters(nearestLetters(run));
+    const bool greek = (run.front() >= 0x370 && run.front() < 0x400) ||
+                       (run.front() >= 0x1F00 && run.front() < 0x2000);
+    if (run.size() == 1 && greek && isCp437SmallLetter(next)) {
+        writeAsWordStart(letters);
+    }
     if (letters.empty()) {
         bytes.push_back('?');  // a run never vanishes without a trace
         unwritten.push_back(run.front());
@@ -175,9 +204,10 @@ Cp437Text transliterateToCp437(std::string_view utf8) {
             return;
         }
         const std::u32string_view run = std::u32string_view(text).substr(runStart, runLength);
+        const size_t end = runStart + runLength;
         Cp437Replacement replacement;
         const size_t from = result.bytes.size();
-        writeRun(run, result.bytes, replacement.unwritten);
+        writeRun(run, end < text.size() ? text[end] : 0, result.bytes, replacement.unwritten);
         replacement.original = utf8Of(run);
         replacement.replacement = cp437ToUtf8(std::string_view(result.bytes).substr(from));
         replacement.characters = runLength;

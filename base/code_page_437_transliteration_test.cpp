@@ -34,6 +34,8 @@ TEST(Cp437Transliteration, OnlyWhatTheCodePageLacksIsReplaced) {
         {"Aαz, π, ΣσΦ, µ, β", "Aαz, π, ΣσΦ, µ, ß", 0},
         {"Σλ π", "Σl π", 1},
         {"Ψυχή", "Psyche", 4},  // a run of letters the code page lacks goes as a whole
+        // A capital of two letters begins the word when a small letter follows.
+        {"Χαράλαμπος Ψαλμός ΧΑ", "Chαralαµπos Psαlµos CHA", 12},
         {"Ольга", "Ol'ga", 5},
         {"e\u0301 and A\u030A", "é and Å", 0},  // composed first
         // What has no form even as its nearest letters is "?", and named; a "?" of the text is not.

@@ -63,12 +63,22 @@ IcuWritten icuCp437(const std::string& utf8) {
     const icu::UnicodeString text = icuComposed(icu::UnicodeString::fromUTF8(utf8));
     IcuWritten written;
     icu::UnicodeString run;
+    int32_t runStart = 0;  // where the run begins in the text
     const auto endRun = [&] {
         if (run.isEmpty()) {
             return;
         }
-        icu::UnicodeString latin = run;
-        icuLatin().transliterate(latin);
+        // The run is written with the character after it as its context, which ICU reads but
+        // does not change (a capital before a small letter begins a word).
+        const int32_t start = runStart;
+        const int32_t after = text.moveIndex32(runStart, run.countChar32());
+        const int32_t end = after < text.length() ? text.moveIndex32(after, 1) : after;
+        icu::UnicodeString context = text.tempSubString(start, end - start);
+        UTransPosition position{0, context.length(), runStart - start,
+                                runStart - start + run.length()};
+        icuLatin().finishTransliteration(context, position);
+        const icu::UnicodeString latin =
+            context.tempSubString(runStart - start, position.limit - (runStart - start));
         if (latin.isEmpty()) {
             written.bytes += '?';
             written.unwritten.push_back(static_cast<char32_t>(run.char32At(0)));
@@ -88,6 +98,9 @@ IcuWritten icuCp437(const std::string& utf8) {
             endRun();
             written.bytes += static_cast<char>(byte);
         } else {
+            if (run.isEmpty()) {
+                runStart = i;
+            }
             run.append(c);
         }
     }
@@ -165,6 +178,7 @@ TEST(UnicodeTables, EveryCharacterAlonePairAndMarkIsWrittenAsIcuWritesIt) {
 TEST(UnicodeTables, TextsOfEveryScriptAreWrittenAsIcuWritesThem) {
     std::vector<std::string> texts = {"家谱 王小明; 張三；李四、王五。東京都",
                                       "Ψυχή ΨΥΧΗ Αγγελική ΓΚΡΕΚΟ Ἀθῆναι· εὐαγγέλιον",
+                                      "Χαράλαμπος Ψαλμός ΧΑ Χα",
                                       "Щукина ЩУКИНА Юрий ЮРИЙ Жанна Ёлкин Ґанна Їжак",
                                       "القاهرة، مصر عَبْدُ ٱللَّٰهِ",
                                       "김철수 서울특별시",
