@@ -27,6 +27,9 @@ namespace {
 // ages with a bound ("< 0y", 60 of them in age.ged) and records without a substructure (6 in
 // xref.ged).
 TEST(Gedcom7Checker, AnswersOnFamilySearchsOwnFilesAsItsReadmeSays) {
+    if (const std::string missing = gedcom7CheckerMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
     const struct {
         const char* file;
         int errors;

@@ -210,7 +210,7 @@ std::vector<std::string> grampsJunk(const std::string& xml) {
 namespace {
 
 std::string gedcom7Judges() {
-    return std::string(KINFOLIO_SOURCE_DIR) + "/../shared/judges/gedcom7";
+    return KINFOLIO_GEDCOM7_JUDGE;
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ struct GedcomPmVerdict {
 GedcomPmVerdict validateWithGedcomPm(const std::string& gedcomPath);
 
 // What the FamilySearch GEDCOM 7 type checker said of a file: node validate.mjs FILE in the
-// judges folder beside the source tree (../shared/judges/gedcom7), with FamilySearch's structure
-// registry. It prints "error: ..." and "warning: ..." (a warning may go on over more lines),
-// then "N errors, M warnings".
+// judges folder outside the source tree (../shared/judges/gedcom7; CMake's KINFOLIO_GEDCOM7_JUDGE
+// says which), with FamilySearch's structure registry. It prints "error: ..." and "warning: ..." (a
+// warning may go on over more lines), then "N errors, M warnings".
 struct Gedcom7Verdict {
     std::string missing;  // node or the checker is not there: what, for a skip; else empty
     std::string failure;  // the checker ran but gave no verdict line
