@@ -60,19 +60,7 @@ void checkDatabase(const FamilyDatabase& database) {
 std::vector<std::string_view> allTexts(const FamilyDatabase& database) {
     std::vector<std::string_view> texts;
     texts.reserve(database.people.size() * 21 + database.families.size() * 4);
-    for (const PersonEntry& person : database.people) {
-        for (const std::string* text :
-             {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
-            texts.push_back(*text);
-        }
-        for (const PersonEvent* event :
-             {&person.birth, &person.christening, &person.death, &person.burial}) {
-            texts.insert(texts.end(), event->place.begin(), event->place.end());
-        }
-    }
-    for (const FamilyEntry& family : database.families) {
-        texts.insert(texts.end(), family.place.begin(), family.place.end());
-    }
+    forEachNameStoreText(database, [&texts](const std::string& text) { texts.push_back(text); });
     return texts;
 }
 
@@ -270,9 +258,21 @@ std::optional<int32_t> headerCountIn(std::string_view header) {
     }
 }
 
-std::vector<std::string> nameStoreTexts(const FamilyDatabase& database) {
-    const auto texts = allTexts(database);
-    return {texts.begin(), texts.end()};
+void forEachNameStoreText(const FamilyDatabase& database,
+                          const std::function<void(const std::string&)>& visit) {
+    for (const PersonEntry& person : database.people) {
+        for (const std::string* text :
+             {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
+            visit(*text);
+        }
+        for (const PersonEvent* event :
+             {&person.birth, &person.christening, &person.death, &person.burial}) {
+            std::for_each(event->place.begin(), event->place.end(), visit);
+        }
+    }
+    for (const FamilyEntry& family : database.families) {
+        std::for_each(family.place.begin(), family.place.end(), visit);
+    }
 }
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {

@@ -2,6 +2,7 @@
 // file itself gives and as far as the note store has room for them.
 
 #include <algorithm>
+#include <deque>
 #include <array>
 #include <set>
 
@@ -31,7 +32,7 @@ struct NoteLine {
 // text; an event with no date and no place keeps the word "SEE NOTES" as its date and says in
 // the notes that it happened ("Died, date unknown").
 void keepDatelessEvents(const PendingPerson& person, PersonEntry& entry, ImportRun& run,
-                        std::vector<ExtraItem>& items) {
+                        std::deque<ExtraItem>& items) {
     constexpr std::array<const char*, 4> tags = {"BIRT", "CHR", "DEAT", "BURI"};
     constexpr std::array<const char*, 4> labels = {"Birth", "Christening", "Death", "Burial"};
     constexpr std::array<const char*, 4> happened = {"Born", "Christened", "Died", "Buried"};
@@ -121,8 +122,8 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
 
     // The lines of each RIN: its own, then those of its families, each in file order.
     std::vector<std::vector<NoteLine>> lines(people.size());
-    std::vector<ExtraItem> dateless;
-    dateless.reserve(records.people.size() * 4);
+    // A deque, whose items stay where they are as more come: the lines point at them.
+    std::deque<ExtraItem> dateless;
     KindCounts& kinds = run.result.extraKinds;
     const auto count = [&](const ExtraItem& item) {
         if (item.counted) {
