@@ -2,8 +2,8 @@
 // file itself gives and as far as the note store has room for them.
 
 #include <algorithm>
-#include <deque>
 #include <array>
+#include <deque>
 #include <set>
 
 #include "base/code_page_437.h"
@@ -100,14 +100,10 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
     if (run.options.fullReport) {
         nameRecords(records, run);
     }
-    std::map<std::string, std::string> descriptions = records.descriptions;
-    for (const auto& [xref, text] : records.sharedNotes) {
-        std::string line = text;
-        std::replace(line.begin(), line.end(), '\x01', ' ');
-        descriptions[xref] = line;
-    }
-    for (const PendingPerson& person : records.people) {
-        if (const auto rin = rins.find(person.xref); rin != rins.end()) {
+    // What a line that points at a record shows of it: the person's name, the shared note's text
+    // or the description the file gives the record, the first of these there is.
+    const Describer describe = [&](const std::string& xref) {
+        if (const auto rin = rins.find(xref); rin != rins.end()) {
             const PersonEntry& entry = people[static_cast<size_t>(rin->second) - 1];
             std::string name;
             for (const std::string* word :
@@ -116,9 +112,16 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
                     name += (name.empty() ? "" : " ") + *word;
                 }
             }
-            descriptions[person.xref] = name;
+            return name;
         }
-    }
+        if (const auto note = records.sharedNotes.find(xref); note != records.sharedNotes.end()) {
+            std::string line = note->second;
+            std::replace(line.begin(), line.end(), '\x01', ' ');
+            return line;
+        }
+        const auto described = records.descriptions.find(xref);
+        return described == records.descriptions.end() ? std::string() : described->second;
+    };
 
     // The lines of each RIN: its own, then those of its families, each in file order.
     std::vector<std::vector<NoteLine>> lines(people.size());
@@ -142,11 +145,11 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
         }
         for (const ExtraItem& item : person.extras) {
             if (saysSomething(item)) {
-                own.push_back({&item, extraLineText(item, descriptions), person.xref});
+                own.push_back({&item, extraLineText(item, describe), person.xref});
             }
         }
         for (size_t i = first; i < dateless.size(); ++i) {
-            own.push_back({&dateless[i], extraLineText(dateless[i], descriptions), person.xref});
+            own.push_back({&dateless[i], extraLineText(dateless[i], describe), person.xref});
         }
         std::stable_sort(own.begin(), own.end(), [](const NoteLine& a, const NoteLine& b) {
             return a.item->line < b.item->line;
@@ -168,7 +171,7 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
                 continue;
             }
             count(item);
-            const NoteLine line{&item, extraLineText(item, descriptions), family.xref};
+            const NoteLine line{&item, extraLineText(item, describe), family.xref};
             for (const int32_t spouse : {entry.husband, entry.wife}) {
                 if (spouse != 0) {
                     lines[static_cast<size_t>(spouse) - 1].push_back(line);
@@ -219,7 +222,7 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
             report(run, reported, line, "left out of the notes, which are full");
         }
         if (personLeftOut && peopleLeftOut++ < listedPeople) {
-            const std::string& name = descriptions[*xrefs[index]];
+            const std::string name = describe(*xrefs[index]);
             leftOutPeople.push_back(*xrefs[index] + (name.empty() ? "" : " " + cp437ToUtf8(name)));
         }
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "import/gedcom_records.h"
 #include "import/place_levels.h"
 #include "import/raw_tag_restore.h"
+#include "platform/read_pages.h"
 
 namespace kinfolio {
 
@@ -706,11 +708,29 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
         return std::move(state.run.result);
     }
     reportCharset(state, decoded);
+    // Swapped with empty ones, which gives their memory back (an assignment may keep it).
+    const auto releaseBytes = [release] {
+        if (release != nullptr) {
+            std::string().swap(*release);
+        }
+    };
+    if (!decoded.asGiven) {
+        releaseBytes();  // the text is a copy
+    }
     // A GEDCOM 7.0 file is read through its 5.5.1 forms.
     const std::string_view given = decodedText(decoded, bytes);
     const bool seven = isGedcom7(given);
     const std::string sevenLines = seven ? gedcom7AsGedcom551(given, state.run) : "";
+    if (seven) {
+        std::string().swap(decoded.utf8);
+        releaseBytes();
+    }
     const std::string_view text = seven ? std::string_view(sevenLines) : given;
+    // When the text is the import's own, the part the lines have passed is given back as they are
+    // read: the peak of a large file's import is at the end of its reading.
+    const bool ownText = seven || !decoded.asGiven || release != nullptr;
+    constexpr size_t releasedStep = size_t{1} << 20;
+    const char* releasedTo = text.data();
     reserveRecords(text, state.records);
     GedcomLineReader lines(text);
     bool ended = false;
@@ -721,6 +741,10 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
     GedcomLine line;  // each line in turn, in the same strings
     while (const std::optional<GedcomRawLine> raw = lines.next()) {
         lastLine = raw->number;
+        if (ownText && raw->text.data() - releasedTo >= static_cast<ptrdiff_t>(releasedStep)) {
+            releaseReadPages(releasedTo, raw->text.data());
+            releasedTo = raw->text.data();
+        }
         if (raw->text.size() > noteStoreCapacity) {
             state.fail(raw->number, "the line is " + groupedNumber(raw->text.size()) +
                                         " bytes long, longer than all the text the notes of a "
@@ -765,11 +789,8 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
             break;
         }
     }
-    // Swapped with empty ones, which gives their memory back (an assignment may keep it).
     std::string().swap(decoded.utf8);
-    if (release != nullptr) {
-        std::string().swap(*release);
-    }
+    releaseBytes();
     if (first && state.run.result.errors.empty()) {
         state.fail(1, "the file is empty");
     }

@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/code_page_437.h"
 #include "base/code_page_437_transliteration.h"
@@ -270,7 +271,7 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
     size_t noteBytes = 0;
     size_t noteBlocks = 0;  // each person's notes begin a block of their own
     for (size_t index = 0; index < records.people.size(); ++index) {
-        const PendingPerson& person = records.people[index];
+        PendingPerson& person = records.people[index];
         const auto rin = rins.find(person.xref);
         if (rin == rins.end()) {
             continue;
@@ -290,10 +291,13 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
         if (!title.empty() && person.exactTags.count(std::string(nameTextsTag)) == 0) {
             entry.title = importedNameWord(run, person.line, title);
         }
+        // The note text read is taken, not copied: it is not needed again (an exact note stays
+        // there as an empty one, which tells that there was one).
         std::optional<std::string> notes =
             person.exactNotes
-                ? person.exactNotes
+                ? std::exchange(*person.exactNotes, {})
                 : personNotes(records, run, missing, person, noteStoreCapacity - noteBytes + 1);
+        std::vector<NotePiece>().swap(person.notes);
         if (!notes || notes->size() > noteStoreCapacity - noteBytes) {
             addImportError(run, person.line,
                            "with the notes of " + person.xref + " the notes come to more than " +
