@@ -39,18 +39,20 @@ void keepDatelessEvents(const PendingPerson& person, PersonEntry& entry, ImportR
     const std::array<PersonEvent*, 4> events = {&entry.birth, &entry.christening, &entry.death,
                                                 &entry.burial};
     for (size_t i = 0; i < events.size(); ++i) {
-        const std::optional<EventLine>& read = person.eventLines[i];
+        const int read = person.eventLines[i];
         PersonEvent& event = *events[i];
-        if (!read || event.date != PackedDate{}) {
+        if (read == 0 || event.date != PackedDate{}) {
             continue;
         }
+        const auto unread = std::find_if(person.unreadDates.begin(), person.unreadDates.end(),
+                                         [i](const UnreadDate& date) { return date.event == i; });
         ExtraItem item;
-        item.line = read->line;
+        item.line = read;
         item.tag = tags[i];
-        if (!read->dateText.empty()) {
+        if (unread != person.unreadDates.end() && !unread->text.empty()) {
             item.kind = "dates not read";
             item.label = std::string(labels[i]) + " date";
-            item.value = read->dateText;
+            item.value = unread->text;
         } else if (std::all_of(event.place.begin(), event.place.end(),
                                [](const std::string& level) { return level.empty(); })) {
             item.kind = "events without date or place";

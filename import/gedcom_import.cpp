@@ -47,7 +47,8 @@ struct ImportState {
     ExtraReader extras;  // the lines of extra notes being read (extra_notes_reading.h)
     std::string* description = nullptr;  // of the SOUR, OBJE or REPO record being read
     // The first BIRT, CHR, DEAT or BURI being read: its DATE line, when it had one.
-    std::optional<EventLine>* storedEvent = nullptr;
+    PendingPerson* eventPerson = nullptr;  // whose stored event DATE lines describe
+    size_t storedEvent = 0;                // and which of them
 
     void warn(const std::string& kind, int line, const std::string& text) {
         addImportWarning(run, kind, line, text);
@@ -156,8 +157,16 @@ void readDate(ImportState& state, const GedcomLine& line) {
     const GedcomDateReading reading = readGedcomDate(text);
     if (reading.date) {
         *state.eventDate = *reading.date;
-    } else if (state.storedEvent != nullptr && *state.storedEvent) {
-        (*state.storedEvent)->dateText = trimGedcomBlanks(text);
+    } else if (state.eventPerson != nullptr) {
+        std::vector<UnreadDate>& unread = state.eventPerson->unreadDates;
+        const auto kept = std::find_if(unread.begin(), unread.end(), [&](const UnreadDate& date) {
+            return date.event == state.storedEvent;
+        });
+        if (kept == unread.end()) {
+            unread.push_back({state.storedEvent, trimGedcomBlanks(text)});
+        } else {
+            kept->text = trimGedcomBlanks(text);
+        }
     }
     const char* guess = reading.date ? estimatedOrCalculated(text) : nullptr;
     if (reading.change == DateChange::none && guess == nullptr) {
@@ -322,8 +331,11 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                                            &entry.burial};
             state.eventDate = &events[event]->date;
             state.eventPlace = &events[event]->place;
-            state.storedEvent = &person.eventLines[event];
-            state.storedEvent->emplace(EventLine{line.number, ""});
+            state.eventPerson = &person;
+            state.storedEvent = event;
+            person.eventLines[event] = line.number;
+            std::erase_if(person.unreadDates,
+                          [event](const UnreadDate& date) { return date.event == event; });
         }
         const bool unreadBytes =
             line.tag == "NOTE" &&
@@ -490,7 +502,7 @@ void startRecord(ImportState& state, const GedcomLine& line) {
     state.eventDate = nullptr;
     state.noteText = nullptr;
     state.extras = ExtraReader{};
-    state.storedEvent = nullptr;
+    state.eventPerson = nullptr;
     state.description = nullptr;
     state.run.currentXref = line.xref;
     state.record = RecordKind::other;
@@ -546,7 +558,7 @@ void readLine(ImportState& state, const GedcomLine& line) {
         return;
     }
     if (line.level == 1) {
-        state.storedEvent = nullptr;
+        state.eventPerson = nullptr;
     }
     switch (state.record) {
         case RecordKind::header:

@@ -31,11 +31,11 @@ struct Reference {
     int line = 0;
 };
 
-// The first BIRT, CHR, DEAT or BURI of a person as the file gives it, for an event that has no
-// date the database can hold: its line and its DATE text (code page 437), when it had one.
-struct EventLine {
-    int line = 0;
-    std::string dateText;
+// The DATE text (code page 437) of the first BIRT, CHR, DEAT or BURI of a person (index in
+// personEventTags) when the date could not be read, for the notes.
+struct UnreadDate {
+    size_t event = 0;
+    std::string text;
 };
 
 // The number of each record by its cross-reference; only looked up, never gone through in order.
@@ -67,7 +67,10 @@ struct PendingPerson {
     std::bitset<4> events;
     std::vector<ExtraItem> extras;  // what goes into the notes besides its own NOTE lines
     std::string nameText;           // the first NAME as the file gives it, for the report
-    std::array<std::optional<EventLine>, 4> eventLines;  // BIRT, CHR, DEAT, BURI
+    // The line of the first BIRT, CHR, DEAT and BURI, 0 for none; the DATE texts of those whose
+    // date was not read are apart, since few have one.
+    std::array<int, 4> eventLines{};
+    std::vector<UnreadDate> unreadDates;
     // The exact tags read (exact_texts.h): the standard lines they stand for are then passed
     // over, and _NOTEBYTES gives the note text.
     std::set<std::string> exactTags;
