@@ -90,7 +90,9 @@ void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
         return;
     }
     person.named = true;
-    person.nameText = readableName(line.value);
+    if (state.run.options.fullReport) {
+        person.nameText = readableName(line.value);  // only the report shows it
+    }
     const size_t open = line.value.find('/');
     const size_t close = open == std::string::npos ? open : line.value.find('/', open + 1);
     std::string given = line.value.substr(0, open);
