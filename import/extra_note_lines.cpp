@@ -81,7 +81,7 @@ void report(ImportRun& run, std::set<const ExtraItem*>& reported, const NoteLine
 void nameRecords(const GedcomRecords& records, ImportRun& run) {
     std::map<std::string, std::string>& names = run.result.recordNames;
     for (const PendingPerson& person : records.people) {
-        names[person.xref] = person.nameText;
+        names[person.xref] = rareTextsOf(person).nameText;
     }
     for (const PendingFamily& family : records.families) {
         std::string name;
@@ -142,7 +142,7 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
         }
         std::vector<NoteLine>& own = lines[static_cast<size_t>(rin->second) - 1];
         const size_t first = dateless.size();
-        if (!person.exactNotes) {
+        if (!rareTextsOf(person).exactNotes) {
             keepDatelessEvents(person, people[static_cast<size_t>(rin->second) - 1], run, dateless);
         }
         for (const ExtraItem& item : person.extras) {

@@ -91,7 +91,7 @@ void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
     }
     person.named = true;
     if (state.run.options.fullReport) {
-        person.nameText = readableName(line.value);  // only the report shows it
+        rareTextsFor(person).nameText = readableName(line.value);  // only the report shows it
     }
     const size_t open = line.value.find('/');
     const size_t close = open == std::string::npos ? open : line.value.find('/', open + 1);
@@ -101,7 +101,10 @@ void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
         entry.surname =
             importedNameWord(state.run, line.number, line.value.substr(open + 1, end - open - 1));
         if (close != std::string::npos) {
-            person.suffix = trimGedcomBlanks(line.value.substr(close + 1));
+            std::string suffix = trimGedcomBlanks(line.value.substr(close + 1));
+            if (!suffix.empty() || person.rare) {
+                rareTextsFor(person).suffix = std::move(suffix);
+            }
         }
     }
     std::vector<std::string> words;
@@ -260,7 +263,8 @@ void readNoteBytes(ImportState& state, PendingPerson& person, const GedcomLine& 
                        "\"; it is passed over");
         return;
     }
-    std::string& notes = person.exactNotes ? *person.exactNotes : person.exactNotes.emplace();
+    std::optional<std::string>& exact = rareTextsFor(person).exactNotes;
+    std::string& notes = exact ? *exact : exact.emplace();
     notes.append(bytes->begin(), bytes->end());
     state.checkNoteLength(line, notes);
 }
@@ -295,7 +299,9 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             readName(state, person, entry, line);
         }
         if (line.tag == "TITL") {
-            person.titl = line.value;
+            if (!line.value.empty() || person.rare) {
+                rareTextsFor(person).titl = line.value;
+            }
         }
         if (line.tag == "SEX") {
             readSex(state, entry, line);
@@ -346,7 +352,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                 [&](const std::string& tag, const std::string& value, std::string& error) {
                     return restorePersonTag(entry, tag, value, error);
                 });
-        if (line.tag == "NOTE" && !person.exactNotes && !unreadBytes) {
+        if (line.tag == "NOTE" && !rareTextsOf(person).exactNotes && !unreadBytes) {
             NotePiece piece{line.number, "", ""};
             const std::string value = trimGedcomBlanks(line.value);
             if (value.size() > 2 && value.front() == '@' && value.back() == '@' &&
@@ -369,7 +375,9 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             return;
         }
         if (parent == "NAME" && line.tag == "NSFX") {
-            person.nsfx = line.value;
+            if (!line.value.empty() || person.rare) {
+                rareTextsFor(person).nsfx = line.value;
+            }
         }
         if (state.eventDate != nullptr && line.tag == "DATE") {
             readDate(state, line);

@@ -280,22 +280,23 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
         PersonEntry& entry = records.entries[index];
         // The title is TITL, as the old program's own files carry it; NSFX stands in for it
         // only when there is none, and one of two that differ is dropped with a warning.
-        const std::string titl = trimGedcomBlanks(person.titl);
-        const std::string nsfx = trimGedcomBlanks(person.nsfx);
+        const PersonRareTexts& rare = rareTextsOf(person);
+        const std::string titl = trimGedcomBlanks(rare.titl);
+        const std::string nsfx = trimGedcomBlanks(rare.nsfx);
         if (!titl.empty() && !nsfx.empty() && titl != nsfx) {
             addImportWarning(run, "title", person.line,
                              person.xref + " has the title " + titl + " and the name suffix " +
                                  nsfx + "; the title is kept, the suffix dropped");
         }
-        const std::string title = !titl.empty() ? titl : !nsfx.empty() ? nsfx : person.suffix;
+        const std::string title = !titl.empty() ? titl : !nsfx.empty() ? nsfx : rare.suffix;
         if (!title.empty() && person.exactTags.count(std::string(nameTextsTag)) == 0) {
             entry.title = importedNameWord(run, person.line, title);
         }
         // The note text read is taken, not copied: it is not needed again (an exact note stays
         // there as an empty one, which tells that there was one).
         std::optional<std::string> notes =
-            person.exactNotes
-                ? std::exchange(*person.exactNotes, {})
+            rare.exactNotes
+                ? std::exchange(*rareTextsFor(person).exactNotes, {})
                 : personNotes(records, run, missing, person, noteStoreCapacity - noteBytes + 1);
         std::vector<NotePiece>().swap(person.notes);
         if (!notes || notes->size() > noteStoreCapacity - noteBytes) {
@@ -612,6 +613,18 @@ std::string groupedNumber(size_t number) {
         digits.insert(at - 3, ",");
     }
     return digits;
+}
+
+const PersonRareTexts& rareTextsOf(const PendingPerson& person) {
+    static const PersonRareTexts none;
+    return person.rare ? *person.rare : none;
+}
+
+PersonRareTexts& rareTextsFor(PendingPerson& person) {
+    if (!person.rare) {
+        person.rare = std::make_unique<PersonRareTexts>();
+    }
+    return *person.rare;
 }
 
 void buildImportedDatabase(GedcomRecords& records, ImportRun& run) {

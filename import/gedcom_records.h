@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -51,6 +52,21 @@ inline size_t personEventIndex(std::string_view tag) {
                                personEventTags.begin());
 }
 
+// The texts of a person that few files give.
+struct PersonRareTexts {
+    std::string suffix;  // the text after /Surname/
+    std::string nsfx, titl;
+    std::string nameText;  // the first NAME as the file gives it, for the report
+    // The note text of _NOTEBYTES, exactly as the database held it (exact_texts.h).
+    std::optional<std::string> exactNotes;
+};
+
+struct PendingPerson;
+// Those of the person, empty ones when it has none.
+const PersonRareTexts& rareTextsOf(const PendingPerson& person);
+// Those of the person, to be given.
+PersonRareTexts& rareTextsFor(PendingPerson& person);
+
 struct PendingPerson {
     std::string xref;
     int line = 0;
@@ -58,23 +74,21 @@ struct PendingPerson {
     // What the database keeps of the person is in GedcomRecords::entries, beside it.
     std::vector<Reference> spouseFamilies;  // its FAMS, in the order of its marriages
     bool named = false;
-    std::string suffix;  // the text after /Surname/
-    std::string nsfx, titl;
+    // The texts few people have, apart: a person without them takes no room for them.
+    std::unique_ptr<PersonRareTexts> rare;
     std::vector<NotePiece> notes;
     // The events read, one bit each for BIRT, CHR, DEAT and BURI (personEventTags): a second one
     // of a kind goes to the notes. Bits, not a set of tags, for the memory a file of 32,767 people
     // takes.
     std::bitset<4> events;
     std::vector<ExtraItem> extras;  // what goes into the notes besides its own NOTE lines
-    std::string nameText;           // the first NAME as the file gives it, for the report
     // The line of the first BIRT, CHR, DEAT and BURI, 0 for none; the DATE texts of those whose
     // date was not read are apart, since few have one.
     std::array<int, 4> eventLines{};
     std::vector<UnreadDate> unreadDates;
     // The exact tags read (exact_texts.h): the standard lines they stand for are then passed
-    // over, and _NOTEBYTES gives the note text.
+    // over, and _NOTEBYTES gives the note text (rare->exactNotes).
     std::set<std::string> exactTags;
-    std::optional<std::string> exactNotes;
 };
 
 struct PendingFamily {
