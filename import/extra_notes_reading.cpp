@@ -228,7 +228,7 @@ bool startsExtraBelowStored(ExtraReader& reader, ImportRun& run, const GedcomLin
 // back), rather than kept as a line of extra notes.
 bool isStoredPersonTag(const PendingPerson& person, const std::string& tag) {
     if (tag == "NAME") {
-        return !person.named || person.exactTags.contains(std::string(nameTextsTag));
+        return !person.named || person.exactTags.contains(nameTextsTag);
     }
     if (const size_t event = personEventIndex(tag); event < personEventTags.size()) {
         return !person.events.test(event);

@@ -295,7 +295,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             startExtra(state.extras, state.run, line, extraTagLabel(line.tag));
             return;
         }
-        if (line.tag == "NAME" && !person.exactTags.contains(std::string(nameTextsTag))) {
+        if (line.tag == "NAME" && !person.exactTags.contains(nameTextsTag)) {
             readName(state, person, entry, line);
         }
         if (line.tag == "TITL") {
@@ -325,7 +325,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                        restorePersonTag(entry, line.tag, value, error);
             });
         }
-        if (line.tag == "REFN" && !person.exactTags.contains(std::string(idBytesTag))) {
+        if (line.tag == "REFN" && !person.exactTags.contains(idBytesTag)) {
             entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
             if (entry.idText.size() > idTextLength) {
                 state.warn("cut", line.number, "the ID is cut to 10 characters");
@@ -459,7 +459,7 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
         if (line.tag == "DATE") {
             readDate(state, line);
         }
-        if (line.tag == "PLAC" && !family.exactTags.contains(std::string(rawMarriagePlaceTag))) {
+        if (line.tag == "PLAC" && !family.exactTags.contains(rawMarriagePlaceTag)) {
             readPlace(state, line);
         }
     }

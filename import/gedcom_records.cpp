@@ -289,7 +289,7 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                                  nsfx + "; the title is kept, the suffix dropped");
         }
         const std::string title = !titl.empty() ? titl : !nsfx.empty() ? nsfx : rare.suffix;
-        if (!title.empty() && person.exactTags.count(std::string(nameTextsTag)) == 0) {
+        if (!title.empty() && !person.exactTags.contains(nameTextsTag)) {
             entry.title = importedNameWord(run, person.line, title);
         }
         // The note text read is taken, not copied: it is not needed again (an exact note stays

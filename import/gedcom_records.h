@@ -61,6 +61,22 @@ struct PersonRareTexts {
     std::optional<std::string> exactNotes;
 };
 
+// The tags of the exact lines of a record, each once: a record has few, so they are a list.
+class ExactTags {
+  public:
+    void insert(std::string_view tag) {
+        if (!contains(tag)) {
+            tags_.emplace_back(tag);
+        }
+    }
+    bool contains(std::string_view tag) const {
+        return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
+    }
+
+  private:
+    std::vector<std::string> tags_;
+};
+
 struct PendingPerson;
 // Those of the person, empty ones when it has none.
 const PersonRareTexts& rareTextsOf(const PendingPerson& person);
@@ -88,7 +104,7 @@ struct PendingPerson {
     std::vector<UnreadDate> unreadDates;
     // The exact tags read (exact_texts.h): the standard lines they stand for are then passed
     // over, and _NOTEBYTES gives the note text (rare->exactNotes).
-    std::set<std::string> exactTags;
+    ExactTags exactTags;
 };
 
 struct PendingFamily {
@@ -99,8 +115,8 @@ struct PendingFamily {
     std::vector<Reference> children;
     FamilyEntry entry;
     bool married = false;
-    std::set<std::string> exactTags;  // as a person's
-    std::vector<ExtraItem> extras;    // for the notes of both spouses
+    ExactTags exactTags;            // as a person's
+    std::vector<ExtraItem> extras;  // for the notes of both spouses
 };
 
 // Everything the reading gathered from the file.
