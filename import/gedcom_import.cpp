@@ -401,6 +401,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
 
 void readFamilyLine(ImportState& state, const GedcomLine& line) {
     PendingFamily& family = state.records.families.back();
+    FamilyEntry& entry = state.records.familyEntries.back();
     if (line.level == 1) {
         state.eventDate = nullptr;
         if (passOverBookkeeping(state.extras, state.run, line)) {
@@ -434,20 +435,19 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
             !readUnreadBytesNote(
                 state, line,
                 [&](const std::string& tag, const std::string& value, std::string& error) {
-                    return restoreFamilyTag(family.entry, tag, value, error);
+                    return restoreFamilyTag(entry, tag, value, error);
                 })) {
             startExtra(state.extras, state.run, line, {"Family note", "notes"});
         }
         if (line.tag.starts_with("_")) {
             family.exactTags.insert(line.tag);
             readRawTag(state, line, [&](std::string& error) {
-                return restoreFamilyTag(family.entry, line.tag, trimGedcomBlanks(line.value),
-                                        error);
+                return restoreFamilyTag(entry, line.tag, trimGedcomBlanks(line.value), error);
             });
         }
         if (line.tag == "MARR") {
-            state.eventDate = &family.entry.date;
-            state.eventPlace = &family.entry.place;
+            state.eventDate = &entry.date;
+            state.eventPlace = &entry.place;
             family.married = true;
         }
     } else if (startsExtraBelowStored(state.extras, state.run, line, state.tags[1])) {
@@ -549,6 +549,7 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         state.records.families.push_back({});
         state.records.families.back().xref = line.xref;
         state.records.families.back().line = line.number;
+        state.records.familyEntries.emplace_back();
         state.extras.extras = &state.records.families.back().extras;
     }
     if (line.tag == "NOTE") {
@@ -679,12 +680,13 @@ size_t recordLineNumber(std::string_view line) {
 
 // Room for the individuals and families of the text, at most as many as its lines "0 @X@ INDI" and
 // "0 @X@ FAM" (up to the most a database holds), so that their records are made in place and
-// never moved while the file is read; and room among the entries for the RINs up to the highest
-// number of a cross-reference, which become the database's individuals in place.
+// never moved while the file is read; and room among the entries for the numbers up to the highest
+// of a cross-reference, which become the database's individuals and families in place.
 void reserveRecords(std::string_view text, GedcomRecords& records) {
     size_t people = 0;
     size_t families = 0;
     size_t highestNumber = 0;
+    size_t highestFamilyNumber = 0;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
         if (text[start] == '0') {
@@ -696,14 +698,20 @@ void reserveRecords(std::string_view text, GedcomRecords& records) {
                 ++people;
                 highestNumber = std::max(highestNumber, recordLineNumber(line));
             }
-            families += line.ends_with(" FAM") ? 1 : 0;
+            if (line.ends_with(" FAM")) {
+                ++families;
+                highestFamilyNumber = std::max(highestFamilyNumber, recordLineNumber(line));
+            }
         }
         start = end + 1;
     }
     people = std::min(people, highestRecordNumber);
     records.people.reserve(people);
     records.entries.reserve(std::max(people, std::min(highestNumber, highestRecordNumber)));
-    records.families.reserve(std::min(families, highestRecordNumber));
+    families = std::min(families, highestRecordNumber);
+    records.families.reserve(families);
+    records.familyEntries.reserve(
+        std::max(families, std::min(highestFamilyNumber, highestRecordNumber)));
 }
 
 }  // namespace

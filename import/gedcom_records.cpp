@@ -210,7 +210,8 @@ std::string oldXrefAsId(const std::string& xref) {
 // none for an entry left out), among count places in all: the places no entry takes become
 // empty entries. The entries are moved within the list, each once, never copied into a second
 // one.
-void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_t>& places,
+template <typename Entry>
+void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& places,
                       size_t count) {
     constexpr size_t none = std::numeric_limits<size_t>::max();
     entries.resize(std::max(entries.size(), count));
@@ -241,7 +242,7 @@ void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_
         if (source[start] == start || source[start] == none) {
             continue;
         }
-        PersonEntry held = std::move(entries[start]);
+        Entry held = std::move(entries[start]);
         size_t place = start;
         while (source[place] != start) {
             const size_t from = source[place];
@@ -254,7 +255,7 @@ void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_
     }
     for (size_t place = 0; place < entries.size(); ++place) {
         if (!taken[place]) {
-            entries[place] = PersonEntry{};
+            entries[place] = Entry{};
         }
     }
     entries.resize(count);
@@ -354,23 +355,23 @@ int32_t rinOf(ImportRun& run, MissingLinks& missing, const std::string& tag,
     return rin->second;
 }
 
-void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
+void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                    const XrefNumbers& numbers) {
     int count = static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage}));
     for (const auto& entry : numbers) {
         count = std::max(count, entry.second);
     }
-    std::vector<FamilyEntry>& families = run.result.database.families;
-    families.assign(static_cast<size_t>(count), FamilyEntry{});
+    std::vector<size_t> places(records.families.size(), std::numeric_limits<size_t>::max());
     // The family each child stands in, by RIN.
     std::vector<const std::string*> parentsOf(run.result.database.people.size() + 1, nullptr);
-    for (const PendingFamily& family : records.families) {
+    for (size_t index = 0; index < records.families.size(); ++index) {
+        const PendingFamily& family = records.families[index];
         const auto number = numbers.find(family.xref);
         if (number == numbers.end()) {
             continue;
         }
         run.currentXref = family.xref;
-        FamilyEntry entry = family.entry;
+        FamilyEntry& entry = records.familyEntries[index];
         if (family.husband) {
             entry.husband = rinOf(run, missing, "HUSB", *family.husband);
         }
@@ -413,8 +414,10 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
             parentsOf[static_cast<size_t>(rin)] = &family.xref;
             entry.children.push_back(rin);
         }
-        families[static_cast<size_t>(number->second) - 1] = entry;
+        places[index] = static_cast<size_t>(number->second) - 1;
     }
+    run.result.database.families = std::move(records.familyEntries);
+    putInNumberOrder(run.result.database.families, places, static_cast<size_t>(count));
 }
 
 // A person's marriages are chained in the order of its FAMS lines.

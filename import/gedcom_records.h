@@ -113,7 +113,6 @@ struct PendingFamily {
     std::optional<long> rin;  // the number of its 1 RIN line
     std::optional<Reference> husband, wife;
     std::vector<Reference> children;
-    FamilyEntry entry;
     bool married = false;
     ExactTags exactTags;            // as a person's
     std::vector<ExtraItem> extras;  // for the notes of both spouses
@@ -126,6 +125,8 @@ struct GedcomRecords {
     // that it becomes the database's own list of individuals and is never held twice.
     std::vector<PersonEntry> entries;
     std::vector<PendingFamily> families;
+    // What the database keeps of each of families, in the same order, apart for the same reason.
+    std::vector<FamilyEntry> familyEntries;
     std::map<std::string, std::string> sharedNotes;  // by cross-reference, in code page 437
     // The counts an exported file gives for deleted RINs and blank marriages after its last
     // records (_INDIVIDUALS, _MARRIAGES); 0 when it gives none.
