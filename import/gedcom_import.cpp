@@ -26,6 +26,9 @@
 
 namespace kinfolio {
 
+// Tags are compared as views, which compare their lengths first.
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr size_t idTextLength = 10;
@@ -65,7 +68,7 @@ struct ImportState {
     }
     // CONT starts a new line of the note, CONC goes on in its last line.
     void continueNote(const GedcomLine& line) {
-        if (line.tag == "CONT") {
+        if (line.tag == "CONT"sv) {
             *noteText += '\x01';
         }
         *noteText += text(line);
@@ -295,21 +298,21 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             startExtra(state.extras, state.run, line, extraTagLabel(line.tag));
             return;
         }
-        if (line.tag == "NAME" && !person.exactTags.contains(nameTextsTag)) {
+        if (line.tag == "NAME"sv && !person.exactTags.contains(nameTextsTag)) {
             readName(state, person, entry, line);
         }
-        if (line.tag == "TITL") {
+        if (line.tag == "TITL"sv) {
             if (!line.value.empty() || person.rare) {
                 rareTextsFor(person).titl = line.value;
             }
         }
-        if (line.tag == "SEX") {
+        if (line.tag == "SEX"sv) {
             readSex(state, entry, line);
         }
-        if (line.tag == "RIN") {
+        if (line.tag == "RIN"sv) {
             person.rin = recordNumber(line.value);
         }
-        if (line.tag == "FAMS") {
+        if (line.tag == "FAMS"sv) {
             person.spouseFamilies.push_back({trimGedcomBlanks(line.value), line.number});
         }
         if (line.tag == individualCountTag) {
@@ -325,7 +328,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                        restorePersonTag(entry, line.tag, value, error);
             });
         }
-        if (line.tag == "REFN" && !person.exactTags.contains(idBytesTag)) {
+        if (line.tag == "REFN"sv && !person.exactTags.contains(idBytesTag)) {
             entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
             if (entry.idText.size() > idTextLength) {
                 state.warn("cut", line.number, "the ID is cut to 10 characters");
@@ -346,13 +349,13 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                           [event](const UnreadDate& date) { return date.event == event; });
         }
         const bool unreadBytes =
-            line.tag == "NOTE" &&
+            line.tag == "NOTE"sv &&
             readUnreadBytesNote(
                 state, line,
                 [&](const std::string& tag, const std::string& value, std::string& error) {
                     return restorePersonTag(entry, tag, value, error);
                 });
-        if (line.tag == "NOTE" && !rareTextsOf(person).exactNotes && !unreadBytes) {
+        if (line.tag == "NOTE"sv && !rareTextsOf(person).exactNotes && !unreadBytes) {
             NotePiece piece{line.number, "", ""};
             const std::string value = trimGedcomBlanks(line.value);
             if (value.size() > 2 && value.front() == '@' && value.back() == '@' &&
@@ -374,26 +377,26 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             state.extras.passedOverBelow = line.level;
             return;
         }
-        if (parent == "NAME" && line.tag == "NSFX") {
+        if (parent == "NAME"sv && line.tag == "NSFX"sv) {
             if (!line.value.empty() || person.rare) {
                 rareTextsFor(person).nsfx = line.value;
             }
         }
-        if (state.eventDate != nullptr && line.tag == "DATE") {
+        if (state.eventDate != nullptr && line.tag == "DATE"sv) {
             readDate(state, line);
         }
-        if (state.eventDate != nullptr && line.tag == "PLAC" &&
+        if (state.eventDate != nullptr && line.tag == "PLAC"sv &&
             !person.exactTags.contains("_" + parent + "PLAC")) {  // _BIRTPLAC ... _BURIPLAC
             readPlace(state, line);
         }
         // STILLBORN, INFANT and CHILD: the status word of a death, kept as the age at death.
-        if (parent == "DEAT" && line.tag == "AGE" && entry.death.date == PackedDate{}) {
+        if (parent == "DEAT"sv && line.tag == "AGE"sv && entry.death.date == PackedDate{}) {
             if (const std::optional<PackedDate> age = parseAgeAtDeath(line.value)) {
                 entry.death.date = *age;
             }
         }
-        if (parent == "NOTE" && state.noteText != nullptr &&
-            (line.tag == "CONT" || line.tag == "CONC")) {
+        if (parent == "NOTE"sv && state.noteText != nullptr &&
+            (line.tag == "CONT"sv || line.tag == "CONC"sv)) {
             state.continueNote(line);
         }
     }
@@ -412,8 +415,8 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
             return;
         }
         const Reference reference{trimGedcomBlanks(line.value), line.number};
-        if (line.tag == "HUSB" || line.tag == "WIFE") {
-            std::optional<Reference>& spouse = line.tag == "HUSB" ? family.husband : family.wife;
+        if (line.tag == "HUSB"sv || line.tag == "WIFE"sv) {
+            std::optional<Reference>& spouse = line.tag == "HUSB"sv ? family.husband : family.wife;
             if (spouse) {
                 state.warn("family", line.number,
                            "the family " + family.xref + " has a second " + line.tag +
@@ -422,16 +425,16 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
                 spouse = reference;
             }
         }
-        if (line.tag == "CHIL") {
+        if (line.tag == "CHIL"sv) {
             family.children.push_back(reference);
         }
-        if (line.tag == "RIN") {
+        if (line.tag == "RIN"sv) {
             family.rin = recordNumber(line.value);
         }
         if (line.tag == marriageCountTag) {
             state.records.marriageCount = recordNumber(line.value).value_or(0);
         }
-        if (line.tag == "NOTE" &&
+        if (line.tag == "NOTE"sv &&
             !readUnreadBytesNote(
                 state, line,
                 [&](const std::string& tag, const std::string& value, std::string& error) {
@@ -445,7 +448,7 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
                 return restoreFamilyTag(entry, line.tag, trimGedcomBlanks(line.value), error);
             });
         }
-        if (line.tag == "MARR") {
+        if (line.tag == "MARR"sv) {
             state.eventDate = &entry.date;
             state.eventPlace = &entry.place;
             family.married = true;
@@ -456,10 +459,10 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
         passOver(state.run, line, line.tag + " lines");
         state.extras.passedOverBelow = line.level;
     } else if (line.level == 2 && state.eventDate != nullptr) {
-        if (line.tag == "DATE") {
+        if (line.tag == "DATE"sv) {
             readDate(state, line);
         }
-        if (line.tag == "PLAC" && !family.exactTags.contains(rawMarriagePlaceTag)) {
+        if (line.tag == "PLAC"sv && !family.exactTags.contains(rawMarriagePlaceTag)) {
             readPlace(state, line);
         }
     }
@@ -469,11 +472,11 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
 // to them describe, and the others, which are counted as passed over.
 void startOtherRecord(ImportState& state, const GedcomLine& line) {
     const std::string& tag = line.tag;
-    if (tag == "SOUR" || tag == "OBJE" || tag == "REPO") {
-        if (tag == "REPO") {
+    if (tag == "SOUR"sv || tag == "OBJE"sv || tag == "REPO"sv) {
+        if (tag == "REPO"sv) {
             passOver(state.run, line, "repositories");
         } else {
-            state.records.recordKinds.add(tag == "SOUR" ? "sources" : "media");
+            state.records.recordKinds.add(tag == "SOUR"sv ? "sources" : "media");
         }
         if (!line.xref.empty()) {
             state.record = RecordKind::described;
@@ -481,8 +484,8 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
         }
         return;
     }
-    if (tag != "HEAD" && tag != "INDI" && tag != "FAM" && tag != "NOTE" && tag != "SUBM" &&
-        tag != "SUBN") {
+    if (tag != "HEAD"sv && tag != "INDI"sv && tag != "FAM"sv && tag != "NOTE"sv &&
+        tag != "SUBM"sv && tag != "SUBN"sv) {
         passOver(state.run, line, tag + " records");
     }
 }
@@ -490,18 +493,18 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
 // A title, author, publication or file of a source, media or repository record, for the lines
 // that point to it.
 void readDescription(ImportState& state, const GedcomLine& line) {
-    if (line.level == 1 && (line.tag == "SOUR" || isBookkeepingTag(line.tag))) {
+    if (line.level == 1 && (line.tag == "SOUR"sv || isBookkeepingTag(line.tag))) {
         // The sources of a media record, its change date: kept nowhere.
         passOver(state.run, line,
-                 line.tag == "SOUR"   ? "citations"
-                 : line.tag == "CHAN" ? "change dates"
-                                      : line.tag + " lines");
+                 line.tag == "SOUR"sv   ? "citations"
+                 : line.tag == "CHAN"sv ? "change dates"
+                                        : line.tag + " lines");
         return;
     }
     const bool part = line.level == 1
-                          ? line.tag == "TITL" || line.tag == "AUTH" || line.tag == "PUBL" ||
-                                line.tag == "FILE" || line.tag == "NAME"
-                          : line.level == 2 && line.tag == "TITL" && state.tags[1] == "FILE";
+                          ? line.tag == "TITL"sv || line.tag == "AUTH"sv || line.tag == "PUBL"sv ||
+                                line.tag == "FILE"sv || line.tag == "NAME"sv
+                          : line.level == 2 && line.tag == "TITL"sv && state.tags[1] == "FILE";
     const std::string value = trimGedcomBlanks(state.text(line));
     if (part && !value.empty()) {
         *state.description += (state.description->empty() ? "" : ", ") + value;
@@ -516,11 +519,11 @@ void startRecord(ImportState& state, const GedcomLine& line) {
     state.description = nullptr;
     state.run.currentXref = line.xref;
     state.record = RecordKind::other;
-    if (line.tag == "HEAD") {
+    if (line.tag == "HEAD"sv) {
         state.record = RecordKind::header;
     }
     startOtherRecord(state, line);
-    if (line.tag == "INDI" || line.tag == "FAM" || line.tag == "NOTE") {
+    if (line.tag == "INDI"sv || line.tag == "FAM"sv || line.tag == "NOTE"sv) {
         if (line.xref.empty()) {
             state.fail(line.number, "a " + line.tag + " record needs a cross-reference");
             return;
@@ -528,15 +531,15 @@ void startRecord(ImportState& state, const GedcomLine& line) {
     }
     // Records past the most a database holds are only counted, for the refusal that names
     // their number.
-    if (line.tag == "INDI" && state.records.people.size() >= highestRecordNumber) {
+    if (line.tag == "INDI"sv && state.records.people.size() >= highestRecordNumber) {
         ++state.records.uncountedPeople;
         return;
     }
-    if (line.tag == "FAM" && state.records.families.size() >= highestRecordNumber) {
+    if (line.tag == "FAM"sv && state.records.families.size() >= highestRecordNumber) {
         ++state.records.uncountedFamilies;
         return;
     }
-    if (line.tag == "INDI") {
+    if (line.tag == "INDI"sv) {
         state.record = RecordKind::individual;
         state.records.people.push_back({});
         state.records.people.back().xref = line.xref;
@@ -544,7 +547,7 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         state.records.entries.emplace_back().sex = 'U';  // until a SEX line says otherwise
         state.extras.extras = &state.records.people.back().extras;
     }
-    if (line.tag == "FAM") {
+    if (line.tag == "FAM"sv) {
         state.record = RecordKind::family;
         state.records.families.push_back({});
         state.records.families.back().xref = line.xref;
@@ -552,7 +555,7 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         state.records.familyEntries.emplace_back();
         state.extras.extras = &state.records.families.back().extras;
     }
-    if (line.tag == "NOTE") {
+    if (line.tag == "NOTE"sv) {
         state.record = RecordKind::note;
         if (state.records.sharedNotes.count(line.xref) != 0) {
             state.fail(line.number, "the note " + line.xref + " is given twice");
@@ -573,7 +576,7 @@ void readLine(ImportState& state, const GedcomLine& line) {
     }
     switch (state.record) {
         case RecordKind::header:
-            if (line.level == 2 && line.tag == "FORM" && state.tags[1] == "PLAC") {
+            if (line.level == 2 && line.tag == "FORM"sv && state.tags[1] == "PLAC") {
                 readPlaceForm(state, line);
             }
             break;
@@ -591,7 +594,7 @@ void readLine(ImportState& state, const GedcomLine& line) {
             readDescription(state, line);
             break;
         case RecordKind::note:
-            if (line.level == 1 && (line.tag == "CONT" || line.tag == "CONC")) {
+            if (line.level == 1 && (line.tag == "CONT"sv || line.tag == "CONC"sv)) {
                 state.continueNote(line);
             }
             break;
@@ -794,7 +797,7 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
             }
             continue;
         }
-        if (first && (line.level != 0 || line.tag != "HEAD")) {
+        if (first && (line.level != 0 || line.tag != "HEAD"sv)) {
             state.fail(raw->number, "a family file begins with 0 HEAD");
             break;
         }
@@ -806,7 +809,7 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
         }
         state.tags.resize(static_cast<size_t>(line.level));
         state.tags.push_back(line.tag);
-        if (line.level == 0 && line.tag == "TRLR") {
+        if (line.level == 0 && line.tag == "TRLR"sv) {
             ended = true;
             break;
         }
