@@ -43,7 +43,9 @@ class KeptSpellings {
     explicit KeptSpellings(const FamilyDatabase& database) {
         forEachNameStoreText(database, [this](const std::string& text) {
             if (!text.empty()) {
-                kept_.insert(storedSpelling(text));
+                const std::string_view spelling = storedSpelling(text);
+                const auto [kept, added] = kept_.insert(spelling);
+                varied_ = varied_ || (!added && *kept != spelling);
             }
         });
     }
@@ -53,8 +55,12 @@ class KeptSpellings {
         return found == kept_.end() ? spelling : *found;
     }
 
+    // Some text is given in two spellings: without, none reads back in another.
+    bool varied() const { return varied_; }
+
   private:
     std::unordered_set<std::string_view, CaseFreeHash, CaseFreeEqual> kept_;
+    bool varied_ = false;
 };
 
 std::string personWords(const std::string& xref, const PersonEntry& person) {
@@ -140,6 +146,9 @@ void reportSharedSpellings(const GedcomRecords& records, const XrefNumbers& rins
                            const XrefNumbers& marriages, ImportRun& run) {
     const FamilyDatabase& database = run.result.database;
     const KeptSpellings kept(database);
+    if (!kept.varied()) {
+        return;
+    }
     SpellingReport report{kept, run, 0, {}, {}, false};
     for (const PendingPerson& pending : records.people) {
         const auto rin = rins.find(pending.xref);
