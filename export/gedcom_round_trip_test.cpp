@@ -508,6 +508,24 @@ TEST_F(GedcomLarge, EveryWorksheetComesBack) {
     }
 }
 
+// A file handed over to the import, which gives back its memory as the lines are read (and that
+// of the 5.5.1 text a 7.0 file is read through), makes the same database as one only lent to it.
+TEST_F(GedcomLarge, AFileHandedOverImportsAsOneLent) {
+    for (const ExportedFile* file : {&*exported, &*exported7}) {
+        SCOPED_TRACE(file == &*exported ? "GEDCOM 5.5.1" : "GEDCOM 7.0");
+        const GedcomImport lent = importGedcom(std::string_view(file->text));
+        const GedcomImport handedOver = importGedcom(std::string(file->text));
+        ASSERT_EQ(handedOver.errors, lent.errors);
+        EXPECT_EQ(handedOver.warnings, lent.warnings);
+        const DatabaseImage lentImage = buildDatabaseImage(lent.database);
+        const DatabaseImage handedOverImage = buildDatabaseImage(handedOver.database);
+        EXPECT_TRUE(handedOverImage.individuals == lentImage.individuals);
+        EXPECT_TRUE(handedOverImage.marriages == lentImage.marriages);
+        EXPECT_TRUE(handedOverImage.names == lentImage.names);
+        EXPECT_TRUE(handedOverImage.notes == lentImage.notes);
+    }
+}
+
 // Once, on the file for other programs: the exact one holds the same standard lines.
 TEST_F(GedcomLarge, TheGedcom7CheckerFindsNothingWrong) {
     const Gedcom7Verdict verdict = checkGedcom7(forOthers7->path);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/program_error.h"
 #include "db/database.h"
@@ -56,23 +57,17 @@ void checkDatabase(const FamilyDatabase& database) {
     }
 }
 
-// Every text of the name store, as views of the database's own.
-std::vector<std::string_view> allTexts(const FamilyDatabase& database) {
+// Every text of the name store once, in the order first given, as views of the database's own:
+// the store is the same as for all of them, and a database repeats its names and places many
+// times over.
+std::vector<std::string_view> distinctTexts(const FamilyDatabase& database) {
     std::vector<std::string_view> texts;
-    texts.reserve(database.people.size() * 21 + database.families.size() * 4);
-    for (const PersonEntry& person : database.people) {
-        for (const std::string* text :
-             {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
-            texts.push_back(*text);
+    std::unordered_set<std::string_view> seen;
+    forEachNameStoreText(database, [&](const std::string& text) {
+        if (!text.empty() && seen.insert(text).second) {
+            texts.push_back(text);
         }
-        for (const PersonEvent* event :
-             {&person.birth, &person.christening, &person.death, &person.burial}) {
-            texts.insert(texts.end(), event->place.begin(), event->place.end());
-        }
-    }
-    for (const FamilyEntry& family : database.families) {
-        texts.insert(texts.end(), family.place.begin(), family.place.end());
-    }
+    });
     return texts;
 }
 
@@ -270,18 +265,36 @@ std::optional<int32_t> headerCountIn(std::string_view header) {
     }
 }
 
-std::vector<std::string> nameStoreTexts(const FamilyDatabase& database) {
-    const auto texts = allTexts(database);
-    return {texts.begin(), texts.end()};
+void forEachNameStoreText(const FamilyDatabase& database,
+                          const std::function<void(const std::string&)>& visit) {
+    for (const PersonEntry& person : database.people) {
+        for (const std::string* text :
+             {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
+            visit(*text);
+        }
+        for (const PersonEvent* event :
+             {&person.birth, &person.christening, &person.death, &person.burial}) {
+            std::for_each(event->place.begin(), event->place.end(), visit);
+        }
+    }
+    for (const FamilyEntry& family : database.families) {
+        std::for_each(family.place.begin(), family.place.end(), visit);
+    }
 }
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     checkDatabase(database);
-    NameStoreImage store = buildNameStore(allTexts(database));
+    NameStoreImage store = buildNameStore(distinctTexts(database));
     const SpellingRefs refs(store.refs.begin(), store.refs.end());
 
+    // Each file's room is taken once, as it will be: grown on the way it would be held twice.
     DatabaseImage image;
-    image.notes.assign(noteBlockLength, 0);  // block 0 is no block
+    size_t noteBlocks = 1;  // block 0 is no block
+    for (const PersonEntry& person : database.people) {
+        noteBlocks += (person.notes.size() + noteTextLength - 1) / noteTextLength;
+    }
+    image.notes.reserve(noteBlocks * noteBlockLength);
+    image.notes.assign(noteBlockLength, 0);
     std::vector<IndividualRecord> people;
     people.reserve(database.people.size());
     for (const PersonEntry& person : database.people) {
@@ -314,11 +327,13 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     chainMarriages(database, people, families);
 
     image.individuals = headerRecord(people.size(), individualRecordLength);
+    image.individuals.reserve((people.size() + 1) * static_cast<size_t>(individualRecordLength));
     for (const IndividualRecord& person : people) {
         const auto bytes = encodeIndividual(person);
         image.individuals.insert(image.individuals.end(), bytes.begin(), bytes.end());
     }
     image.marriages = headerRecord(families.size(), marriageRecordLength);
+    image.marriages.reserve((families.size() + 1) * static_cast<size_t>(marriageRecordLength));
     for (const MarriageRecord& family : families) {
         const auto bytes = encodeMarriage(family);
         image.marriages.insert(image.marriages.end(), bytes.begin(), bytes.end());

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -89,8 +90,9 @@ struct DatabaseImage {
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database);
 
 // The name and place texts of the database in the order the name store is given them, empty ones
-// too: where two differ only in case, the store keeps the first.
-std::vector<std::string> nameStoreTexts(const FamilyDatabase& database);
+// too: where two differ only in case, the store keeps the first. Each is given to visit in turn.
+void forEachNameStoreText(const FamilyDatabase& database,
+                          const std::function<void(const std::string&)>& visit);
 
 // Record 1 of INDIV2.DAT or MARR2.DAT as the writer makes it: a blank, the count right-aligned in
 // ten characters, zero bytes.

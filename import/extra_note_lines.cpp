@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <set>
 
 #include "base/code_page_437.h"
@@ -31,25 +32,27 @@ struct NoteLine {
 // text; an event with no date and no place keeps the word "SEE NOTES" as its date and says in
 // the notes that it happened ("Died, date unknown").
 void keepDatelessEvents(const PendingPerson& person, PersonEntry& entry, ImportRun& run,
-                        std::vector<ExtraItem>& items) {
+                        std::deque<ExtraItem>& items) {
     constexpr std::array<const char*, 4> tags = {"BIRT", "CHR", "DEAT", "BURI"};
     constexpr std::array<const char*, 4> labels = {"Birth", "Christening", "Death", "Burial"};
     constexpr std::array<const char*, 4> happened = {"Born", "Christened", "Died", "Buried"};
     const std::array<PersonEvent*, 4> events = {&entry.birth, &entry.christening, &entry.death,
                                                 &entry.burial};
     for (size_t i = 0; i < events.size(); ++i) {
-        const std::optional<EventLine>& read = person.eventLines[i];
+        const int read = person.eventLines[i];
         PersonEvent& event = *events[i];
-        if (!read || event.date != PackedDate{}) {
+        if (read == 0 || event.date != PackedDate{}) {
             continue;
         }
+        const auto unread = std::find_if(person.unreadDates.begin(), person.unreadDates.end(),
+                                         [i](const UnreadDate& date) { return date.event == i; });
         ExtraItem item;
-        item.line = read->line;
+        item.line = read;
         item.tag = tags[i];
-        if (!read->dateText.empty()) {
+        if (unread != person.unreadDates.end() && !unread->text.empty()) {
             item.kind = "dates not read";
             item.label = std::string(labels[i]) + " date";
-            item.value = read->dateText;
+            item.value = unread->text;
         } else if (std::all_of(event.place.begin(), event.place.end(),
                                [](const std::string& level) { return level.empty(); })) {
             item.kind = "events without date or place";
@@ -78,7 +81,7 @@ void report(ImportRun& run, std::set<const ExtraItem*>& reported, const NoteLine
 void nameRecords(const GedcomRecords& records, ImportRun& run) {
     std::map<std::string, std::string>& names = run.result.recordNames;
     for (const PendingPerson& person : records.people) {
-        names[person.xref] = person.nameText;
+        names[person.xref] = rareTextsOf(person).nameText;
     }
     for (const PendingFamily& family : records.families) {
         std::string name;
@@ -99,14 +102,10 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
     if (run.options.fullReport) {
         nameRecords(records, run);
     }
-    std::map<std::string, std::string> descriptions = records.descriptions;
-    for (const auto& [xref, text] : records.sharedNotes) {
-        std::string line = text;
-        std::replace(line.begin(), line.end(), '\x01', ' ');
-        descriptions[xref] = line;
-    }
-    for (const PendingPerson& person : records.people) {
-        if (const auto rin = rins.find(person.xref); rin != rins.end()) {
+    // What a line that points at a record shows of it: the person's name, the shared note's text
+    // or the description the file gives the record, the first of these there is.
+    const Describer describe = [&](const std::string& xref) {
+        if (const auto rin = rins.find(xref); rin != rins.end()) {
             const PersonEntry& entry = people[static_cast<size_t>(rin->second) - 1];
             std::string name;
             for (const std::string* word :
@@ -115,14 +114,21 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
                     name += (name.empty() ? "" : " ") + *word;
                 }
             }
-            descriptions[person.xref] = name;
+            return name;
         }
-    }
+        if (const auto note = records.sharedNotes.find(xref); note != records.sharedNotes.end()) {
+            std::string line = note->second;
+            std::replace(line.begin(), line.end(), '\x01', ' ');
+            return line;
+        }
+        const auto described = records.descriptions.find(xref);
+        return described == records.descriptions.end() ? std::string() : described->second;
+    };
 
     // The lines of each RIN: its own, then those of its families, each in file order.
     std::vector<std::vector<NoteLine>> lines(people.size());
-    std::vector<ExtraItem> dateless;
-    dateless.reserve(records.people.size() * 4);
+    // A deque, whose items stay where they are as more come: the lines point at them.
+    std::deque<ExtraItem> dateless;
     KindCounts& kinds = run.result.extraKinds;
     const auto count = [&](const ExtraItem& item) {
         if (item.counted) {
@@ -136,16 +142,16 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
         }
         std::vector<NoteLine>& own = lines[static_cast<size_t>(rin->second) - 1];
         const size_t first = dateless.size();
-        if (!person.exactNotes) {
+        if (!rareTextsOf(person).exactNotes) {
             keepDatelessEvents(person, people[static_cast<size_t>(rin->second) - 1], run, dateless);
         }
         for (const ExtraItem& item : person.extras) {
             if (saysSomething(item)) {
-                own.push_back({&item, extraLineText(item, descriptions), person.xref});
+                own.push_back({&item, extraLineText(item, describe), person.xref});
             }
         }
         for (size_t i = first; i < dateless.size(); ++i) {
-            own.push_back({&dateless[i], extraLineText(dateless[i], descriptions), person.xref});
+            own.push_back({&dateless[i], extraLineText(dateless[i], describe), person.xref});
         }
         std::stable_sort(own.begin(), own.end(), [](const NoteLine& a, const NoteLine& b) {
             return a.item->line < b.item->line;
@@ -167,7 +173,7 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
                 continue;
             }
             count(item);
-            const NoteLine line{&item, extraLineText(item, descriptions), family.xref};
+            const NoteLine line{&item, extraLineText(item, describe), family.xref};
             for (const int32_t spouse : {entry.husband, entry.wife}) {
                 if (spouse != 0) {
                     lines[static_cast<size_t>(spouse) - 1].push_back(line);
@@ -218,7 +224,7 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
             report(run, reported, line, "left out of the notes, which are full");
         }
         if (personLeftOut && peopleLeftOut++ < listedPeople) {
-            const std::string& name = descriptions[*xrefs[index]];
+            const std::string name = describe(*xrefs[index]);
             leftOutPeople.push_back(*xrefs[index] + (name.empty() ? "" : " " + cp437ToUtf8(name)));
         }
     }

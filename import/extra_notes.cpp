@@ -169,14 +169,11 @@ bool isPassedOverDetail(std::string_view tag) {
            tag == "STAT";
 }
 
-std::string extraLineText(const ExtraItem& item,
-                          const std::map<std::string, std::string>& descriptions) {
+std::string extraLineText(const ExtraItem& item, const Describer& describe) {
     std::vector<std::string> parts;
     if (!item.pointer.empty()) {
-        const auto described = descriptions.find(item.pointer);
-        parts.push_back(described != descriptions.end() && !described->second.empty()
-                            ? described->second
-                            : item.pointer);
+        std::string described = describe(item.pointer);
+        parts.push_back(described.empty() ? item.pointer : std::move(described));
     }
     if (!item.value.empty() && item.value != "Y") {
         parts.push_back(item.value);

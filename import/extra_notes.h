@@ -10,6 +10,7 @@
 // room for them once those are in: the file's own notes always come first.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -68,10 +69,12 @@ bool isBookkeepingTag(std::string_view tag);
 // (times of day, map coordinates, the kind of a child's link).
 bool isPassedOverDetail(std::string_view tag);
 
+// The description of the record a cross-reference names; empty for none.
+using Describer = std::function<std::string(const std::string& xref)>;
+
 // The text of the line, with the description of its pointer ("@S1@" is the title and author of
-// that source) first; a pointer to no record is shown as it is.
-std::string extraLineText(const ExtraItem& item,
-                          const std::map<std::string, std::string>& descriptions);
+// that source) first; a pointer to no record, or to one with no description, is shown as it is.
+std::string extraLineText(const ExtraItem& item, const Describer& describe);
 
 // False for a line that says nothing happened: a DIV is a divorce when it says so (DIV Y) or
 // gives a date or place, and DIV N is "not divorced".

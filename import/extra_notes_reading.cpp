@@ -10,6 +10,9 @@
 
 namespace kinfolio {
 
+// Tags are compared as views, which compare their lengths first.
+using namespace std::string_view_literals;
+
 namespace {
 
 // A value that points to a record: "@S1@", not "@@ text".
@@ -56,7 +59,7 @@ namespace {
 
 // The label of a SOUR, NOTE or OBJE that belongs to something else ("Note on birth").
 TagLabel partLabel(const std::string& tag, const std::string& ofLabel) {
-    if (tag == "NOTE") {
+    if (tag == "NOTE"sv) {
         return {"Note on " + lowerFirst(ofLabel), "notes"};
     }
     return extraTagLabel(tag);
@@ -74,12 +77,12 @@ void startExtra(ExtraReader& reader, ImportRun& run, const GedcomLine& line, Tag
     const std::string value = trimGedcomBlanks(line.value);
     if (isPointer(value)) {
         item.pointer = value;
-    } else if (line.tag == "NAME") {
+    } else if (line.tag == "NAME"sv) {
         item.value = storedText(run, line.number, readableName(value));
     } else {
         item.value = trimGedcomBlanks(storedText(run, line.number, line.value));
     }
-    if (line.tag == "OBJE" && item.pointer.empty()) {
+    if (line.tag == "OBJE"sv && item.pointer.empty()) {
         item.kind = "media";
     }
     reader.extras->push_back(std::move(item));
@@ -93,9 +96,9 @@ namespace {
 void readExtraPart(ExtraReader& reader, ImportRun& run, const GedcomLine& line) {
     const auto [level, index] = reader.open.back();
     ExtraItem& item = (*reader.extras)[index];
-    if (line.tag == "CONT" || line.tag == "CONC") {
+    if (line.tag == "CONT"sv || line.tag == "CONC"sv) {
         std::string& last = item.parts.empty() ? item.value : item.parts.back();
-        if (line.tag == "CONT" && !last.empty()) {
+        if (line.tag == "CONT"sv && !last.empty()) {
             last += ' ';
         }
         last += storedText(run, line.number, line.value);
@@ -105,13 +108,13 @@ void readExtraPart(ExtraReader& reader, ImportRun& run, const GedcomLine& line) 
         reader.passedOverBelow = line.level;
         return;
     }
-    const bool ofItsOwn = item.tag != "SOUR" && item.tag != "NOTE" && item.tag != "OBJE";
-    if (ofItsOwn && (line.tag == "SOUR" || line.tag == "NOTE" || line.tag == "OBJE")) {
+    const bool ofItsOwn = item.tag != "SOUR"sv && item.tag != "NOTE"sv && item.tag != "OBJE"sv;
+    if (ofItsOwn && (line.tag == "SOUR"sv || line.tag == "NOTE"sv || line.tag == "OBJE"sv)) {
         startExtra(reader, run, line, partLabel(line.tag, item.label));
         return;
     }
     const std::string value = trimGedcomBlanks(line.value);
-    if (line.tag == "TYPE" && (item.tag == "EVEN" || item.tag == "FACT") &&
+    if (line.tag == "TYPE"sv && (item.tag == "EVEN"sv || item.tag == "FACT"sv) &&
         line.level == level + 1) {
         TagLabel label =
             typedEventLabel(item.tag, trimGedcomBlanks(storedText(run, line.number, line.value)));
@@ -119,19 +122,20 @@ void readExtraPart(ExtraReader& reader, ImportRun& run, const GedcomLine& line) 
         item.kind = std::move(label.kind);
         return;
     }
-    if (line.tag == "DATE" || line.tag == "PLAC") {
+    if (line.tag == "DATE"sv || line.tag == "PLAC"sv) {
         item.dated = true;
     }
-    if (line.tag == "ADDR") {
+    if (line.tag == "ADDR"sv) {
         reader.addressGiven = !value.empty();
     }
     // The parts of a name and of an address that only repeat the name or the address lines.
     const bool repeated =
-        (item.tag == "NAME" &&
-         (line.tag == "GIVN" || line.tag == "SURN" || line.tag == "SPFX" || line.tag == "NSFX")) ||
+        (item.tag == "NAME"sv && (line.tag == "GIVN"sv || line.tag == "SURN"sv ||
+                                  line.tag == "SPFX"sv || line.tag == "NSFX"sv)) ||
         (reader.addressGiven &&
-         (line.tag == "ADR1" || line.tag == "ADR2" || line.tag == "ADR3" || line.tag == "CITY" ||
-          line.tag == "STAE" || line.tag == "POST" || line.tag == "CTRY"));
+         (line.tag == "ADR1"sv || line.tag == "ADR2"sv || line.tag == "ADR3"sv ||
+          line.tag == "CITY"sv || line.tag == "STAE"sv || line.tag == "POST"sv ||
+          line.tag == "CTRY"sv));
     if (!value.empty() && !isPointer(value) && !repeated) {
         item.parts.push_back(trimGedcomBlanks(storedText(run, line.number, line.value)));
     }
@@ -179,15 +183,15 @@ bool isReadBelowStored(const std::string& parent, const GedcomLine& line) {
         return false;
     }
     const std::string& tag = line.tag;
-    if (tag == "CONT" || tag == "CONC") {
-        return parent == "NOTE";
+    if (tag == "CONT"sv || tag == "CONC"sv) {
+        return parent == "NOTE"sv;
     }
-    if (parent == "NAME") {
-        return tag == "GIVN" || tag == "SURN" || tag == "SPFX" || tag == "NSFX";
+    if (parent == "NAME"sv) {
+        return tag == "GIVN"sv || tag == "SURN"sv || tag == "SPFX"sv || tag == "NSFX"sv;
     }
-    const bool event = parent == "BIRT" || parent == "CHR" || parent == "DEAT" ||
-                       parent == "BURI" || parent == "MARR";
-    return event && (tag == "DATE" || tag == "PLAC" || (parent == "DEAT" && tag == "AGE"));
+    const bool event = parent == "BIRT"sv || parent == "CHR"sv || parent == "DEAT"sv ||
+                       parent == "BURI"sv || parent == "MARR"sv;
+    return event && (tag == "DATE"sv || tag == "PLAC"sv || (parent == "DEAT"sv && tag == "AGE"sv));
 }
 
 // A level 1 line of the bookkeeping of the program that wrote the file: counted, and passed over
@@ -196,7 +200,7 @@ bool passOverBookkeeping(ExtraReader& reader, ImportRun& run, const GedcomLine& 
     if (!isBookkeepingTag(line.tag)) {
         return false;
     }
-    passOver(run, line, line.tag == "CHAN" ? "change dates" : line.tag + " lines");
+    passOver(run, line, line.tag == "CHAN"sv ? "change dates" : line.tag + " lines");
     reader.passedOverBelow = 1;
     return true;
 }
@@ -208,17 +212,21 @@ bool startsExtraBelowStored(ExtraReader& reader, ImportRun& run, const GedcomLin
     if (line.level != 2) {
         return false;
     }
-    const std::string ofLabel = parent == "NAME" ? "name" : extraTagLabel(parent).label;
-    if (line.tag == "SOUR" || line.tag == "OBJE" || (line.tag == "NOTE" && parent != "NOTE")) {
-        startExtra(reader, run, line, partLabel(line.tag, ofLabel));
+    // Made only for a line that starts one: most lines under a stored tag do not.
+    const auto ofLabel = [&parent] {
+        return parent == "NAME"sv ? std::string("name") : extraTagLabel(parent).label;
+    };
+    if (line.tag == "SOUR"sv || line.tag == "OBJE"sv ||
+        (line.tag == "NOTE"sv && parent != "NOTE"sv)) {
+        startExtra(reader, run, line, partLabel(line.tag, ofLabel()));
         return true;
     }
-    if (parent == "NAME" && (line.tag == "NICK" || line.tag == "NPFX")) {
+    if (parent == "NAME"sv && (line.tag == "NICK"sv || line.tag == "NPFX"sv)) {
         startExtra(reader, run, line, extraTagLabel(line.tag));
         return true;
     }
-    if (line.tag == "CAUS" && parent != "NOTE") {
-        startExtra(reader, run, line, {"Cause of " + lowerFirst(ofLabel), "causes"});
+    if (line.tag == "CAUS"sv && parent != "NOTE"sv) {
+        startExtra(reader, run, line, {"Cause of " + lowerFirst(ofLabel()), "causes"});
         return true;
     }
     return false;
@@ -227,8 +235,8 @@ bool startsExtraBelowStored(ExtraReader& reader, ImportRun& run, const GedcomLin
 // Whether a level 1 tag of an individual is stored as a field (or read for the bytes it puts
 // back), rather than kept as a line of extra notes.
 bool isStoredPersonTag(const PendingPerson& person, const std::string& tag) {
-    if (tag == "NAME") {
-        return !person.named || person.exactTags.contains(std::string(nameTextsTag));
+    if (tag == "NAME"sv) {
+        return !person.named || person.exactTags.contains(nameTextsTag);
     }
     if (const size_t event = personEventIndex(tag); event < personEventTags.size()) {
         return !person.events.test(event);
@@ -236,18 +244,19 @@ bool isStoredPersonTag(const PendingPerson& person, const std::string& tag) {
     if (tag.starts_with("_")) {
         return isOwnUnderscoreTag(tag);
     }
-    return tag == "TITL" || tag == "SEX" || tag == "RIN" || tag == "FAMS" || tag == "FAMC" ||
-           tag == "REFN" || tag == "NOTE";
+    return tag == "TITL"sv || tag == "SEX"sv || tag == "RIN"sv || tag == "FAMS"sv ||
+           tag == "FAMC"sv || tag == "REFN"sv || tag == "NOTE"sv;
 }
 
 bool isStoredFamilyTag(const PendingFamily& family, const std::string& tag) {
-    if (tag == "MARR") {
+    if (tag == "MARR"sv) {
         return !family.married;
     }
     if (tag.starts_with("_")) {
         return isOwnUnderscoreTag(tag);
     }
-    return tag == "HUSB" || tag == "WIFE" || tag == "CHIL" || tag == "RIN" || tag == "NOTE";
+    return tag == "HUSB"sv || tag == "WIFE"sv || tag == "CHIL"sv || tag == "RIN"sv ||
+           tag == "NOTE"sv;
 }
 
 // "estimated" for a date that begins with EST, "calculated" for CAL (after a calendar escape);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,8 +22,12 @@
 #include "import/gedcom_records.h"
 #include "import/place_levels.h"
 #include "import/raw_tag_restore.h"
+#include "platform/read_pages.h"
 
 namespace kinfolio {
+
+// Tags are compared as views, which compare their lengths first.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -45,7 +50,8 @@ struct ImportState {
     ExtraReader extras;  // the lines of extra notes being read (extra_notes_reading.h)
     std::string* description = nullptr;  // of the SOUR, OBJE or REPO record being read
     // The first BIRT, CHR, DEAT or BURI being read: its DATE line, when it had one.
-    std::optional<EventLine>* storedEvent = nullptr;
+    PendingPerson* eventPerson = nullptr;  // whose stored event DATE lines describe
+    size_t storedEvent = 0;                // and which of them
 
     void warn(const std::string& kind, int line, const std::string& text) {
         addImportWarning(run, kind, line, text);
@@ -62,7 +68,7 @@ struct ImportState {
     }
     // CONT starts a new line of the note, CONC goes on in its last line.
     void continueNote(const GedcomLine& line) {
-        if (line.tag == "CONT") {
+        if (line.tag == "CONT"sv) {
             *noteText += '\x01';
         }
         *noteText += text(line);
@@ -87,7 +93,9 @@ void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
         return;
     }
     person.named = true;
-    person.nameText = readableName(line.value);
+    if (state.run.options.fullReport) {
+        rareTextsFor(person).nameText = readableName(line.value);  // only the report shows it
+    }
     const size_t open = line.value.find('/');
     const size_t close = open == std::string::npos ? open : line.value.find('/', open + 1);
     std::string given = line.value.substr(0, open);
@@ -96,7 +104,10 @@ void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
         entry.surname =
             importedNameWord(state.run, line.number, line.value.substr(open + 1, end - open - 1));
         if (close != std::string::npos) {
-            person.suffix = trimGedcomBlanks(line.value.substr(close + 1));
+            std::string suffix = trimGedcomBlanks(line.value.substr(close + 1));
+            if (!suffix.empty() || person.rare) {
+                rareTextsFor(person).suffix = std::move(suffix);
+            }
         }
     }
     std::vector<std::string> words;
@@ -154,8 +165,16 @@ void readDate(ImportState& state, const GedcomLine& line) {
     const GedcomDateReading reading = readGedcomDate(text);
     if (reading.date) {
         *state.eventDate = *reading.date;
-    } else if (state.storedEvent != nullptr && *state.storedEvent) {
-        (*state.storedEvent)->dateText = trimGedcomBlanks(text);
+    } else if (state.eventPerson != nullptr) {
+        std::vector<UnreadDate>& unread = state.eventPerson->unreadDates;
+        const auto kept = std::find_if(unread.begin(), unread.end(), [&](const UnreadDate& date) {
+            return date.event == state.storedEvent;
+        });
+        if (kept == unread.end()) {
+            unread.push_back({state.storedEvent, trimGedcomBlanks(text)});
+        } else {
+            kept->text = trimGedcomBlanks(text);
+        }
     }
     const char* guess = reading.date ? estimatedOrCalculated(text) : nullptr;
     if (reading.change == DateChange::none && guess == nullptr) {
@@ -247,7 +266,8 @@ void readNoteBytes(ImportState& state, PendingPerson& person, const GedcomLine& 
                        "\"; it is passed over");
         return;
     }
-    std::string& notes = person.exactNotes ? *person.exactNotes : person.exactNotes.emplace();
+    std::optional<std::string>& exact = rareTextsFor(person).exactNotes;
+    std::string& notes = exact ? *exact : exact.emplace();
     notes.append(bytes->begin(), bytes->end());
     state.checkNoteLength(line, notes);
 }
@@ -278,19 +298,21 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             startExtra(state.extras, state.run, line, extraTagLabel(line.tag));
             return;
         }
-        if (line.tag == "NAME" && !person.exactTags.contains(std::string(nameTextsTag))) {
+        if (line.tag == "NAME"sv && !person.exactTags.contains(nameTextsTag)) {
             readName(state, person, entry, line);
         }
-        if (line.tag == "TITL") {
-            person.titl = line.value;
+        if (line.tag == "TITL"sv) {
+            if (!line.value.empty() || person.rare) {
+                rareTextsFor(person).titl = line.value;
+            }
         }
-        if (line.tag == "SEX") {
+        if (line.tag == "SEX"sv) {
             readSex(state, entry, line);
         }
-        if (line.tag == "RIN") {
+        if (line.tag == "RIN"sv) {
             person.rin = recordNumber(line.value);
         }
-        if (line.tag == "FAMS") {
+        if (line.tag == "FAMS"sv) {
             person.spouseFamilies.push_back({trimGedcomBlanks(line.value), line.number});
         }
         if (line.tag == individualCountTag) {
@@ -306,7 +328,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                        restorePersonTag(entry, line.tag, value, error);
             });
         }
-        if (line.tag == "REFN" && !person.exactTags.contains(std::string(idBytesTag))) {
+        if (line.tag == "REFN"sv && !person.exactTags.contains(idBytesTag)) {
             entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
             if (entry.idText.size() > idTextLength) {
                 state.warn("cut", line.number, "the ID is cut to 10 characters");
@@ -320,17 +342,20 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                                            &entry.burial};
             state.eventDate = &events[event]->date;
             state.eventPlace = &events[event]->place;
-            state.storedEvent = &person.eventLines[event];
-            state.storedEvent->emplace(EventLine{line.number, ""});
+            state.eventPerson = &person;
+            state.storedEvent = event;
+            person.eventLines[event] = line.number;
+            std::erase_if(person.unreadDates,
+                          [event](const UnreadDate& date) { return date.event == event; });
         }
         const bool unreadBytes =
-            line.tag == "NOTE" &&
+            line.tag == "NOTE"sv &&
             readUnreadBytesNote(
                 state, line,
                 [&](const std::string& tag, const std::string& value, std::string& error) {
                     return restorePersonTag(entry, tag, value, error);
                 });
-        if (line.tag == "NOTE" && !person.exactNotes && !unreadBytes) {
+        if (line.tag == "NOTE"sv && !rareTextsOf(person).exactNotes && !unreadBytes) {
             NotePiece piece{line.number, "", ""};
             const std::string value = trimGedcomBlanks(line.value);
             if (value.size() > 2 && value.front() == '@' && value.back() == '@' &&
@@ -352,24 +377,26 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
             state.extras.passedOverBelow = line.level;
             return;
         }
-        if (parent == "NAME" && line.tag == "NSFX") {
-            person.nsfx = line.value;
+        if (parent == "NAME"sv && line.tag == "NSFX"sv) {
+            if (!line.value.empty() || person.rare) {
+                rareTextsFor(person).nsfx = line.value;
+            }
         }
-        if (state.eventDate != nullptr && line.tag == "DATE") {
+        if (state.eventDate != nullptr && line.tag == "DATE"sv) {
             readDate(state, line);
         }
-        if (state.eventDate != nullptr && line.tag == "PLAC" &&
+        if (state.eventDate != nullptr && line.tag == "PLAC"sv &&
             !person.exactTags.contains("_" + parent + "PLAC")) {  // _BIRTPLAC ... _BURIPLAC
             readPlace(state, line);
         }
         // STILLBORN, INFANT and CHILD: the status word of a death, kept as the age at death.
-        if (parent == "DEAT" && line.tag == "AGE" && entry.death.date == PackedDate{}) {
+        if (parent == "DEAT"sv && line.tag == "AGE"sv && entry.death.date == PackedDate{}) {
             if (const std::optional<PackedDate> age = parseAgeAtDeath(line.value)) {
                 entry.death.date = *age;
             }
         }
-        if (parent == "NOTE" && state.noteText != nullptr &&
-            (line.tag == "CONT" || line.tag == "CONC")) {
+        if (parent == "NOTE"sv && state.noteText != nullptr &&
+            (line.tag == "CONT"sv || line.tag == "CONC"sv)) {
             state.continueNote(line);
         }
     }
@@ -377,6 +404,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
 
 void readFamilyLine(ImportState& state, const GedcomLine& line) {
     PendingFamily& family = state.records.families.back();
+    FamilyEntry& entry = state.records.familyEntries.back();
     if (line.level == 1) {
         state.eventDate = nullptr;
         if (passOverBookkeeping(state.extras, state.run, line)) {
@@ -387,8 +415,8 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
             return;
         }
         const Reference reference{trimGedcomBlanks(line.value), line.number};
-        if (line.tag == "HUSB" || line.tag == "WIFE") {
-            std::optional<Reference>& spouse = line.tag == "HUSB" ? family.husband : family.wife;
+        if (line.tag == "HUSB"sv || line.tag == "WIFE"sv) {
+            std::optional<Reference>& spouse = line.tag == "HUSB"sv ? family.husband : family.wife;
             if (spouse) {
                 state.warn("family", line.number,
                            "the family " + family.xref + " has a second " + line.tag +
@@ -397,33 +425,32 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
                 spouse = reference;
             }
         }
-        if (line.tag == "CHIL") {
+        if (line.tag == "CHIL"sv) {
             family.children.push_back(reference);
         }
-        if (line.tag == "RIN") {
+        if (line.tag == "RIN"sv) {
             family.rin = recordNumber(line.value);
         }
         if (line.tag == marriageCountTag) {
             state.records.marriageCount = recordNumber(line.value).value_or(0);
         }
-        if (line.tag == "NOTE" &&
+        if (line.tag == "NOTE"sv &&
             !readUnreadBytesNote(
                 state, line,
                 [&](const std::string& tag, const std::string& value, std::string& error) {
-                    return restoreFamilyTag(family.entry, tag, value, error);
+                    return restoreFamilyTag(entry, tag, value, error);
                 })) {
             startExtra(state.extras, state.run, line, {"Family note", "notes"});
         }
         if (line.tag.starts_with("_")) {
             family.exactTags.insert(line.tag);
             readRawTag(state, line, [&](std::string& error) {
-                return restoreFamilyTag(family.entry, line.tag, trimGedcomBlanks(line.value),
-                                        error);
+                return restoreFamilyTag(entry, line.tag, trimGedcomBlanks(line.value), error);
             });
         }
-        if (line.tag == "MARR") {
-            state.eventDate = &family.entry.date;
-            state.eventPlace = &family.entry.place;
+        if (line.tag == "MARR"sv) {
+            state.eventDate = &entry.date;
+            state.eventPlace = &entry.place;
             family.married = true;
         }
     } else if (startsExtraBelowStored(state.extras, state.run, line, state.tags[1])) {
@@ -432,10 +459,10 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
         passOver(state.run, line, line.tag + " lines");
         state.extras.passedOverBelow = line.level;
     } else if (line.level == 2 && state.eventDate != nullptr) {
-        if (line.tag == "DATE") {
+        if (line.tag == "DATE"sv) {
             readDate(state, line);
         }
-        if (line.tag == "PLAC" && !family.exactTags.contains(std::string(rawMarriagePlaceTag))) {
+        if (line.tag == "PLAC"sv && !family.exactTags.contains(rawMarriagePlaceTag)) {
             readPlace(state, line);
         }
     }
@@ -445,11 +472,11 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
 // to them describe, and the others, which are counted as passed over.
 void startOtherRecord(ImportState& state, const GedcomLine& line) {
     const std::string& tag = line.tag;
-    if (tag == "SOUR" || tag == "OBJE" || tag == "REPO") {
-        if (tag == "REPO") {
+    if (tag == "SOUR"sv || tag == "OBJE"sv || tag == "REPO"sv) {
+        if (tag == "REPO"sv) {
             passOver(state.run, line, "repositories");
         } else {
-            state.records.recordKinds.add(tag == "SOUR" ? "sources" : "media");
+            state.records.recordKinds.add(tag == "SOUR"sv ? "sources" : "media");
         }
         if (!line.xref.empty()) {
             state.record = RecordKind::described;
@@ -457,8 +484,8 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
         }
         return;
     }
-    if (tag != "HEAD" && tag != "INDI" && tag != "FAM" && tag != "NOTE" && tag != "SUBM" &&
-        tag != "SUBN") {
+    if (tag != "HEAD"sv && tag != "INDI"sv && tag != "FAM"sv && tag != "NOTE"sv &&
+        tag != "SUBM"sv && tag != "SUBN"sv) {
         passOver(state.run, line, tag + " records");
     }
 }
@@ -466,18 +493,18 @@ void startOtherRecord(ImportState& state, const GedcomLine& line) {
 // A title, author, publication or file of a source, media or repository record, for the lines
 // that point to it.
 void readDescription(ImportState& state, const GedcomLine& line) {
-    if (line.level == 1 && (line.tag == "SOUR" || isBookkeepingTag(line.tag))) {
+    if (line.level == 1 && (line.tag == "SOUR"sv || isBookkeepingTag(line.tag))) {
         // The sources of a media record, its change date: kept nowhere.
         passOver(state.run, line,
-                 line.tag == "SOUR"   ? "citations"
-                 : line.tag == "CHAN" ? "change dates"
-                                      : line.tag + " lines");
+                 line.tag == "SOUR"sv   ? "citations"
+                 : line.tag == "CHAN"sv ? "change dates"
+                                        : line.tag + " lines");
         return;
     }
     const bool part = line.level == 1
-                          ? line.tag == "TITL" || line.tag == "AUTH" || line.tag == "PUBL" ||
-                                line.tag == "FILE" || line.tag == "NAME"
-                          : line.level == 2 && line.tag == "TITL" && state.tags[1] == "FILE";
+                          ? line.tag == "TITL"sv || line.tag == "AUTH"sv || line.tag == "PUBL"sv ||
+                                line.tag == "FILE"sv || line.tag == "NAME"sv
+                          : line.level == 2 && line.tag == "TITL"sv && state.tags[1] == "FILE";
     const std::string value = trimGedcomBlanks(state.text(line));
     if (part && !value.empty()) {
         *state.description += (state.description->empty() ? "" : ", ") + value;
@@ -488,15 +515,15 @@ void startRecord(ImportState& state, const GedcomLine& line) {
     state.eventDate = nullptr;
     state.noteText = nullptr;
     state.extras = ExtraReader{};
-    state.storedEvent = nullptr;
+    state.eventPerson = nullptr;
     state.description = nullptr;
     state.run.currentXref = line.xref;
     state.record = RecordKind::other;
-    if (line.tag == "HEAD") {
+    if (line.tag == "HEAD"sv) {
         state.record = RecordKind::header;
     }
     startOtherRecord(state, line);
-    if (line.tag == "INDI" || line.tag == "FAM" || line.tag == "NOTE") {
+    if (line.tag == "INDI"sv || line.tag == "FAM"sv || line.tag == "NOTE"sv) {
         if (line.xref.empty()) {
             state.fail(line.number, "a " + line.tag + " record needs a cross-reference");
             return;
@@ -504,15 +531,15 @@ void startRecord(ImportState& state, const GedcomLine& line) {
     }
     // Records past the most a database holds are only counted, for the refusal that names
     // their number.
-    if (line.tag == "INDI" && state.records.people.size() >= highestRecordNumber) {
+    if (line.tag == "INDI"sv && state.records.people.size() >= highestRecordNumber) {
         ++state.records.uncountedPeople;
         return;
     }
-    if (line.tag == "FAM" && state.records.families.size() >= highestRecordNumber) {
+    if (line.tag == "FAM"sv && state.records.families.size() >= highestRecordNumber) {
         ++state.records.uncountedFamilies;
         return;
     }
-    if (line.tag == "INDI") {
+    if (line.tag == "INDI"sv) {
         state.record = RecordKind::individual;
         state.records.people.push_back({});
         state.records.people.back().xref = line.xref;
@@ -520,14 +547,15 @@ void startRecord(ImportState& state, const GedcomLine& line) {
         state.records.entries.emplace_back().sex = 'U';  // until a SEX line says otherwise
         state.extras.extras = &state.records.people.back().extras;
     }
-    if (line.tag == "FAM") {
+    if (line.tag == "FAM"sv) {
         state.record = RecordKind::family;
         state.records.families.push_back({});
         state.records.families.back().xref = line.xref;
         state.records.families.back().line = line.number;
+        state.records.familyEntries.emplace_back();
         state.extras.extras = &state.records.families.back().extras;
     }
-    if (line.tag == "NOTE") {
+    if (line.tag == "NOTE"sv) {
         state.record = RecordKind::note;
         if (state.records.sharedNotes.count(line.xref) != 0) {
             state.fail(line.number, "the note " + line.xref + " is given twice");
@@ -544,11 +572,11 @@ void readLine(ImportState& state, const GedcomLine& line) {
         return;
     }
     if (line.level == 1) {
-        state.storedEvent = nullptr;
+        state.eventPerson = nullptr;
     }
     switch (state.record) {
         case RecordKind::header:
-            if (line.level == 2 && line.tag == "FORM" && state.tags[1] == "PLAC") {
+            if (line.level == 2 && line.tag == "FORM"sv && state.tags[1] == "PLAC") {
                 readPlaceForm(state, line);
             }
             break;
@@ -566,7 +594,7 @@ void readLine(ImportState& state, const GedcomLine& line) {
             readDescription(state, line);
             break;
         case RecordKind::note:
-            if (line.level == 1 && (line.tag == "CONT" || line.tag == "CONC")) {
+            if (line.level == 1 && (line.tag == "CONT"sv || line.tag == "CONC"sv)) {
                 state.continueNote(line);
             }
             break;
@@ -655,12 +683,13 @@ size_t recordLineNumber(std::string_view line) {
 
 // Room for the individuals and families of the text, at most as many as its lines "0 @X@ INDI" and
 // "0 @X@ FAM" (up to the most a database holds), so that their records are made in place and
-// never moved while the file is read; and room among the entries for the RINs up to the highest
-// number of a cross-reference, which become the database's individuals in place.
+// never moved while the file is read; and room among the entries for the numbers up to the highest
+// of a cross-reference, which become the database's individuals and families in place.
 void reserveRecords(std::string_view text, GedcomRecords& records) {
     size_t people = 0;
     size_t families = 0;
     size_t highestNumber = 0;
+    size_t highestFamilyNumber = 0;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find('\n', start), text.size());
         if (text[start] == '0') {
@@ -672,14 +701,20 @@ void reserveRecords(std::string_view text, GedcomRecords& records) {
                 ++people;
                 highestNumber = std::max(highestNumber, recordLineNumber(line));
             }
-            families += line.ends_with(" FAM") ? 1 : 0;
+            if (line.ends_with(" FAM")) {
+                ++families;
+                highestFamilyNumber = std::max(highestFamilyNumber, recordLineNumber(line));
+            }
         }
         start = end + 1;
     }
     people = std::min(people, highestRecordNumber);
     records.people.reserve(people);
     records.entries.reserve(std::max(people, std::min(highestNumber, highestRecordNumber)));
-    records.families.reserve(std::min(families, highestRecordNumber));
+    families = std::min(families, highestRecordNumber);
+    records.families.reserve(families);
+    records.familyEntries.reserve(
+        std::max(families, std::min(highestFamilyNumber, highestRecordNumber)));
 }
 
 }  // namespace
@@ -706,11 +741,29 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
         return std::move(state.run.result);
     }
     reportCharset(state, decoded);
+    // Swapped with empty ones, which gives their memory back (an assignment may keep it).
+    const auto releaseBytes = [release] {
+        if (release != nullptr) {
+            std::string().swap(*release);
+        }
+    };
+    if (!decoded.asGiven) {
+        releaseBytes();  // the text is a copy
+    }
     // A GEDCOM 7.0 file is read through its 5.5.1 forms.
     const std::string_view given = decodedText(decoded, bytes);
     const bool seven = isGedcom7(given);
     const std::string sevenLines = seven ? gedcom7AsGedcom551(given, state.run) : "";
+    if (seven) {
+        std::string().swap(decoded.utf8);
+        releaseBytes();
+    }
     const std::string_view text = seven ? std::string_view(sevenLines) : given;
+    // When the text is the import's own, the part the lines have passed is given back as they are
+    // read: the peak of a large file's import is at the end of its reading.
+    const bool ownText = seven || !decoded.asGiven || release != nullptr;
+    constexpr size_t releasedStep = size_t{1} << 20;
+    const char* releasedTo = text.data();
     reserveRecords(text, state.records);
     GedcomLineReader lines(text);
     bool ended = false;
@@ -721,6 +774,10 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
     GedcomLine line;  // each line in turn, in the same strings
     while (const std::optional<GedcomRawLine> raw = lines.next()) {
         lastLine = raw->number;
+        if (ownText && raw->text.data() - releasedTo >= static_cast<ptrdiff_t>(releasedStep)) {
+            releaseReadPages(releasedTo, raw->text.data());
+            releasedTo = raw->text.data();
+        }
         if (raw->text.size() > noteStoreCapacity) {
             state.fail(raw->number, "the line is " + groupedNumber(raw->text.size()) +
                                         " bytes long, longer than all the text the notes of a "
@@ -740,7 +797,7 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
             }
             continue;
         }
-        if (first && (line.level != 0 || line.tag != "HEAD")) {
+        if (first && (line.level != 0 || line.tag != "HEAD"sv)) {
             state.fail(raw->number, "a family file begins with 0 HEAD");
             break;
         }
@@ -752,7 +809,7 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
         }
         state.tags.resize(static_cast<size_t>(line.level));
         state.tags.push_back(line.tag);
-        if (line.level == 0 && line.tag == "TRLR") {
+        if (line.level == 0 && line.tag == "TRLR"sv) {
             ended = true;
             break;
         }
@@ -765,11 +822,8 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
             break;
         }
     }
-    // Swapped with empty ones, which gives their memory back (an assignment may keep it).
     std::string().swap(decoded.utf8);
-    if (release != nullptr) {
-        std::string().swap(*release);
-    }
+    releaseBytes();
     if (first && state.run.result.errors.empty()) {
         state.fail(1, "the file is empty");
     }

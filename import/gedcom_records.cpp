@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/code_page_437.h"
 #include "base/code_page_437_transliteration.h"
@@ -209,7 +210,8 @@ std::string oldXrefAsId(const std::string& xref) {
 // none for an entry left out), among count places in all: the places no entry takes become
 // empty entries. The entries are moved within the list, each once, never copied into a second
 // one.
-void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_t>& places,
+template <typename Entry>
+void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& places,
                       size_t count) {
     constexpr size_t none = std::numeric_limits<size_t>::max();
     entries.resize(std::max(entries.size(), count));
@@ -240,7 +242,7 @@ void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_
         if (source[start] == start || source[start] == none) {
             continue;
         }
-        PersonEntry held = std::move(entries[start]);
+        Entry held = std::move(entries[start]);
         size_t place = start;
         while (source[place] != start) {
             const size_t from = source[place];
@@ -253,7 +255,7 @@ void putInNumberOrder(std::vector<PersonEntry>& entries, const std::vector<size_
     }
     for (size_t place = 0; place < entries.size(); ++place) {
         if (!taken[place]) {
-            entries[place] = PersonEntry{};
+            entries[place] = Entry{};
         }
     }
     entries.resize(count);
@@ -270,7 +272,7 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
     size_t noteBytes = 0;
     size_t noteBlocks = 0;  // each person's notes begin a block of their own
     for (size_t index = 0; index < records.people.size(); ++index) {
-        const PendingPerson& person = records.people[index];
+        PendingPerson& person = records.people[index];
         const auto rin = rins.find(person.xref);
         if (rin == rins.end()) {
             continue;
@@ -279,21 +281,25 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
         PersonEntry& entry = records.entries[index];
         // The title is TITL, as the old program's own files carry it; NSFX stands in for it
         // only when there is none, and one of two that differ is dropped with a warning.
-        const std::string titl = trimGedcomBlanks(person.titl);
-        const std::string nsfx = trimGedcomBlanks(person.nsfx);
+        const PersonRareTexts& rare = rareTextsOf(person);
+        const std::string titl = trimGedcomBlanks(rare.titl);
+        const std::string nsfx = trimGedcomBlanks(rare.nsfx);
         if (!titl.empty() && !nsfx.empty() && titl != nsfx) {
             addImportWarning(run, "title", person.line,
                              person.xref + " has the title " + titl + " and the name suffix " +
                                  nsfx + "; the title is kept, the suffix dropped");
         }
-        const std::string title = !titl.empty() ? titl : !nsfx.empty() ? nsfx : person.suffix;
-        if (!title.empty() && person.exactTags.count(std::string(nameTextsTag)) == 0) {
+        const std::string title = !titl.empty() ? titl : !nsfx.empty() ? nsfx : rare.suffix;
+        if (!title.empty() && !person.exactTags.contains(nameTextsTag)) {
             entry.title = importedNameWord(run, person.line, title);
         }
+        // The note text read is taken, not copied: it is not needed again (an exact note stays
+        // there as an empty one, which tells that there was one).
         std::optional<std::string> notes =
-            person.exactNotes
-                ? person.exactNotes
+            rare.exactNotes
+                ? std::exchange(*rareTextsFor(person).exactNotes, {})
                 : personNotes(records, run, missing, person, noteStoreCapacity - noteBytes + 1);
+        std::vector<NotePiece>().swap(person.notes);
         if (!notes || notes->size() > noteStoreCapacity - noteBytes) {
             addImportError(run, person.line,
                            "with the notes of " + person.xref + " the notes come to more than " +
@@ -349,23 +355,23 @@ int32_t rinOf(ImportRun& run, MissingLinks& missing, const std::string& tag,
     return rin->second;
 }
 
-void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
+void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                    const XrefNumbers& numbers) {
     int count = static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage}));
     for (const auto& entry : numbers) {
         count = std::max(count, entry.second);
     }
-    std::vector<FamilyEntry>& families = run.result.database.families;
-    families.assign(static_cast<size_t>(count), FamilyEntry{});
+    std::vector<size_t> places(records.families.size(), std::numeric_limits<size_t>::max());
     // The family each child stands in, by RIN.
     std::vector<const std::string*> parentsOf(run.result.database.people.size() + 1, nullptr);
-    for (const PendingFamily& family : records.families) {
+    for (size_t index = 0; index < records.families.size(); ++index) {
+        const PendingFamily& family = records.families[index];
         const auto number = numbers.find(family.xref);
         if (number == numbers.end()) {
             continue;
         }
         run.currentXref = family.xref;
-        FamilyEntry entry = family.entry;
+        FamilyEntry& entry = records.familyEntries[index];
         if (family.husband) {
             entry.husband = rinOf(run, missing, "HUSB", *family.husband);
         }
@@ -408,8 +414,10 @@ void buildFamilies(const GedcomRecords& records, ImportRun& run, MissingLinks& m
             parentsOf[static_cast<size_t>(rin)] = &family.xref;
             entry.children.push_back(rin);
         }
-        families[static_cast<size_t>(number->second) - 1] = entry;
+        places[index] = static_cast<size_t>(number->second) - 1;
     }
+    run.result.database.families = std::move(records.familyEntries);
+    putInNumberOrder(run.result.database.families, places, static_cast<size_t>(count));
 }
 
 // A person's marriages are chained in the order of its FAMS lines.
@@ -608,6 +616,18 @@ std::string groupedNumber(size_t number) {
         digits.insert(at - 3, ",");
     }
     return digits;
+}
+
+const PersonRareTexts& rareTextsOf(const PendingPerson& person) {
+    static const PersonRareTexts none;
+    return person.rare ? *person.rare : none;
+}
+
+PersonRareTexts& rareTextsFor(PendingPerson& person) {
+    if (!person.rare) {
+        person.rare = std::make_unique<PersonRareTexts>();
+    }
+    return *person.rare;
 }
 
 void buildImportedDatabase(GedcomRecords& records, ImportRun& run) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,11 +32,11 @@ struct Reference {
     int line = 0;
 };
 
-// The first BIRT, CHR, DEAT or BURI of a person as the file gives it, for an event that has no
-// date the database can hold: its line and its DATE text (code page 437), when it had one.
-struct EventLine {
-    int line = 0;
-    std::string dateText;
+// The DATE text (code page 437) of the first BIRT, CHR, DEAT or BURI of a person (index in
+// personEventTags) when the date could not be read, for the notes.
+struct UnreadDate {
+    size_t event = 0;
+    std::string text;
 };
 
 // The number of each record by its cross-reference; only looked up, never gone through in order.
@@ -51,6 +52,37 @@ inline size_t personEventIndex(std::string_view tag) {
                                personEventTags.begin());
 }
 
+// The texts of a person that few files give.
+struct PersonRareTexts {
+    std::string suffix;  // the text after /Surname/
+    std::string nsfx, titl;
+    std::string nameText;  // the first NAME as the file gives it, for the report
+    // The note text of _NOTEBYTES, exactly as the database held it (exact_texts.h).
+    std::optional<std::string> exactNotes;
+};
+
+// The tags of the exact lines of a record, each once: a record has few, so they are a list.
+class ExactTags {
+  public:
+    void insert(std::string_view tag) {
+        if (!contains(tag)) {
+            tags_.emplace_back(tag);
+        }
+    }
+    bool contains(std::string_view tag) const {
+        return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
+    }
+
+  private:
+    std::vector<std::string> tags_;
+};
+
+struct PendingPerson;
+// Those of the person, empty ones when it has none.
+const PersonRareTexts& rareTextsOf(const PendingPerson& person);
+// Those of the person, to be given.
+PersonRareTexts& rareTextsFor(PendingPerson& person);
+
 struct PendingPerson {
     std::string xref;
     int line = 0;
@@ -58,20 +90,21 @@ struct PendingPerson {
     // What the database keeps of the person is in GedcomRecords::entries, beside it.
     std::vector<Reference> spouseFamilies;  // its FAMS, in the order of its marriages
     bool named = false;
-    std::string suffix;  // the text after /Surname/
-    std::string nsfx, titl;
+    // The texts few people have, apart: a person without them takes no room for them.
+    std::unique_ptr<PersonRareTexts> rare;
     std::vector<NotePiece> notes;
     // The events read, one bit each for BIRT, CHR, DEAT and BURI (personEventTags): a second one
     // of a kind goes to the notes. Bits, not a set of tags, for the memory a file of 32,767 people
     // takes.
     std::bitset<4> events;
     std::vector<ExtraItem> extras;  // what goes into the notes besides its own NOTE lines
-    std::string nameText;           // the first NAME as the file gives it, for the report
-    std::array<std::optional<EventLine>, 4> eventLines;  // BIRT, CHR, DEAT, BURI
+    // The line of the first BIRT, CHR, DEAT and BURI, 0 for none; the DATE texts of those whose
+    // date was not read are apart, since few have one.
+    std::array<int, 4> eventLines{};
+    std::vector<UnreadDate> unreadDates;
     // The exact tags read (exact_texts.h): the standard lines they stand for are then passed
-    // over, and _NOTEBYTES gives the note text.
-    std::set<std::string> exactTags;
-    std::optional<std::string> exactNotes;
+    // over, and _NOTEBYTES gives the note text (rare->exactNotes).
+    ExactTags exactTags;
 };
 
 struct PendingFamily {
@@ -80,10 +113,9 @@ struct PendingFamily {
     std::optional<long> rin;  // the number of its 1 RIN line
     std::optional<Reference> husband, wife;
     std::vector<Reference> children;
-    FamilyEntry entry;
     bool married = false;
-    std::set<std::string> exactTags;  // as a person's
-    std::vector<ExtraItem> extras;    // for the notes of both spouses
+    ExactTags exactTags;            // as a person's
+    std::vector<ExtraItem> extras;  // for the notes of both spouses
 };
 
 // Everything the reading gathered from the file.
@@ -93,6 +125,8 @@ struct GedcomRecords {
     // that it becomes the database's own list of individuals and is never held twice.
     std::vector<PersonEntry> entries;
     std::vector<PendingFamily> families;
+    // What the database keeps of each of families, in the same order, apart for the same reason.
+    std::vector<FamilyEntry> familyEntries;
     std::map<std::string, std::string> sharedNotes;  // by cross-reference, in code page 437
     // The counts an exported file gives for deleted RINs and blank marriages after its last
     // records (_INDIVIDUALS, _MARRIAGES); 0 when it gives none.
