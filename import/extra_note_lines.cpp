@@ -33,7 +33,6 @@ struct NoteLine {
 // the notes that it happened ("Died, date unknown").
 void keepDatelessEvents(const PendingPerson& person, PersonEntry& entry, ImportRun& run,
                         std::deque<ExtraItem>& items) {
-    constexpr std::array<const char*, 4> tags = {"BIRT", "CHR", "DEAT", "BURI"};
     constexpr std::array<const char*, 4> labels = {"Birth", "Christening", "Death", "Burial"};
     constexpr std::array<const char*, 4> happened = {"Born", "Christened", "Died", "Buried"};
     const std::array<PersonEvent*, 4> events = {&entry.birth, &entry.christening, &entry.death,
@@ -48,7 +47,7 @@ void keepDatelessEvents(const PendingPerson& person, PersonEntry& entry, ImportR
                                          [i](const UnreadDate& date) { return date.event == i; });
         ExtraItem item;
         item.line = read;
-        item.tag = tags[i];
+        item.tag = personEventTags[i];
         if (unread != person.unreadDates.end() && !unread->text.empty()) {
             item.kind = "dates not read";
             item.label = std::string(labels[i]) + " date";

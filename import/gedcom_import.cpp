@@ -88,11 +88,7 @@ std::optional<long> recordNumber(const std::string& value) {
 
 void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
               const GedcomLine& line) {
-    if (person.named) {
-        state.warn("passed over", line.number, "a second NAME is passed over");
-        return;
-    }
-    person.named = true;
+    person.named = true;  // a second NAME goes to the notes (isStoredPersonTag)
     if (state.run.options.fullReport) {
         rareTextsFor(person).nameText = readableName(line.value);  // only the report shows it
     }

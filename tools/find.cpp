@@ -9,7 +9,6 @@
 #include "base/code_page_437.h"
 #include "base/code_page_437_transliteration.h"
 #include "base/program_error.h"
-#include "platform/program_arguments.h"
 #include "search/individual_finder.h"
 #include "tools/support/tool_command_line.h"
 
@@ -101,22 +100,6 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& words) {
     return arguments;
 }
 
-// What a reader's error means for the user of this command.
-std::string databaseMessage(const ProgramError& error) {
-    if (const std::optional<std::string> words = systemFailureWords(error.code)) {
-        return *words;
-    }
-    switch (error.code) {
-        case ErrorCode::fileNotFound:
-            return "no database here: " + error.path + " is missing";
-        case ErrorCode::permissionDenied:
-            return notReadableWords(error.path, error);
-        default:
-            return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
-                   ")";
-    }
-}
-
 std::string line(const FoundIndividual& individual) {
     return std::to_string(individual.rin) + "\t" + cp437ToUtf8(individual.fullName) + "\t" +
            cp437ToUtf8(std::string(1, individual.sex)) + "\t" + cp437ToUtf8(individual.birthDate) +
@@ -126,10 +109,7 @@ std::string line(const FoundIndividual& individual) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
-    argc = utf8Arguments.argc();
-    argv = utf8Arguments.argv();
-    const std::vector<std::string> words = commandWords(argc, argv);
+    const std::vector<std::string> words = utf8CommandWords(argc, argv);
     if (answerHelpOrVersion(words, texts)) {
         return exitFound;
     }
@@ -150,7 +130,7 @@ int main(int argc, char** argv) {
         return found.empty() ? exitNoneFound : exitFound;
     } catch (const ProgramError& error) {
         std::cerr << "kinfolio-find: " << arguments->directory << ": "
-                  << twoCasesWords(error).value_or(databaseMessage(error)) << "\n";
+                  << databaseFailureWords(error, DamageWords::numberOnly) << "\n";
         return exitDatabase;
     }
 }

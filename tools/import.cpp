@@ -32,7 +32,6 @@
 #include "platform/dos_path.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
-#include "platform/program_arguments.h"
 #include "platform/stop_signals.h"
 #include "tools/support/tool_command_line.h"
 
@@ -238,10 +237,7 @@ void printRecovered(const kinfolio::FolderWriteResult& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
-    argc = utf8Arguments.argc();
-    argv = utf8Arguments.argv();
-    const std::vector<std::string> words = kinfolio::commandWords(argc, argv);
+    const std::vector<std::string> words = kinfolio::utf8CommandWords(argc, argv);
     if (kinfolio::answerHelpOrVersion(words, texts)) {
         return 0;
     }

@@ -10,7 +10,6 @@
 #include "db/database.h"
 #include "db/database_counts.h"
 #include "platform/output_file.h"
-#include "platform/program_arguments.h"
 #include "platform/signal_cleanup.h"
 #include "platform/standard_error.h"
 #include "report/site_folder.h"
@@ -117,10 +116,7 @@ int run(const std::string& directory, const std::string& outdir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
-    argc = utf8Arguments.argc();
-    argv = utf8Arguments.argv();
-    const std::vector<std::string> words = commandWords(argc, argv);
+    const std::vector<std::string> words = utf8CommandWords(argc, argv);
     if (answerHelpOrVersion(words, texts)) {
         return exitDone;
     }

@@ -21,7 +21,6 @@
 #include "base/utf8_path.h"
 #include "db/database.h"
 #include "platform/output_file.h"
-#include "platform/program_arguments.h"
 #include "platform/signal_cleanup.h"
 #include "platform/standard_error.h"
 #include "report/print_stream_pdf.h"
@@ -339,10 +338,7 @@ int run(const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    kinfolio::ProgramArguments utf8Arguments(argc, argv);  // UTF-8 on every system
-    argc = utf8Arguments.argc();
-    argv = utf8Arguments.argv();
-    const std::vector<std::string> words = commandWords(argc, argv);
+    const std::vector<std::string> words = utf8CommandWords(argc, argv);
     if (answerHelpOrVersion(words, texts)) {
         return exitDone;
     }

@@ -5,12 +5,18 @@
 #include "db/database_files.h"
 #include "platform/dos_path.h"
 #include "platform/output_file.h"
+#include "platform/program_arguments.h"
 #include "platform/protected_files.h"
 
 namespace kinfolio {
 
 std::vector<std::string> commandWords(int argc, const char* const* argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::vector<std::string> utf8CommandWords(int argc, char** argv) {
+    ProgramArguments arguments(argc, argv);
+    return commandWords(arguments.argc(), arguments.argv());
 }
 
 bool answerHelpOrVersion(const std::vector<std::string>& words, const ToolTexts& texts) {
@@ -87,7 +93,7 @@ std::string notReadableWords(const std::string& name, const ProgramError& error)
     return name + " may not be read" + (error.reason.empty() ? "" : ": " + error.reason);
 }
 
-std::string databaseFailureWords(const ProgramError& error) {
+std::string databaseFailureWords(const ProgramError& error, DamageWords damage) {
     if (const std::optional<std::string> words = twoCasesWords(error)) {
         return *words;
     }
@@ -101,7 +107,10 @@ std::string databaseFailureWords(const ProgramError& error) {
             return notReadableWords(error.path, error);
         default:
             return "the database is damaged (error " + std::to_string(errorNumber(error.code)) +
-                   ", " + std::string(errorMeaning(error.code)) + ")";
+                   (damage == DamageWords::numberOnly
+                        ? std::string()
+                        : ", " + std::string(errorMeaning(error.code))) +
+                   ")";
     }
 }
 

@@ -24,6 +24,11 @@ struct ToolTexts {
 // The words of the command line after the program's name.
 std::vector<std::string> commandWords(int argc, const char* const* argv);
 
+// The words of main's command line after the program's name, in UTF-8 on every system, with
+// the standard streams set up as platform/program_arguments.h says: the first thing a tool's
+// main does.
+std::vector<std::string> utf8CommandWords(int argc, char** argv);
+
 // --help or -h anywhere on the command line, or --version where the tool has a version: the
 // text goes to standard output and the answer is true (the tool then ends with status 0).
 bool answerHelpOrVersion(const std::vector<std::string>& words, const ToolTexts& texts);
@@ -42,11 +47,6 @@ std::string databaseFolder(const std::string& directory);
 // that may not be read, a damaged database).
 std::optional<std::string> systemFailureWords(ErrorCode code);
 
-// The words for any failure met while reading a database, for a tool that tells its user which:
-// those above, a missing file, one that may not be read, or a damaged database with the error's
-// number and meaning.
-std::string databaseFailureWords(const ProgramError& error);
-
 // "NAME may not be read", and the system's reason when it gives one ("another program has it
 // open").
 std::string notReadableWords(const std::string& name, const ProgramError& error);
@@ -55,10 +55,15 @@ std::string notReadableWords(const std::string& name, const ProgramError& error)
 // error names both, as the readers raise it); nothing for every other failure.
 std::optional<std::string> twoCasesWords(const ProgramError& error);
 
+// How a damaged database is told: "(error N, MEANING)", or "(error N)" by kinfolio-find, whose
+// lines have always given the number alone.
+enum class DamageWords { numberAndMeaning, numberOnly };
+
 // The words for any failure met while reading a database by a tool that names the file
 // concerned: the words above, "no database here: PATH is missing", "PATH may not be read", or
 // "the database is damaged (error N, MEANING)".
-std::string databaseFailureWords(const ProgramError& error);
+std::string databaseFailureWords(const ProgramError& error,
+                                 DamageWords damage = DamageWords::numberAndMeaning);
 
 // The words for a failure to write an output (a StagedFile's or another): "PATH is a file of
 // the database; nothing written", "the folder PATH cannot be written" or "PATH: cannot be
