@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "base/code_page_437.h"
 #include "base/unicode_characters.h"
@@ -152,12 +151,9 @@ void writeRun(std::u32string_view run, char32_t next, std::string& bytes,
     }
 }
 
-// The bytes of a text whose characters all lie below U+0300 and are in the code page; nothing for
-// any other text. Below U+0300 no character decomposes into others that compose differently, and
-// none combines with the one before it, so such a text is its own composed form and every
-// character keeps its byte: most names and places of a family file are of this kind, and they
-// need none of the work of the tables.
-std::optional<std::string> bytesOfPlainText(std::string_view utf8) {
+}  // namespace
+
+bool appendPlainCp437(std::string& bytes, std::string_view utf8) {
     // The byte of each character below U+0300, -1 for one the code page lacks.
     static const std::array<int16_t, 0x300> byteOf = [] {
         std::array<int16_t, 0x300> table{};
@@ -166,36 +162,45 @@ std::optional<std::string> bytesOfPlainText(std::string_view utf8) {
         }
         return table;
     }();
-    std::string bytes;
-    bytes.reserve(utf8.size());
+    // The text is appended as it is, and its characters are then put in place one by one: each
+    // takes no more bytes than in UTF-8, and ASCII and the control bytes are their own bytes.
+    const size_t start = bytes.size();
+    bytes.append(utf8);
+    char* const text = bytes.data() + start;
+    size_t written = 0;
     for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto lead = static_cast<uint8_t>(utf8[i]);
+        const auto lead = static_cast<uint8_t>(text[i]);
+        if (lead < 0x7F) {
+            text[written++] = static_cast<char>(lead);
+            continue;
+        }
         char32_t character = lead;
         if (lead >= 0x80) {
             // U+0080 to U+02FF: two bytes, a lead of C2 to CB.
             if (lead < 0xC2 || lead > 0xCB || i + 1 >= utf8.size() ||
-                (static_cast<uint8_t>(utf8[i + 1]) & 0xC0) != 0x80) {
-                return std::nullopt;
+                (static_cast<uint8_t>(text[i + 1]) & 0xC0) != 0x80) {
+                bytes.resize(start);
+                return false;
             }
-            character = (char32_t{lead} & 0x1F) << 6 | (static_cast<uint8_t>(utf8[++i]) & 0x3F);
+            character = (char32_t{lead} & 0x1F) << 6 | (static_cast<uint8_t>(text[++i]) & 0x3F);
         }
         const int byte = byteOf[character];
         if (byte < 0) {
-            return std::nullopt;
+            bytes.resize(start);
+            return false;
         }
-        bytes.push_back(static_cast<char>(byte));
+        text[written++] = static_cast<char>(byte);
     }
-    return bytes;
+    bytes.resize(start + written);
+    return true;
 }
 
-}  // namespace
-
 Cp437Text transliterateToCp437(std::string_view utf8) {
-    if (std::optional<std::string> bytes = bytesOfPlainText(utf8)) {
-        return Cp437Text{std::move(*bytes), {}};
+    Cp437Text result;
+    if (appendPlainCp437(result.bytes, utf8)) {
+        return result;
     }
     const std::u32string text = composedCanonically(lenientCharacters(utf8));
-    Cp437Text result;
     result.bytes.reserve(text.size());
     size_t runStart = 0;
     size_t runLength = 0;

@@ -40,4 +40,11 @@ struct Cp437Text {
 // are taken as Latin-1 letters.
 Cp437Text transliterateToCp437(std::string_view utf8);
 
+// The bytes transliterateToCp437 gives for a plain text, appended to bytes: a text whose
+// characters all lie below U+0300 and are in the code page, as most names and places of a family
+// file are. Below U+0300 no character decomposes into others that compose differently, and none
+// combines with the one before it, so such a text is its own composed form, every character keeps
+// its byte and nothing is replaced. False, with bytes left as they were, for any other text.
+bool appendPlainCp437(std::string& bytes, std::string_view utf8);
+
 }  // namespace kinfolio

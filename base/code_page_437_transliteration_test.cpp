@@ -109,5 +109,60 @@ TEST(Cp437Transliteration, EveryGlyphOfTheCodePageIsItsByteInAnyWord) {
     }
 }
 
+// A plain text (every character below U+0300 and in the code page) takes a shorter way than the
+// others; each character, between ASCII letters or after malformed bytes, is the byte the full
+// conversion gives it, which the same text followed by a Greek letter (past U+0300) takes.
+TEST(Cp437Transliteration, PlainTextGivesTheBytesOfTheFullConversion) {
+    std::vector<std::string> texts = {"",
+                                      "\x7F",
+                                      "\xC2",
+                                      "a\xC2",
+                                      "\xC2"
+                                      "A",
+                                      "\xC0\x80",
+                                      "\xC1\xBF",
+                                      "caf\xE9",
+                                      "\xCC\x81",
+                                      "\xCB",
+                                      "x\xCB\xBFy"};
+    for (char32_t character = 1; character < 0x300; ++character) {
+        std::string text = "a";
+        appendUtf8(text, character);
+        texts.push_back(text + "b");
+        texts.push_back(text + "\xC3\xA9\xC3\xA9");  // after "ée", before "éé"
+    }
+    for (const std::string& text : texts) {
+        const Cp437Text plain = transliterateToCp437(text);
+        const Cp437Text full = transliterateToCp437(text + "\xCE\xA3");  // Σ, byte E4
+        ASSERT_EQ(full.bytes.back(), '\xE4') << text;
+        EXPECT_EQ(plain.bytes, full.bytes.substr(0, full.bytes.size() - 1)) << text;
+        EXPECT_EQ(plain.replacements.size(), full.replacements.size()) << text;
+    }
+}
+
+TEST(Cp437Transliteration, PlainTextIsAppendedAndAnyOtherLeavesTheBytes) {
+    struct Row {
+        std::string utf8;
+        bool plain;
+        std::string bytes;  // after "Ann, "
+    };
+    const std::vector<Row> rows = {
+        {"Müller", true, "Ann, M\x81ller"},
+        {"", true, "Ann, "},
+        {"Straße ƒ", true,
+         "Ann, Stra\xE1"
+         "e \x9F"},
+        {"Rønne", false, "Ann, "},
+        {"Σ", false, "Ann, "},
+        {"e\u0301", false, "Ann, "},  // a combining mark composes with its letter
+        {"\xC3", false, "Ann, "},
+    };
+    for (const Row& row : rows) {
+        std::string bytes = "Ann, ";
+        EXPECT_EQ(appendPlainCp437(bytes, row.utf8), row.plain) << row.utf8;
+        EXPECT_EQ(bytes, row.bytes) << row.utf8;
+    }
+}
+
 }  // namespace
 }  // namespace kinfolio

@@ -15,9 +15,6 @@ namespace {
 
 constexpr std::array<int, 3> ageAtDeathCodes = {19, 20, 24};  // STILLBORN, INFANT, CHILD
 
-constexpr std::array<std::string_view, 12> monthWords = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
 std::vector<std::string> words(std::string_view text) {
     std::vector<std::string> result;
     std::string word;
@@ -51,13 +48,45 @@ std::optional<int> number(std::string_view text) {
     return value;
 }
 
+// The month of "JAN" to "DEC", 0 for any other word.
 int monthCode(std::string_view word) {
-    for (size_t i = 0; i < monthWords.size(); ++i) {
-        if (word == monthWords[i]) {
-            return static_cast<int>(i) + 1;
-        }
+    if (word.size() != 3) {
+        return 0;
     }
-    return 0;
+    switch (word[0]) {
+        case 'J':
+            return word == "JAN" ? 1 : word == "JUN" ? 6 : word == "JUL" ? 7 : 0;
+        case 'F':
+            return word == "FEB" ? 2 : 0;
+        case 'M':
+            return word == "MAR" ? 3 : word == "MAY" ? 5 : 0;
+        case 'A':
+            return word == "APR" ? 4 : word == "AUG" ? 8 : 0;
+        case 'S':
+            return word == "SEP" ? 9 : 0;
+        case 'O':
+            return word == "OCT" ? 10 : 0;
+        case 'N':
+            return word == "NOV" ? 11 : 0;
+        case 'D':
+            return word == "DEC" ? 12 : 0;
+        default:
+            return 0;
+    }
+}
+
+// The code of a status word as the packed dates spell it ("SEE NOTES", "SUBMITTED", ... codes 13
+// to 24), 0 for any other text.
+int statusCode(std::string_view text) {
+    static const std::array<std::string, 12> words = [] {
+        std::array<std::string, 12> spelled;
+        for (size_t i = 0; i < spelled.size(); ++i) {
+            spelled[i] = statusWord(static_cast<int>(i) + 13);
+        }
+        return spelled;
+    }();
+    const auto found = std::find(words.begin(), words.end(), text);
+    return found == words.end() ? 0 : static_cast<int>(found - words.begin()) + 13;
 }
 
 std::optional<int> qualifierOf(std::string_view word) {
@@ -123,10 +152,8 @@ std::optional<PackedDate> parseGedcomDate(std::string_view text) {
     for (const std::string& part : parts) {
         joined += (joined.empty() ? "" : " ") + part;
     }
-    for (int code = 13; code <= 24; ++code) {
-        if (joined == statusWord(code)) {
-            return packDate({0, code, 0, qualifierNone});
-        }
+    if (const int code = statusCode(joined); code != 0) {
+        return packDate({0, code, 0, qualifierNone});
     }
 
     DateFields fields;
@@ -265,29 +292,40 @@ GedcomDateReading readPlainDate(const std::string& text, bool julian) {
     return reading;
 }
 
-// The reading of a date in the form most files give nearly all of theirs, "[ABT|BEF|AFT] [[day]
-// MON] year" in capitals with single blanks (a year of up to four digits, without a second one),
-// read without the work the other forms need; nothing for any other text, which is then read in
-// full. It gives what the full reading gives for the same text.
+// The reading of a date in the forms most files give nearly all of theirs, read without the work
+// the other forms need: "[ABT|BEF|AFT] [[day] MON] year" in capitals with single blanks, the year
+// perhaps a double one ("1700/01"), and the date phrases the export writes, of a status word or
+// of such a date, also without its year ("(SUBMITTED)", "(12 MAR)"). Nothing for any other text,
+// which is then read in full; it gives what the full reading gives for the same text.
 std::optional<GedcomDateReading> plainFormDate(std::string_view text) {
+    const bool phrase = text.size() > 2 && text.front() == '(' && text.back() == ')';
+    if (phrase) {
+        text = text.substr(1, text.size() - 2);
+        if (const int code = statusCode(text); code != 0) {
+            return GedcomDateReading{packDate({0, code, 0, qualifierNone}), DateChange::none};
+        }
+    }
     std::array<std::string_view, 4> parts;
     size_t count = 0;
-    for (size_t start = 0; start <= text.size(); ++count) {
-        const size_t blank = std::min(text.find(' ', start), text.size());
-        if (count == parts.size() || blank == start) {
-            return std::nullopt;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == ' ') {
+            if (i == start || count == parts.size()) {
+                return std::nullopt;  // a blank at an end, two together, or more than four words
+            }
+            parts[count++] = text.substr(start, i - start);
+            start = i + 1;
         }
-        parts[count] = text.substr(start, blank - start);
-        start = blank + 1;
     }
     DateFields fields;
     size_t next = 0;
-    if (parts[0] == "ABT" || parts[0] == "BEF" || parts[0] == "AFT") {
+    if (parts[0].size() == 3 && (parts[0] == "ABT" || parts[0] == "BEF" || parts[0] == "AFT")) {
         fields.qualifier = *qualifierOf(parts[0]);
         next = 1;
     }
+    // A day stands first only when a month follows it; a phrase may end there.
     const size_t left = count - next;
-    if (left == 3) {
+    if (left == 3 || (phrase && left == 2 && monthCode(parts[next + 1]) != 0)) {
         const std::optional<int> day = number(parts[next]);
         if (!day || *day < 1 || *day > 31 || parts[next].size() > 2) {
             return std::nullopt;
@@ -295,24 +333,32 @@ std::optional<GedcomDateReading> plainFormDate(std::string_view text) {
         fields.day = *day;
         ++next;
     }
-    if (left >= 2) {
+    if (count - next >= 2 || (fields.day != 0 && next < count)) {
         fields.code = monthCode(parts[next]);
         if (fields.code == 0) {
             return std::nullopt;
         }
         ++next;
     }
-    const std::optional<int> year = next + 1 == count ? number(parts[next]) : std::nullopt;
-    if (!year || *year < 1 || *year > 4095) {
+    int secondYear = 0;
+    if (next < count) {
+        const std::optional<std::pair<int, int>> year =
+            next + 1 == count ? yearOf(parts[next]) : std::nullopt;
+        if (!year) {
+            return std::nullopt;
+        }
+        fields.year = year->first;
+        secondYear = year->second;
+    } else if (!phrase || fields.day == 0) {
         return std::nullopt;
     }
-    fields.year = *year;
     GedcomDateReading reading;
-    if (fields.day != 0 && fields.day > daysInMonth(fields.code, fields.year, false)) {
+    // A phrase holds its date as written (the export's "(12 MAR)" has no year to check against).
+    if (!phrase && fields.day != 0 && fields.day > daysInMonth(fields.code, fields.year, false)) {
         fields.day = 0;
         reading.change = DateChange::impossibleDay;
     }
-    reading.date = packDate(fields);
+    reading.date = packDate(fields, secondYear);
     return reading;
 }
 

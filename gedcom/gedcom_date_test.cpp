@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <vector>
 
 namespace kinfolio {
@@ -94,6 +95,69 @@ TEST(GedcomDate, DatesOutsideTheFormsTakeTheirClosestForm) {
         const GedcomDateReading reading = readGedcomDate(row.text);
         EXPECT_EQ(reading.change, row.change) << row.text;
         EXPECT_EQ(reading.date ? gedcomDateText(*reading.date) : "", row.stored) << row.text;
+    }
+}
+
+// The forms most files give (capitals, single blanks, the phrases the export writes) are read a
+// shorter way than other spellings; each reads as the same text in small letters does.
+TEST(GedcomDate, CapitalsReadAsSmallLetters) {
+    struct Row {
+        const char* text;
+        const char* stored;  // as a message gives it; empty for none
+        DateChange change;
+    };
+    const std::vector<Row> rows = {
+        {"3 FEB 1700/01", "3 FEB 1700", DateChange::none},
+        {"BEF 1699/00", "BEF 1699", DateChange::none},
+        {"AFT MAR 1850/51", "AFT MAR 1850", DateChange::none},
+        {"29 FEB 1700/01", "FEB 1700", DateChange::impossibleDay},
+        {"29 FEB 1696/97", "29 FEB 1696", DateChange::none},
+        {"1700/1600", "", DateChange::unreadable},
+        {"1700/256", "", DateChange::unreadable},
+        {"(12 MAR)", "12 MAR", DateChange::none},
+        {"(31 FEB)", "31 FEB", DateChange::none},
+        {"(ABT 12 MAR)", "12 MAR", DateChange::none},  // the text shows no qualifier without a year
+        {"(MAR 1850)", "MAR 1850", DateChange::none},
+        {"(1850)", "1850", DateChange::none},
+        {"(31 FEB 1850)", "31 FEB 1850", DateChange::none},
+        {"(3 FEB 1700/01)", "3 FEB 1700", DateChange::none},
+        {"(SUBMITTED)", "SUBMITTED", DateChange::none},
+        {"(SEE NOTES)", "SEE NOTES", DateChange::none},
+        {"(DNS)", "DNS", DateChange::none},
+        {"(DNS/CAN)", "DNS/CAN", DateChange::none},
+        {"(CHILD)", "CHILD", DateChange::none},
+        {"(ABT)", "", DateChange::unreadable},
+        {"(MAR)", "", DateChange::unreadable},
+        {"(12 1850 MAR)", "", DateChange::unreadable},
+        {"(32 MAR)", "", DateChange::unreadable},
+        {"(12 MAR 1850 MAR)", "", DateChange::unreadable},
+        {"(SEE  NOTES)", "SEE NOTES", DateChange::none},
+        {"( 12 MAR)", "12 MAR", DateChange::none},
+        {"()", "", DateChange::unreadable},
+        {"MAY 1850", "MAY 1850", DateChange::none},
+        {"1 JUN 1850", "1 JUN 1850", DateChange::none},
+        {"ABT 2 JUL 1850", "ABT 2 JUL 1850", DateChange::none},
+        {"3 AUG 1850", "3 AUG 1850", DateChange::none},
+        {"4 SEP 1850", "4 SEP 1850", DateChange::none},
+        {"5 OCT 1850", "5 OCT 1850", DateChange::none},
+        {"6 NOV 1850", "6 NOV 1850", DateChange::none},
+        {"7 DEC 1850", "7 DEC 1850", DateChange::none},
+        {"8 APR 1850", "8 APR 1850", DateChange::none},
+        {"9 JAN 1850", "9 JAN 1850", DateChange::none},
+        {"JUX 1850", "", DateChange::unreadable},
+    };
+    for (const Row& row : rows) {
+        std::string small = row.text;
+        for (char& c : small) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        for (const std::string& text : {std::string(row.text), small}) {
+            const GedcomDateReading reading = readGedcomDate(text);
+            EXPECT_EQ(reading.change, row.change) << text;
+            EXPECT_EQ(reading.date ? gedcomDateText(*reading.date) : "", row.stored) << text;
+        }
+        // All four bytes alike: the qualifier and the second year too.
+        EXPECT_EQ(readGedcomDate(row.text).date, readGedcomDate(small).date) << row.text;
     }
 }
 

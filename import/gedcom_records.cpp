@@ -504,7 +504,11 @@ void addImportError(ImportRun& run, int line, const std::string& text) {
     run.result.errors.push_back("line " + std::to_string(line) + ": " + text);
 }
 
-std::string storedText(ImportRun& run, int line, std::string_view utf8) {
+namespace {
+
+// The stored text of one that holds "@@" or characters that are not plain (see appendPlainCp437),
+// appended to bytes; its replaced characters are counted for the summary.
+void appendReplacedText(ImportRun& run, int line, std::string_view utf8, std::string& bytes) {
     std::string text;
     if (utf8.find('@') != std::string_view::npos) {
         for (size_t i = 0; i < utf8.size(); ++i) {
@@ -540,16 +544,36 @@ std::string storedText(ImportRun& run, int line, std::string_view utf8) {
             ++replaced.unwrittenCount;
         }
     }
-    return std::move(stored.bytes);
+    if (bytes.empty()) {
+        bytes = std::move(stored.bytes);
+    } else {
+        bytes += stored.bytes;
+    }
+}
+
+}  // namespace
+
+void appendStoredText(ImportRun& run, int line, std::string_view utf8, std::string& bytes) {
+    // Most texts of a file have no "@@" and only characters of the code page: their bytes at once.
+    if (std::find(utf8.begin(), utf8.end(), '@') == utf8.end() && appendPlainCp437(bytes, utf8)) {
+        return;
+    }
+    appendReplacedText(run, line, utf8, bytes);
+}
+
+std::string storedText(ImportRun& run, int line, std::string_view utf8) {
+    std::string text;
+    appendStoredText(run, line, utf8, text);
+    return text;
 }
 
 std::string importedNameWord(ImportRun& run, int line, std::string_view utf8) {
-    std::string text = storedText(run, line, trimGedcomBlanks(utf8));
+    std::string text = storedText(run, line, withoutBlanksAround(utf8));
     if (text.size() > static_cast<size_t>(nameTextLength)) {
         addImportWarning(run, "cut", line, "\"" + std::string(utf8) + "\" is cut to 17 characters");
         text.resize(static_cast<size_t>(nameTextLength));
         // A blank left at the end by the cut would make a text that no typed name can find.
-        text = trimGedcomBlanks(text);
+        text = std::string(withoutBlanksAround(text));
     }
     return text;
 }

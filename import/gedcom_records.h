@@ -177,6 +177,8 @@ void addImportError(ImportRun& run, int line, const std::string& text);
 // A text value as it is stored: "@@" is one "@", the characters are code page 437, those it lacks
 // written as their nearest letters and counted for the summary.
 std::string storedText(ImportRun& run, int line, std::string_view utf8);
+// The same stored text appended to bytes, for a text made of many values (a note and its lines).
+void appendStoredText(ImportRun& run, int line, std::string_view utf8, std::string& bytes);
 
 // A name or place word as it is stored: trimmed, in code page 437, cut to the 17 bytes of a
 // name node (with a warning) and trimmed again after the cut.
