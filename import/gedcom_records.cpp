@@ -554,8 +554,16 @@ void appendReplacedText(ImportRun& run, int line, std::string_view utf8, std::st
 }  // namespace
 
 void appendStoredText(ImportRun& run, int line, std::string_view utf8, std::string& bytes) {
-    // Most texts of a file have no "@@" and only characters of the code page: their bytes at once.
-    if (std::find(utf8.begin(), utf8.end(), '@') == utf8.end() && appendPlainCp437(bytes, utf8)) {
+    // Most texts of a file are ASCII (below the house sign, 7F) without "@": they are their own
+    // bytes. Most others hold only letters of the code page, which appendPlainCp437 writes at once.
+    const auto notAscii = std::find_if(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<uint8_t>(c) >= 0x7F || c == '@';
+    });
+    if (notAscii == utf8.end()) {
+        bytes.append(utf8);
+        return;
+    }
+    if (std::find(notAscii, utf8.end(), '@') == utf8.end() && appendPlainCp437(bytes, utf8)) {
         return;
     }
     appendReplacedText(run, line, utf8, bytes);
