@@ -34,7 +34,7 @@ std::vector<std::string> words(std::string_view text) {
     return result;
 }
 
-std::optional<int> number(std::string_view text) {
+inline std::optional<int> number(std::string_view text) {
     if (text.empty() || text.size() > 4) {
         return std::nullopt;
     }
@@ -104,12 +104,12 @@ std::optional<int> qualifierOf(std::string_view word) {
 
 // "1700", "1700/01" or "1700/1701": the year and the second year's offset (0 for none).
 std::optional<std::pair<int, int>> yearOf(std::string_view text) {
-    const size_t slash = text.find('/');
+    const auto slash = static_cast<size_t>(std::find(text.begin(), text.end(), '/') - text.begin());
     const std::optional<int> year = number(text.substr(0, slash));
     if (!year || *year < 1 || *year > 4095) {
         return std::nullopt;
     }
-    if (slash == std::string_view::npos) {
+    if (slash == text.size()) {
         return std::pair{*year, 0};
     }
     const std::string_view second = text.substr(slash + 1);
@@ -295,14 +295,16 @@ GedcomDateReading readPlainDate(const std::string& text, bool julian) {
 // The reading of a date in the forms most files give nearly all of theirs, read without the work
 // the other forms need: "[ABT|BEF|AFT] [[day] MON] year" in capitals with single blanks, the year
 // perhaps a double one ("1700/01"), and the date phrases the export writes, of a status word or
-// of such a date, also without its year ("(SUBMITTED)", "(12 MAR)"). Nothing for any other text,
-// which is then read in full; it gives what the full reading gives for the same text.
-std::optional<GedcomDateReading> plainFormDate(std::string_view text) {
+// of such a date, also without its year ("(SUBMITTED)", "(12 MAR)"). False, with the reading left
+// as it was, for any other text, which is then read in full; it gives what the full reading gives
+// for the same text.
+bool readPlainForm(std::string_view text, GedcomDateReading& reading) {
     const bool phrase = text.size() > 2 && text.front() == '(' && text.back() == ')';
     if (phrase) {
         text = text.substr(1, text.size() - 2);
         if (const int code = statusCode(text); code != 0) {
-            return GedcomDateReading{packDate({0, code, 0, qualifierNone}), DateChange::none};
+            reading.date = packDate({0, code, 0, qualifierNone});
+            return true;
         }
     }
     std::array<std::string_view, 4> parts;
@@ -311,7 +313,7 @@ std::optional<GedcomDateReading> plainFormDate(std::string_view text) {
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == ' ') {
             if (i == start || count == parts.size()) {
-                return std::nullopt;  // a blank at an end, two together, or more than four words
+                return false;  // a blank at an end, two together, or more than four words
             }
             parts[count++] = text.substr(start, i - start);
             start = i + 1;
@@ -328,7 +330,7 @@ std::optional<GedcomDateReading> plainFormDate(std::string_view text) {
     if (left == 3 || (phrase && left == 2 && monthCode(parts[next + 1]) != 0)) {
         const std::optional<int> day = number(parts[next]);
         if (!day || *day < 1 || *day > 31 || parts[next].size() > 2) {
-            return std::nullopt;
+            return false;
         }
         fields.day = *day;
         ++next;
@@ -336,7 +338,7 @@ std::optional<GedcomDateReading> plainFormDate(std::string_view text) {
     if (count - next >= 2 || (fields.day != 0 && next < count)) {
         fields.code = monthCode(parts[next]);
         if (fields.code == 0) {
-            return std::nullopt;
+            return false;
         }
         ++next;
     }
@@ -345,21 +347,20 @@ std::optional<GedcomDateReading> plainFormDate(std::string_view text) {
         const std::optional<std::pair<int, int>> year =
             next + 1 == count ? yearOf(parts[next]) : std::nullopt;
         if (!year) {
-            return std::nullopt;
+            return false;
         }
         fields.year = year->first;
         secondYear = year->second;
     } else if (!phrase || fields.day == 0) {
-        return std::nullopt;
+        return false;
     }
-    GedcomDateReading reading;
     // A phrase holds its date as written (the export's "(12 MAR)" has no year to check against).
     if (!phrase && fields.day != 0 && fields.day > daysInMonth(fields.code, fields.year, false)) {
         fields.day = 0;
         reading.change = DateChange::impossibleDay;
     }
     reading.date = packDate(fields, secondYear);
-    return reading;
+    return true;
 }
 
 GedcomDateReading readRange(const std::vector<std::string>& parts, size_t split) {
@@ -392,8 +393,8 @@ GedcomDateReading readRange(const std::vector<std::string>& parts, size_t split)
 }  // namespace
 
 GedcomDateReading readGedcomDate(std::string_view text) {
-    if (const std::optional<GedcomDateReading> plain = plainFormDate(text)) {
-        return *plain;
+    if (GedcomDateReading plain; readPlainForm(text, plain)) {
+        return plain;
     }
     // A date phrase alone holds a date when it is one of the forms above: the export writes a day
     // and month without a year, and the status words, so.
