@@ -3,10 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <string>
 #include <vector>
 
 namespace kinfolio {
 namespace {
+
+// A date text, what it is stored as (as a message gives it; empty for none) and what changed.
+struct ReadingRow {
+    const char* text;
+    const char* stored;
+    DateChange change;
+};
+
+void expectReading(const std::string& text, const ReadingRow& row) {
+    const GedcomDateReading reading = readGedcomDate(text);
+    EXPECT_EQ(reading.change, row.change) << text;
+    EXPECT_EQ(reading.date ? gedcomDateText(*reading.date) : "", row.stored) << text;
+}
 
 TEST(GedcomDate, DateTextsBecomePackedDates) {
     // Each text with the display text of the packed date it gives.
@@ -49,12 +63,7 @@ TEST(GedcomDate, TextsOutsideTheFormsAreNotRead) {
 }
 
 TEST(GedcomDate, DatesOutsideTheFormsTakeTheirClosestForm) {
-    struct Row {
-        const char* text;
-        const char* stored;  // as a message gives it; empty for none
-        DateChange change;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ReadingRow> rows = {
         {"Tuesday, 9th November 1841", "9 NOV 1841", DateChange::none},
         {"1st Sept 1900", "1 SEP 1900", DateChange::none},
         {"INT 5 MAY 1900 (from the parish book)", "5 MAY 1900", DateChange::none},
@@ -91,22 +100,15 @@ TEST(GedcomDate, DatesOutsideTheFormsTakeTheirClosestForm) {
         {"ABT", "", DateChange::unreadable},
         {"STILLBORN", "STILLBORN", DateChange::none},
     };
-    for (const Row& row : rows) {
-        const GedcomDateReading reading = readGedcomDate(row.text);
-        EXPECT_EQ(reading.change, row.change) << row.text;
-        EXPECT_EQ(reading.date ? gedcomDateText(*reading.date) : "", row.stored) << row.text;
+    for (const ReadingRow& row : rows) {
+        expectReading(row.text, row);
     }
 }
 
 // The forms most files give (capitals, single blanks, the phrases the export writes) are read a
 // shorter way than other spellings; each reads as the same text in small letters does.
 TEST(GedcomDate, CapitalsReadAsSmallLetters) {
-    struct Row {
-        const char* text;
-        const char* stored;  // as a message gives it; empty for none
-        DateChange change;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ReadingRow> rows = {
         {"3 FEB 1700/01", "3 FEB 1700", DateChange::none},
         {"BEF 1699/00", "BEF 1699", DateChange::none},
         {"AFT MAR 1850/51", "AFT MAR 1850", DateChange::none},
@@ -146,16 +148,13 @@ TEST(GedcomDate, CapitalsReadAsSmallLetters) {
         {"9 JAN 1850", "9 JAN 1850", DateChange::none},
         {"JUX 1850", "", DateChange::unreadable},
     };
-    for (const Row& row : rows) {
+    for (const ReadingRow& row : rows) {
         std::string small = row.text;
         for (char& c : small) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        for (const std::string& text : {std::string(row.text), small}) {
-            const GedcomDateReading reading = readGedcomDate(text);
-            EXPECT_EQ(reading.change, row.change) << text;
-            EXPECT_EQ(reading.date ? gedcomDateText(*reading.date) : "", row.stored) << text;
-        }
+        expectReading(row.text, row);
+        expectReading(small, row);
         // All four bytes alike: the qualifier and the second year too.
         EXPECT_EQ(readGedcomDate(row.text).date, readGedcomDate(small).date) << row.text;
     }
