@@ -1,12 +1,14 @@
 #include "import/database_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <span>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "base/program_error.h"
 #include "db/database.h"
@@ -57,36 +59,135 @@ void checkDatabase(const FamilyDatabase& database) {
     }
 }
 
-// Every text of the name store once, in the order first given, as views of the database's own:
-// the store is the same as for all of them, and a database repeats its names and places many
-// times over.
-std::vector<std::string_view> distinctTexts(const FamilyDatabase& database) {
-    std::vector<std::string_view> texts;
-    std::unordered_set<std::string_view> seen;
-    forEachNameStoreText(database, [&](const std::string& text) {
-        if (!text.empty() && seen.insert(text).second) {
-            texts.push_back(text);
+template <typename Word>
+uint64_t wordAt(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// A spelling of at most 18 bytes held whole in three words and its size, so that it is compared
+// and hashed with no loop over its bytes: its first and last eight bytes, which overlap when it is
+// shorter than 16, and bytes 8 to 15 of a longer one; four instead of eight when it is shorter
+// than 8; its first, middle and last byte when it is shorter than 4.
+struct SpellingKey {
+    uint64_t first = 0;
+    uint64_t middle = 0;
+    uint64_t last = 0;
+    size_t size = 0;
+    friend bool operator==(const SpellingKey&, const SpellingKey&) = default;
+};
+
+SpellingKey keyOf(std::string_view spelling) {
+    const char* bytes = spelling.data();
+    SpellingKey key;
+    key.size = spelling.size();
+    if (key.size >= 8) {
+        key.first = wordAt<uint64_t>(bytes);
+        key.last = wordAt<uint64_t>(bytes + key.size - 8);
+        if (key.size > 16) {
+            key.middle = wordAt<uint64_t>(bytes + 8);
         }
-    });
-    return texts;
-}
-
-// The node of each spelling of the store, for the many lookups of the records.
-using SpellingRefs = std::unordered_map<std::string_view, NameRef>;
-
-NameRef textRef(std::string_view text, const SpellingRefs& store) {
-    return text.empty() ? NameRef{0} : store.find(storedSpelling(text))->second;
-}
-
-PlaceRefs placeRefs(const std::array<std::string, 4>& place, const SpellingRefs& store) {
-    PlaceRefs refs{};
-    for (size_t level = 0; level < place.size(); ++level) {
-        refs[level] = textRef(place[level], store);
+    } else if (key.size >= 4) {
+        key.first = wordAt<uint32_t>(bytes);
+        key.last = wordAt<uint32_t>(bytes + key.size - 4);
+    } else if (key.size > 0) {
+        key.first = static_cast<uint8_t>(bytes[0]);
+        key.middle = static_cast<uint8_t>(bytes[key.size / 2]);
+        key.last = static_cast<uint8_t>(bytes[key.size - 1]);
     }
-    return refs;
+    return key;
 }
 
-// Appends the note chain of one text and gives its first block; an empty text has none.
+uint64_t hashOf(const SpellingKey& key) {
+    uint64_t hash = (key.first ^ key.size) * 0x9E3779B97F4A7C15U;
+    hash ^= std::rotl(key.middle, 17) ^ key.last * 0xC2B2AE3D27D4EB4FU;
+    hash ^= hash >> 31;
+    return hash * 0x165667B19E3779F9U ^ (hash >> 29);
+}
+
+// The number of each distinct spelling of the name store (from 1, in the order first given),
+// found by its text: open addressing over a power of two of slots, at most half of them taken. A
+// database gives each of its few distinct spellings many times over, so a lookup nearly always
+// ends at the first slot it tries.
+class SpellingNumbers {
+  public:
+    uint32_t numberOf(std::string_view spelling) {
+        const SpellingKey key = keyOf(spelling);
+        size_t slot = firstSlot(key);
+        for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+            if (keys_[slots_[slot] - 1] == key) {
+                return slots_[slot];
+            }
+        }
+        spellings_.push_back(spelling);
+        keys_.push_back(key);
+        const auto number = static_cast<uint32_t>(spellings_.size());
+        slots_[slot] = number;
+        if (2 * spellings_.size() > slots_.size()) {
+            slots_.assign(2 * slots_.size(), 0);
+            for (uint32_t taken = 1; taken <= number; ++taken) {
+                slot = firstSlot(keys_[taken - 1]);
+                while (slots_[slot] != 0) {
+                    slot = (slot + 1) & (slots_.size() - 1);
+                }
+                slots_[slot] = taken;
+            }
+        }
+        return number;
+    }
+
+    // The spellings by number: spelling n is element n - 1.
+    const std::vector<std::string_view>& spellings() const { return spellings_; }
+
+  private:
+    size_t firstSlot(const SpellingKey& key) const { return hashOf(key) & (slots_.size() - 1); }
+
+    std::vector<std::string_view> spellings_;                       // views of the database's texts
+    std::vector<SpellingKey> keys_;                                 // by number too
+    std::vector<uint32_t> slots_ = std::vector<uint32_t>(1024, 0);  // a number; 0 = free
+};
+
+// The name and place texts of the database as numbers of their spellings, in the order of
+// forEachNameStoreText: 0 for an empty text. They are gathered with the records, and the records
+// get their nodes once the store is built from the distinct spellings.
+class NumberedTexts {
+  public:
+    explicit NumberedTexts(const FamilyDatabase& database) {
+        numbers_.reserve(database.people.size() * textsPerPerson +
+                         database.families.size() * textsPerFamily);
+    }
+
+    // The texts of one person or family, after those of the ones before.
+    template <typename Entry>
+    void add(const Entry& entry) {
+        forEachNameStoreText(entry, [this](const std::string& text) {
+            numbers_.push_back(text.empty() ? 0 : spellings_.numberOf(storedSpelling(text)));
+        });
+    }
+
+    // The name store of the spellings; the node of each text given, from first to last.
+    NameStoreImage buildStore() {
+        NameStoreImage store = buildNameStore(spellings_.spellings());
+        nodes_.reserve(store.nodes.size() + 1);
+        nodes_.push_back(0);  // an empty text
+        nodes_.insert(nodes_.end(), store.nodes.begin(), store.nodes.end());
+        return store;
+    }
+    NameRef nextNode() { return nodes_[numbers_[next_++]]; }
+
+    static constexpr size_t textsPerPerson = 5 + 4 * 4;
+    static constexpr size_t textsPerFamily = 4;
+
+  private:
+    SpellingNumbers spellings_;
+    std::vector<uint32_t> numbers_;
+    std::vector<NameRef> nodes_;  // by spelling number
+    size_t next_ = 0;
+};
+
+// Appends the note chain of one text and gives its first block; an empty text has none. The
+// notes' room is taken beforehand.
 NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
     if (text.empty()) {
         return 0;
@@ -96,8 +197,10 @@ NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
     if (first + blocks - 1 > static_cast<size_t>(highestStoredNumber)) {
         raiseError(ErrorCode::overflow);
     }
+    notes.resize(notes.size() + blocks * noteBlockLength, 0);
     for (size_t block = 0; block < blocks; ++block) {
-        std::vector<uint8_t> bytes(noteBlockLength, 0);
+        const std::span<uint8_t> bytes(notes.data() + (first + block) * noteBlockLength,
+                                       noteBlockLength);
         const bool last = block + 1 == blocks;
         encodeWord(bytes, note_block_field::next,
                    last ? int16_t{0} : static_cast<int16_t>(first + block + 1));
@@ -105,27 +208,19 @@ NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
         const size_t length = std::min(noteTextLength, text.size() - start);
         std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(start), length,
                     bytes.begin() + note_block_field::text);
-        notes.insert(notes.end(), bytes.begin(), bytes.end());
     }
     return static_cast<NoteRef>(first);
 }
 
-IndividualRecord personRecord(const PersonEntry& person, const SpellingRefs& store) {
+// The fields of a person's record that its entry gives by itself: all but the name and place
+// references and the links.
+IndividualRecord personRecord(const PersonEntry& person) {
     IndividualRecord record;
-    record.surname = textRef(person.surname, store);
-    record.given1 = textRef(person.given1, store);
-    record.given2 = textRef(person.given2, store);
-    record.given3 = textRef(person.given3, store);
-    record.title = textRef(person.title, store);
     record.sex = person.sex;
     record.birthDate = person.birth.date;
-    record.birthPlace = placeRefs(person.birth.place, store);
     record.christeningDate = person.christening.date;
-    record.christeningPlace = placeRefs(person.christening.place, store);
     record.deathDate = person.death.date;
-    record.deathPlace = placeRefs(person.death.place, store);
     record.burialDate = person.burial.date;
-    record.burialPlace = placeRefs(person.burial.place, store);
     std::copy_n(person.idText.begin(), std::min(person.idText.size(), idTextLength),
                 record.idText.begin());
     record.auxBytes1 = person.unread[0].bytes;
@@ -134,6 +229,38 @@ IndividualRecord personRecord(const PersonEntry& person, const SpellingRefs& sto
     record.auxWord2 = person.unread[1].word;
     record.auxBytes3 = person.unread[2].bytes;
     record.auxWord3 = person.unread[2].word;
+    return record;
+}
+
+void takePlaceNodes(PlaceRefs& place, NumberedTexts& texts) {
+    for (NameRef& level : place) {
+        level = texts.nextNode();
+    }
+}
+
+// The name and place references of a person's record, in the order its texts were numbered.
+void takeNameNodes(IndividualRecord& record, NumberedTexts& texts) {
+    for (NameRef* name :
+         {&record.surname, &record.given1, &record.given2, &record.given3, &record.title}) {
+        *name = texts.nextNode();
+    }
+    for (PlaceRefs* place :
+         {&record.birthPlace, &record.christeningPlace, &record.deathPlace, &record.burialPlace}) {
+        takePlaceNodes(*place, texts);
+    }
+}
+
+MarriageRecord familyRecord(const FamilyEntry& family) {
+    MarriageRecord record;
+    record.husband = static_cast<int16_t>(family.husband);
+    record.wife = static_cast<int16_t>(family.wife);
+    record.marriageDate = family.date;
+    record.auxBytes = family.unread.bytes;
+    record.auxWord = family.unread.word;
+    record.auxChar = family.unreadChar;
+    if (!family.children.empty()) {
+        record.firstChild = static_cast<int16_t>(family.children[0]);
+    }
     return record;
 }
 
@@ -179,30 +306,51 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 // order.
 void chainMarriages(const FamilyDatabase& database, std::vector<IndividualRecord>& people,
                     std::vector<MarriageRecord>& families) {
-    std::vector<std::vector<MarriageRecNo>> named(people.size() + 1);
-    for (size_t index = 0; index < database.families.size(); ++index) {
-        for (int32_t rin : {database.families[index].husband, database.families[index].wife}) {
+    // The marriages that name each person, in their order: those of RIN r are named[start[r]] to
+    // named[start[r + 1] - 1].
+    std::vector<size_t> start(people.size() + 2, 0);
+    for (const MarriageRecord& family : families) {
+        for (const int16_t rin : {family.husband, family.wife}) {
             if (rin != 0) {
-                named[static_cast<size_t>(rin)].push_back(static_cast<MarriageRecNo>(index + 1));
+                ++start[static_cast<size_t>(rin) + 1];
             }
         }
     }
-    for (size_t rin = 1; rin < named.size(); ++rin) {
-        std::vector<MarriageRecNo> chain;
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<MarriageRecNo> named(start.back());
+    {
+        std::vector<size_t> filled(start.begin(), start.end() - 1);
+        for (size_t index = 0; index < families.size(); ++index) {
+            for (const int16_t rin : {families[index].husband, families[index].wife}) {
+                if (rin != 0) {
+                    named[filled[static_cast<size_t>(rin)]++] =
+                        static_cast<MarriageRecNo>(index + 1);
+                }
+            }
+        }
+    }
+    std::vector<MarriageRecNo> chain;
+    for (size_t rin = 1; rin <= people.size(); ++rin) {
+        const std::span<const MarriageRecNo> ofPerson(named.data() + start[rin],
+                                                      start[rin + 1] - start[rin]);
+        if (ofPerson.empty()) {
+            continue;
+        }
+        auto inChain = [&](MarriageRecNo number) {
+            return std::find(chain.begin(), chain.end(), number) != chain.end();
+        };
+        chain.clear();
         for (int32_t number : database.people[rin - 1].marriages) {
             const auto stored = static_cast<MarriageRecNo>(number);
-            if (std::find(named[rin].begin(), named[rin].end(), stored) != named[rin].end() &&
-                std::find(chain.begin(), chain.end(), stored) == chain.end()) {
+            if (std::find(ofPerson.begin(), ofPerson.end(), stored) != ofPerson.end() &&
+                !inChain(stored)) {
                 chain.push_back(stored);
             }
         }
-        for (MarriageRecNo number : named[rin]) {
-            if (std::find(chain.begin(), chain.end(), number) == chain.end()) {
+        for (MarriageRecNo number : ofPerson) {
+            if (!inChain(number)) {
                 chain.push_back(number);
             }
-        }
-        if (chain.empty()) {
-            continue;
         }
         people[rin - 1].ownMarriage = chain.front();
         for (size_t i = 0; i < chain.size(); ++i) {
@@ -212,6 +360,20 @@ void chainMarriages(const FamilyDatabase& database, std::vector<IndividualRecord
                                                          : record.wifeNextMarriage) = next;
         }
     }
+}
+
+// The records one after another behind the header, each as its encoder makes it.
+template <typename Record, typename Encode>
+std::vector<uint8_t> recordFile(const std::vector<Record>& records, int recordLength,
+                                Encode encode) {
+    std::vector<uint8_t> file = headerRecord(records.size(), recordLength);
+    file.resize((records.size() + 1) * static_cast<size_t>(recordLength));
+    auto at = file.begin() + recordLength;
+    for (const Record& record : records) {
+        const auto bytes = encode(record);
+        at = std::copy(bytes.begin(), bytes.end(), at);
+    }
+    return file;
 }
 
 // A kept header in place of the writer's, its count written again when it gives another.
@@ -265,28 +427,8 @@ std::optional<int32_t> headerCountIn(std::string_view header) {
     }
 }
 
-void forEachNameStoreText(const FamilyDatabase& database,
-                          const std::function<void(const std::string&)>& visit) {
-    for (const PersonEntry& person : database.people) {
-        for (const std::string* text :
-             {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
-            visit(*text);
-        }
-        for (const PersonEvent* event :
-             {&person.birth, &person.christening, &person.death, &person.burial}) {
-            std::for_each(event->place.begin(), event->place.end(), visit);
-        }
-    }
-    for (const FamilyEntry& family : database.families) {
-        std::for_each(family.place.begin(), family.place.end(), visit);
-    }
-}
-
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     checkDatabase(database);
-    NameStoreImage store = buildNameStore(distinctTexts(database));
-    const SpellingRefs refs(store.refs.begin(), store.refs.end());
-
     // Each file's room is taken once, as it will be: grown on the way it would be held twice.
     DatabaseImage image;
     size_t noteBlocks = 1;  // block 0 is no block
@@ -295,28 +437,22 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     }
     image.notes.reserve(noteBlocks * noteBlockLength);
     image.notes.assign(noteBlockLength, 0);
+
+    // One pass over the entries: the records and notes, and the texts by number.
+    NumberedTexts texts(database);
     std::vector<IndividualRecord> people;
     people.reserve(database.people.size());
     for (const PersonEntry& person : database.people) {
-        people.push_back(personRecord(person, refs));
+        texts.add(person);
+        people.push_back(personRecord(person));
         people.back().notesRef = appendNotes(image.notes, person.notes);
     }
-
-    std::vector<MarriageRecord> families(database.families.size());
-    for (size_t index = 0; index < database.families.size(); ++index) {
-        const FamilyEntry& family = database.families[index];
-        MarriageRecord& record = families[index];
-        const auto number = static_cast<MarriageRecNo>(index + 1);
-        record.husband = static_cast<int16_t>(family.husband);
-        record.wife = static_cast<int16_t>(family.wife);
-        record.marriageDate = family.date;
-        record.marriagePlace = placeRefs(family.place, refs);
-        record.auxBytes = family.unread.bytes;
-        record.auxWord = family.unread.word;
-        record.auxChar = family.unreadChar;
-        if (!family.children.empty()) {
-            record.firstChild = static_cast<int16_t>(family.children[0]);
-        }
+    std::vector<MarriageRecord> families;
+    families.reserve(database.families.size());
+    for (const FamilyEntry& family : database.families) {
+        texts.add(family);
+        families.push_back(familyRecord(family));
+        const auto number = static_cast<MarriageRecNo>(families.size());
         for (size_t i = 0; i < family.children.size(); ++i) {
             IndividualRecord& child = people[static_cast<size_t>(family.children[i]) - 1];
             child.parentsMarriage = number;
@@ -326,18 +462,15 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     }
     chainMarriages(database, people, families);
 
-    image.individuals = headerRecord(people.size(), individualRecordLength);
-    image.individuals.reserve((people.size() + 1) * static_cast<size_t>(individualRecordLength));
-    for (const IndividualRecord& person : people) {
-        const auto bytes = encodeIndividual(person);
-        image.individuals.insert(image.individuals.end(), bytes.begin(), bytes.end());
+    NameStoreImage store = texts.buildStore();
+    for (IndividualRecord& person : people) {
+        takeNameNodes(person, texts);
     }
-    image.marriages = headerRecord(families.size(), marriageRecordLength);
-    image.marriages.reserve((families.size() + 1) * static_cast<size_t>(marriageRecordLength));
-    for (const MarriageRecord& family : families) {
-        const auto bytes = encodeMarriage(family);
-        image.marriages.insert(image.marriages.end(), bytes.begin(), bytes.end());
+    for (MarriageRecord& family : families) {
+        takePlaceNodes(family.marriagePlace, texts);
     }
+    image.individuals = recordFile(people, individualRecordLength, encodeIndividual);
+    image.marriages = recordFile(families, marriageRecordLength, encodeMarriage);
     image.names = std::move(store.bytes);
     image.nameRefs = std::move(store.refs);
     keepRecords(database, image);

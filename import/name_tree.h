@@ -30,6 +30,8 @@ struct NameStoreImage {
     std::vector<uint8_t> bytes;  // NAME2.DAT; record 1 (NameRef 0) is zero bytes
     // The node of each spelling given; found by a text's view too.
     std::map<std::string, NameRef, std::less<>> refs;
+    // The node of each text given, in the order given; 0 for an empty text.
+    std::vector<NameRef> nodes;
 };
 
 // Texts longer than 18 bytes are cut to 17; empty texts are left out (they are NameRef 0).
