@@ -100,26 +100,37 @@ SpellingKey keyOf(std::string_view spelling) {
 }
 
 uint64_t hashOf(const SpellingKey& key) {
-    uint64_t hash = (key.first ^ key.size) * 0x9E3779B97F4A7C15U;
-    hash ^= std::rotl(key.middle, 17) ^ key.last * 0xC2B2AE3D27D4EB4FU;
-    hash ^= hash >> 31;
-    return hash * 0x165667B19E3779F9U ^ (hash >> 29);
+    const uint64_t hash = (key.first + key.size) * 0x9E3779B97F4A7C15U ^
+                          (key.last + key.middle) * 0xC2B2AE3D27D4EB4FU;
+    return hash ^ (hash >> 32);
 }
 
 // The number of each distinct spelling of the name store (from 1, in the order first given),
 // found by its text: open addressing over a power of two of slots, at most half of them taken. A
 // database gives each of its few distinct spellings many times over, so a lookup nearly always
-// ends at the first slot it tries.
+// ends at the first slot it tries, and only a new spelling takes the longer way.
 class SpellingNumbers {
   public:
+    // A stored spelling: at most 18 bytes.
     uint32_t numberOf(std::string_view spelling) {
         const SpellingKey key = keyOf(spelling);
-        size_t slot = firstSlot(key);
-        for (; slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+        size_t slot = hashOf(key) & mask();
+        for (; slots_[slot] != 0; slot = (slot + 1) & mask()) {
             if (keys_[slots_[slot] - 1] == key) {
                 return slots_[slot];
             }
         }
+        return add(spelling, key, slot);
+    }
+
+    // The spellings by number: spelling n is element n - 1.
+    const std::vector<std::string_view>& spellings() const { return spellings_; }
+
+  private:
+    size_t mask() const { return slots_.size() - 1; }
+
+    // A new spelling into its free slot; the slots doubled when half of them are taken.
+    uint32_t add(std::string_view spelling, const SpellingKey& key, size_t slot) {
         spellings_.push_back(spelling);
         keys_.push_back(key);
         const auto number = static_cast<uint32_t>(spellings_.size());
@@ -127,21 +138,15 @@ class SpellingNumbers {
         if (2 * spellings_.size() > slots_.size()) {
             slots_.assign(2 * slots_.size(), 0);
             for (uint32_t taken = 1; taken <= number; ++taken) {
-                slot = firstSlot(keys_[taken - 1]);
+                slot = hashOf(keys_[taken - 1]) & mask();
                 while (slots_[slot] != 0) {
-                    slot = (slot + 1) & (slots_.size() - 1);
+                    slot = (slot + 1) & mask();
                 }
                 slots_[slot] = taken;
             }
         }
         return number;
     }
-
-    // The spellings by number: spelling n is element n - 1.
-    const std::vector<std::string_view>& spellings() const { return spellings_; }
-
-  private:
-    size_t firstSlot(const SpellingKey& key) const { return hashOf(key) & (slots_.size() - 1); }
 
     std::vector<std::string_view> spellings_;                       // views of the database's texts
     std::vector<SpellingKey> keys_;                                 // by number too
@@ -206,14 +211,13 @@ NoteRef appendNotes(std::vector<uint8_t>& notes, const std::string& text) {
                    last ? int16_t{0} : static_cast<int16_t>(first + block + 1));
         const size_t start = block * noteTextLength;
         const size_t length = std::min(noteTextLength, text.size() - start);
-        std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(start), length,
-                    bytes.begin() + note_block_field::text);
+        std::memcpy(bytes.data() + note_block_field::text, text.data() + start, length);
     }
     return static_cast<NoteRef>(first);
 }
 
-// The fields of a person's record that its entry gives by itself: all but the name and place
-// references and the links.
+// The fields of a person's record that its entry gives by itself: all but the notes, the name
+// and place references and the links.
 IndividualRecord personRecord(const PersonEntry& person) {
     IndividualRecord record;
     record.sex = person.sex;
@@ -238,17 +242,27 @@ void takePlaceNodes(PlaceRefs& place, NumberedTexts& texts) {
     }
 }
 
-// The name and place references of a person's record, in the order its texts were numbered.
-void takeNameNodes(IndividualRecord& record, NumberedTexts& texts) {
-    for (NameRef* name :
-         {&record.surname, &record.given1, &record.given2, &record.given3, &record.title}) {
-        *name = texts.nextNode();
+// Where each text of a person goes in its record, in the order forEachNameStoreText gives them.
+constexpr std::array<size_t, NumberedTexts::textsPerPerson> personTextFields = [] {
+    std::array<size_t, NumberedTexts::textsPerPerson> fields{
+        individual_field::surname, individual_field::given1, individual_field::given2,
+        individual_field::given3, individual_field::title};
+    size_t next = 5;
+    for (const size_t place : {individual_field::birthPlace, individual_field::christeningPlace,
+                               individual_field::deathPlace, individual_field::burialPlace}) {
+        for (size_t level = 0; level < 4; ++level) {
+            fields[next++] = place + 2 * level;
+        }
     }
-    for (PlaceRefs* place :
-         {&record.birthPlace, &record.christeningPlace, &record.deathPlace, &record.burialPlace}) {
-        takePlaceNodes(*place, texts);
-    }
-}
+    return fields;
+}();
+
+// The fields of a person's record that the families give.
+struct PersonLinks {
+    int16_t nextSibling = 0;
+    MarriageRecNo ownMarriage = 0;
+    MarriageRecNo parentsMarriage = 0;
+};
 
 MarriageRecord familyRecord(const FamilyEntry& family) {
     MarriageRecord record;
@@ -304,7 +318,7 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 // Each person's ownMarriage and the next-marriage link of the person's side in each marriage:
 // the person's own list of marriages first, then the other families that name it, in their
 // order.
-void chainMarriages(const FamilyDatabase& database, std::vector<IndividualRecord>& people,
+void chainMarriages(const FamilyDatabase& database, std::vector<PersonLinks>& people,
                     std::vector<MarriageRecord>& families) {
     // The marriages that name each person, in their order: those of RIN r are named[start[r]] to
     // named[start[r + 1] - 1].
@@ -360,20 +374,6 @@ void chainMarriages(const FamilyDatabase& database, std::vector<IndividualRecord
                                                          : record.wifeNextMarriage) = next;
         }
     }
-}
-
-// The records one after another behind the header, each as its encoder makes it.
-template <typename Record, typename Encode>
-std::vector<uint8_t> recordFile(const std::vector<Record>& records, int recordLength,
-                                Encode encode) {
-    std::vector<uint8_t> file = headerRecord(records.size(), recordLength);
-    file.resize((records.size() + 1) * static_cast<size_t>(recordLength));
-    auto at = file.begin() + recordLength;
-    for (const Record& record : records) {
-        const auto bytes = encode(record);
-        at = std::copy(bytes.begin(), bytes.end(), at);
-    }
-    return file;
 }
 
 // A kept header in place of the writer's, its count written again when it gives another.
@@ -437,16 +437,27 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     }
     image.notes.reserve(noteBlocks * noteBlockLength);
     image.notes.assign(noteBlockLength, 0);
+    image.individuals = headerRecord(database.people.size(), individualRecordLength);
+    constexpr auto individualLength = static_cast<size_t>(individualRecordLength);
+    image.individuals.resize((database.people.size() + 1) * individualLength, 0);
+    auto individual = [&](size_t rin) {
+        return std::span<uint8_t, individualLength>(
+            image.individuals.data() + rin * individualLength, individualLength);
+    };
 
-    // One pass over the entries: the records and notes, and the texts by number.
+    // One pass over the entries: the records and notes, and the texts by number. The records of
+    // the people get their names, places and links once the families are read and the name
+    // store is built.
     NumberedTexts texts(database);
-    std::vector<IndividualRecord> people;
-    people.reserve(database.people.size());
-    for (const PersonEntry& person : database.people) {
+    for (size_t rin = 1; rin <= database.people.size(); ++rin) {
+        const PersonEntry& person = database.people[rin - 1];
         texts.add(person);
-        people.push_back(personRecord(person));
-        people.back().notesRef = appendNotes(image.notes, person.notes);
+        IndividualRecord record = personRecord(person);
+        record.notesRef = appendNotes(image.notes, person.notes);
+        const auto bytes = encodeIndividual(record);
+        std::copy(bytes.begin(), bytes.end(), individual(rin).begin());
     }
+    std::vector<PersonLinks> links(database.people.size());
     std::vector<MarriageRecord> families;
     families.reserve(database.families.size());
     for (const FamilyEntry& family : database.families) {
@@ -454,23 +465,31 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
         families.push_back(familyRecord(family));
         const auto number = static_cast<MarriageRecNo>(families.size());
         for (size_t i = 0; i < family.children.size(); ++i) {
-            IndividualRecord& child = people[static_cast<size_t>(family.children[i]) - 1];
+            PersonLinks& child = links[static_cast<size_t>(family.children[i]) - 1];
             child.parentsMarriage = number;
             child.nextSibling =
                 i + 1 < family.children.size() ? static_cast<int16_t>(family.children[i + 1]) : 0;
         }
     }
-    chainMarriages(database, people, families);
+    chainMarriages(database, links, families);
 
     NameStoreImage store = texts.buildStore();
-    for (IndividualRecord& person : people) {
-        takeNameNodes(person, texts);
+    for (size_t rin = 1; rin <= database.people.size(); ++rin) {
+        const std::span<uint8_t, individualLength> record = individual(rin);
+        for (const size_t field : personTextFields) {
+            encodeWord(record, field, texts.nextNode());
+        }
+        encodeWord(record, individual_field::nextSibling, links[rin - 1].nextSibling);
+        encodeWord(record, individual_field::ownMarriage, links[rin - 1].ownMarriage);
+        encodeWord(record, individual_field::parentsMarriage, links[rin - 1].parentsMarriage);
     }
+    image.marriages = headerRecord(families.size(), marriageRecordLength);
+    image.marriages.reserve((families.size() + 1) * static_cast<size_t>(marriageRecordLength));
     for (MarriageRecord& family : families) {
         takePlaceNodes(family.marriagePlace, texts);
+        const auto bytes = encodeMarriage(family);
+        image.marriages.insert(image.marriages.end(), bytes.begin(), bytes.end());
     }
-    image.individuals = recordFile(people, individualRecordLength, encodeIndividual);
-    image.marriages = recordFile(families, marriageRecordLength, encodeMarriage);
     image.names = std::move(store.bytes);
     image.nameRefs = std::move(store.refs);
     keepRecords(database, image);

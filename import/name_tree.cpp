@@ -120,12 +120,6 @@ std::vector<int32_t> numberNodes(const std::vector<std::string_view>& texts, con
 
 }  // namespace
 
-std::string_view storedSpelling(std::string_view text) {
-    return text.size() == static_cast<size_t>(nameTextLength) + 1
-               ? text
-               : text.substr(0, static_cast<size_t>(nameTextLength));
-}
-
 NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     return buildNameStore(views);

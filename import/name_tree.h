@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "db/individual_record.h"
+#include "db/name_store.h"
 
 namespace kinfolio {
 
@@ -41,6 +42,10 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts);
 
 // A text as it is given to the store: cut to 17 bytes unless it has 18 (which the store may still
 // cut, see above). refs holds each text in this form.
-std::string_view storedSpelling(std::string_view text);
+inline std::string_view storedSpelling(std::string_view text) {
+    return text.size() == static_cast<size_t>(nameTextLength) + 1
+               ? text
+               : text.substr(0, static_cast<size_t>(nameTextLength));
+}
 
 }  // namespace kinfolio
