@@ -37,25 +37,10 @@ void checkRin(int32_t rin, size_t peopleCount, bool noneAllowed) {
     }
 }
 
-void checkDatabase(const FamilyDatabase& database) {
+void checkCounts(const FamilyDatabase& database) {
     if (database.people.size() > static_cast<size_t>(highestStoredNumber) ||
         database.families.size() > static_cast<size_t>(highestMarriage)) {
         raiseError(ErrorCode::overflow);
-    }
-    std::vector<bool> isChild(database.people.size() + 1, false);
-    for (const FamilyEntry& family : database.families) {
-        checkRin(family.husband, database.people.size(), true);
-        checkRin(family.wife, database.people.size(), true);
-        if (family.husband != 0 && family.husband == family.wife) {
-            raiseError(ErrorCode::invalidArgument);
-        }
-        for (int32_t child : family.children) {
-            checkRin(child, database.people.size(), false);
-            if (isChild[static_cast<size_t>(child)]) {
-                raiseError(ErrorCode::invalidArgument);
-            }
-            isChild[static_cast<size_t>(child)] = true;
-        }
     }
 }
 
@@ -257,11 +242,10 @@ constexpr std::array<size_t, NumberedTexts::textsPerPerson> personTextFields = [
     return fields;
 }();
 
-// The fields of a person's record that the families give.
-struct PersonLinks {
-    int16_t nextSibling = 0;
-    MarriageRecNo ownMarriage = 0;
+// The fields of a child's record that its family gives.
+struct ChildLinks {
     MarriageRecNo parentsMarriage = 0;
+    int16_t nextSibling = 0;
 };
 
 MarriageRecord familyRecord(const FamilyEntry& family) {
@@ -276,6 +260,35 @@ MarriageRecord familyRecord(const FamilyEntry& family) {
         record.firstChild = static_cast<int16_t>(family.children[0]);
     }
     return record;
+}
+
+// The records of the families, and the links they give their children. A family that names a
+// RIN that does not exist, a husband who is the wife, or a child that stands in a family before
+// raises error 5.
+std::vector<MarriageRecord> familyRecords(const FamilyDatabase& database,
+                                          std::vector<ChildLinks>& children) {
+    std::vector<MarriageRecord> families;
+    families.reserve(database.families.size());
+    for (const FamilyEntry& family : database.families) {
+        checkRin(family.husband, database.people.size(), true);
+        checkRin(family.wife, database.people.size(), true);
+        if (family.husband != 0 && family.husband == family.wife) {
+            raiseError(ErrorCode::invalidArgument);
+        }
+        families.push_back(familyRecord(family));
+        const auto number = static_cast<MarriageRecNo>(families.size());
+        for (size_t i = 0; i < family.children.size(); ++i) {
+            checkRin(family.children[i], database.people.size(), false);
+            ChildLinks& child = children[static_cast<size_t>(family.children[i]) - 1];
+            if (child.parentsMarriage != 0) {
+                raiseError(ErrorCode::invalidArgument);
+            }
+            child.parentsMarriage = number;
+            child.nextSibling =
+                i + 1 < family.children.size() ? static_cast<int16_t>(family.children[i + 1]) : 0;
+        }
+    }
+    return families;
 }
 
 // Record number + 1, as the readers address it; a negative number reads as zero bytes.
@@ -318,63 +331,70 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 // Each person's ownMarriage and the next-marriage link of the person's side in each marriage:
 // the person's own list of marriages first, then the other families that name it, in their
 // order.
-void chainMarriages(const FamilyDatabase& database, std::vector<PersonLinks>& people,
-                    std::vector<MarriageRecord>& families) {
-    // The marriages that name each person, in their order: those of RIN r are named[start[r]] to
-    // named[start[r + 1] - 1].
-    std::vector<size_t> start(people.size() + 2, 0);
-    for (const MarriageRecord& family : families) {
-        for (const int16_t rin : {family.husband, family.wife}) {
-            if (rin != 0) {
-                ++start[static_cast<size_t>(rin) + 1];
+class MarriageChains {
+  public:
+    MarriageChains(std::vector<MarriageRecord>& families, size_t people)
+        : families_(families), start_(people + 2, 0) {
+        for (const MarriageRecord& family : families) {
+            for (const int16_t rin : {family.husband, family.wife}) {
+                if (rin != 0) {
+                    ++start_[static_cast<size_t>(rin) + 1];
+                }
             }
         }
-    }
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<MarriageRecNo> named(start.back());
-    {
-        std::vector<size_t> filled(start.begin(), start.end() - 1);
+        std::partial_sum(start_.begin(), start_.end(), start_.begin());
+        named_.resize(start_.back());
+        std::vector<size_t> filled(start_.begin(), start_.end() - 1);
         for (size_t index = 0; index < families.size(); ++index) {
             for (const int16_t rin : {families[index].husband, families[index].wife}) {
                 if (rin != 0) {
-                    named[filled[static_cast<size_t>(rin)]++] =
+                    named_[filled[static_cast<size_t>(rin)]++] =
                         static_cast<MarriageRecNo>(index + 1);
                 }
             }
         }
     }
-    std::vector<MarriageRecNo> chain;
-    for (size_t rin = 1; rin <= people.size(); ++rin) {
-        const std::span<const MarriageRecNo> ofPerson(named.data() + start[rin],
-                                                      start[rin + 1] - start[rin]);
-        if (ofPerson.empty()) {
-            continue;
+
+    // Chains the marriages of one person, given the person's own list of them, and gives the
+    // first: the person's ownMarriage, 0 for none.
+    MarriageRecNo chain(size_t rin, const std::vector<int32_t>& marriages) {
+        const std::span<const MarriageRecNo> named(named_.data() + start_[rin],
+                                                   start_[rin + 1] - start_[rin]);
+        if (named.empty()) {
+            return 0;
         }
         auto inChain = [&](MarriageRecNo number) {
-            return std::find(chain.begin(), chain.end(), number) != chain.end();
+            return std::find(chain_.begin(), chain_.end(), number) != chain_.end();
         };
-        chain.clear();
-        for (int32_t number : database.people[rin - 1].marriages) {
+        chain_.clear();
+        for (int32_t number : marriages) {
             const auto stored = static_cast<MarriageRecNo>(number);
-            if (std::find(ofPerson.begin(), ofPerson.end(), stored) != ofPerson.end() &&
-                !inChain(stored)) {
-                chain.push_back(stored);
+            if (std::find(named.begin(), named.end(), stored) != named.end() && !inChain(stored)) {
+                chain_.push_back(stored);
             }
         }
-        for (MarriageRecNo number : ofPerson) {
+        for (MarriageRecNo number : named) {
             if (!inChain(number)) {
-                chain.push_back(number);
+                chain_.push_back(number);
             }
         }
-        people[rin - 1].ownMarriage = chain.front();
-        for (size_t i = 0; i < chain.size(); ++i) {
-            MarriageRecord& record = families[static_cast<size_t>(chain[i]) - 1];
-            const MarriageRecNo next = i + 1 < chain.size() ? chain[i + 1] : MarriageRecNo{0};
+        for (size_t i = 0; i < chain_.size(); ++i) {
+            MarriageRecord& record = families_[static_cast<size_t>(chain_[i]) - 1];
+            const MarriageRecNo next = i + 1 < chain_.size() ? chain_[i + 1] : MarriageRecNo{0};
             (record.husband == static_cast<int16_t>(rin) ? record.husbandNextMarriage
                                                          : record.wifeNextMarriage) = next;
         }
+        return chain_.front();
     }
-}
+
+  private:
+    std::vector<MarriageRecord>& families_;
+    // The marriages that name each person, in their order: those of RIN r are named_[start_[r]]
+    // to named_[start_[r + 1] - 1].
+    std::vector<size_t> start_;
+    std::vector<MarriageRecNo> named_;
+    std::vector<MarriageRecNo> chain_;  // of the person last chained
+};
 
 // A kept header in place of the writer's, its count written again when it gives another.
 void keepHeader(std::vector<uint8_t>& file, const std::vector<uint8_t>& kept, size_t count) {
@@ -428,7 +448,10 @@ std::optional<int32_t> headerCountIn(std::string_view header) {
 }
 
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
-    checkDatabase(database);
+    checkCounts(database);
+    std::vector<ChildLinks> children(database.people.size());
+    std::vector<MarriageRecord> families = familyRecords(database, children);
+
     // Each file's room is taken once, as it will be: grown on the way it would be held twice.
     DatabaseImage image;
     size_t noteBlocks = 1;  // block 0 is no block
@@ -437,41 +460,33 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
     }
     image.notes.reserve(noteBlocks * noteBlockLength);
     image.notes.assign(noteBlockLength, 0);
-    image.individuals = headerRecord(database.people.size(), individualRecordLength);
     constexpr auto individualLength = static_cast<size_t>(individualRecordLength);
+    image.individuals = headerRecord(database.people.size(), individualRecordLength);
     image.individuals.resize((database.people.size() + 1) * individualLength, 0);
     auto individual = [&](size_t rin) {
         return std::span<uint8_t, individualLength>(
             image.individuals.data() + rin * individualLength, individualLength);
     };
 
-    // One pass over the entries: the records and notes, and the texts by number. The records of
-    // the people get their names, places and links once the families are read and the name
+    // One pass over the people: their records, notes and marriage chains, and their texts by
+    // number, then the families' texts. The records get their names and places once the name
     // store is built.
     NumberedTexts texts(database);
+    MarriageChains chains(families, database.people.size());
     for (size_t rin = 1; rin <= database.people.size(); ++rin) {
         const PersonEntry& person = database.people[rin - 1];
         texts.add(person);
         IndividualRecord record = personRecord(person);
         record.notesRef = appendNotes(image.notes, person.notes);
+        record.parentsMarriage = children[rin - 1].parentsMarriage;
+        record.nextSibling = children[rin - 1].nextSibling;
+        record.ownMarriage = chains.chain(rin, person.marriages);
         const auto bytes = encodeIndividual(record);
         std::copy(bytes.begin(), bytes.end(), individual(rin).begin());
     }
-    std::vector<PersonLinks> links(database.people.size());
-    std::vector<MarriageRecord> families;
-    families.reserve(database.families.size());
     for (const FamilyEntry& family : database.families) {
         texts.add(family);
-        families.push_back(familyRecord(family));
-        const auto number = static_cast<MarriageRecNo>(families.size());
-        for (size_t i = 0; i < family.children.size(); ++i) {
-            PersonLinks& child = links[static_cast<size_t>(family.children[i]) - 1];
-            child.parentsMarriage = number;
-            child.nextSibling =
-                i + 1 < family.children.size() ? static_cast<int16_t>(family.children[i + 1]) : 0;
-        }
     }
-    chainMarriages(database, links, families);
 
     NameStoreImage store = texts.buildStore();
     for (size_t rin = 1; rin <= database.people.size(); ++rin) {
@@ -479,9 +494,6 @@ DatabaseImage buildDatabaseImage(const FamilyDatabase& database) {
         for (const size_t field : personTextFields) {
             encodeWord(record, field, texts.nextNode());
         }
-        encodeWord(record, individual_field::nextSibling, links[rin - 1].nextSibling);
-        encodeWord(record, individual_field::ownMarriage, links[rin - 1].ownMarriage);
-        encodeWord(record, individual_field::parentsMarriage, links[rin - 1].parentsMarriage);
     }
     image.marriages = headerRecord(families.size(), marriageRecordLength);
     image.marriages.reserve((families.size() + 1) * static_cast<size_t>(marriageRecordLength));
