@@ -1,11 +1,11 @@
 #include "import/database_writer.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <numeric>
 #include <span>
