@@ -8,7 +8,7 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,9 +90,44 @@ struct DatabaseImage {
 DatabaseImage buildDatabaseImage(const FamilyDatabase& database);
 
 // The name and place texts of the database in the order the name store is given them, empty ones
-// too: where two differ only in case, the store keeps the first. Each is given to visit in turn.
-void forEachNameStoreText(const FamilyDatabase& database,
-                          const std::function<void(const std::string&)>& visit);
+// too: where two differ only in case, the store keeps the first. Each is given to visit in turn,
+// as a const std::string&: the people's first, each in the order of its record's fields (surname,
+// the three given names, title, then the four levels of each event's place), then the places of
+// the families.
+template <typename Visit>
+void forEachNameStoreText(const FamilyDatabase& database, Visit&& visit);
+
+// The texts of one person, or of one family, in that order.
+template <typename Visit>
+void forEachNameStoreText(const PersonEntry& person, Visit&& visit) {
+    for (const std::string* text :
+         {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
+        visit(*text);
+    }
+    for (const PersonEvent* event :
+         {&person.birth, &person.christening, &person.death, &person.burial}) {
+        for (const std::string& level : event->place) {
+            visit(level);
+        }
+    }
+}
+
+template <typename Visit>
+void forEachNameStoreText(const FamilyEntry& family, Visit&& visit) {
+    for (const std::string& level : family.place) {
+        visit(level);
+    }
+}
+
+template <typename Visit>
+void forEachNameStoreText(const FamilyDatabase& database, Visit&& visit) {
+    for (const PersonEntry& person : database.people) {
+        forEachNameStoreText(person, visit);
+    }
+    for (const FamilyEntry& family : database.families) {
+        forEachNameStoreText(family, visit);
+    }
+}
 
 // Record 1 of INDIV2.DAT or MARR2.DAT as the writer makes it: a blank, the count right-aligned in
 // ten characters, zero bytes.

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/database_counts.h"
 #include "db/name_store.h"
 #include "db/notes.h"
+#include "import/name_tree.h"
 #include "tests/support/test_database.h"
 
 namespace kinfolio {
@@ -151,6 +157,96 @@ TEST(DatabaseWriter, NamesDatesPlacesIdAndNotesReadBack) {
     EXPECT_EQ(olof.surname, erik.surname);
     EXPECT_EQ(erik.birthPlace[0], first.marriagePlace[0]);
     EXPECT_EQ(erik.birthPlace[0], erik.deathPlace[0]);
+}
+
+// The text with a-z as A-Z, as the store compares texts.
+std::string inCapitals(std::string_view text) {
+    std::string capitals(text);
+    for (char& c : capitals) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return capitals;
+}
+
+// The spelling the store keeps for each text, by the text in capitals: cut to 17 bytes unless it
+// has 18, and the first one given of those that read the same with a-z as A-Z.
+std::map<std::string, std::string> keptSpellings(const FamilyDatabase& family) {
+    std::map<std::string, std::string> kept;
+    forEachNameStoreText(family, [&](const std::string& text) {
+        const std::string_view spelling = storedSpelling(text);
+        kept.emplace(inCapitals(spelling), spelling);
+    });
+    return kept;
+}
+
+// Stores of a few texts and of thousands: every name and place a record refers to reads back as
+// the spelling kept for the text given, in each field of a person and of a family.
+TEST(DatabaseWriter, EveryRecordReadsBackItsOwnNamesAndPlaces) {
+    for (const int32_t count : {3, 700, 5000}) {
+        FamilyDatabase family;
+        for (int32_t i = 0; i < count; ++i) {
+            PersonEntry person =
+                testPerson("Given" + std::to_string(i % 97), "Surname" + std::to_string(i));
+            if (i % 5 == 0) {
+                person.given2 = "GIVEN" + std::to_string((i + 1) % 97);  // another spelling
+            }
+            // Texts of one length that differ in one byte, at its start, middle or end.
+            person.given3 = std::array{"Seventeen letters", "Seventee- letters", "", ""}[i % 4];
+            person.title = std::array{"Sr.", "S..", "Jr.", "Rev", "Rev.", ""}[i % 6];
+            person.birth.place = {"Town" + std::to_string(i % 1500), "",
+                                  "County" + std::to_string(i % 40), "Land"};
+            person.death.place[1] = "surname" + std::to_string(count - 1 - i);
+            person.burial.place[0] = "A place of more than 17 bytes, " + std::to_string(i % 3);
+            family.people.push_back(person);
+        }
+        for (int32_t husband = 1; husband < count; husband += 2) {
+            FamilyEntry marriage{husband, husband + 1, {}, {}, {}};
+            marriage.place = {"Parish" + std::to_string(husband % 2000), "", "", "LAND"};
+            family.families.push_back(marriage);
+        }
+        const std::map<std::string, std::string> kept = keptSpellings(family);
+        auto keptSpelling = [&](const std::string& text) {
+            return text.empty() ? std::string() : kept.at(inCapitals(storedSpelling(text)));
+        };
+        const DatabaseImage image = buildDatabaseImage(family);
+        const Database database = heldDatabase(image);
+        auto readBack = [&](NameRef ref) {
+            return ref == 0 ? std::string() : nameText(database, ref);
+        };
+        for (int32_t rin = 1; rin <= count; ++rin) {
+            const PersonEntry& person = family.people[static_cast<size_t>(rin) - 1];
+            const IndividualRecord record = imageIndividual(image, rin);
+            const std::vector<std::pair<NameRef, const std::string*>> names = {
+                {record.surname, &person.surname},
+                {record.given1, &person.given1},
+                {record.given2, &person.given2},
+                {record.given3, &person.given3},
+                {record.title, &person.title}};
+            for (const auto& [ref, text] : names) {
+                ASSERT_EQ(readBack(ref), keptSpelling(*text)) << count << " people, RIN " << rin;
+            }
+            const std::vector<std::pair<Event, const PersonEvent*>> events = {
+                {Event::birth, &person.birth},
+                {Event::christening, &person.christening},
+                {Event::death, &person.death},
+                {Event::burial, &person.burial}};
+            for (const auto& [event, given] : events) {
+                for (size_t level = 0; level < given->place.size(); ++level) {
+                    ASSERT_EQ(readBack(eventPlace(record, event)[level]),
+                              keptSpelling(given->place[level]))
+                        << count << " people, RIN " << rin << ", level " << level + 1;
+                }
+            }
+        }
+        for (size_t index = 0; index < family.families.size(); ++index) {
+            const MarriageRecord record = imageMarriage(image, static_cast<int32_t>(index + 1));
+            for (size_t level = 0; level < 4; ++level) {
+                ASSERT_EQ(readBack(record.marriagePlace[level]),
+                          keptSpelling(family.families[index].place[level]))
+                    << count << " people, marriage " << index + 1;
+            }
+        }
+    }
 }
 
 TEST(DatabaseWriter, FamiliesThatCannotBeChainedAreRefused) {

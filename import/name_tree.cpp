@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <deque>
 #include <initializer_list>
-#include <set>
-#include <unordered_set>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
 
 #include "base/program_error.h"
 #include "db/name_store.h"
@@ -119,67 +120,82 @@ std::vector<int32_t> numberNodes(const std::vector<std::string_view>& texts, con
 
 }  // namespace
 
-std::string_view storedSpelling(std::string_view text) {
-    return text.size() == static_cast<size_t>(nameTextLength) + 1
-               ? text
-               : text.substr(0, static_cast<size_t>(nameTextLength));
-}
-
 NameStoreImage buildNameStore(const std::vector<std::string>& texts) {
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     return buildNameStore(views);
 }
 
 NameStoreImage buildNameStore(std::span<const std::string_view> texts) {
-    // Each spelling once, in the order first given: a database repeats its names and places many
-    // times over, and only the few distinct ones need the order of the tree.
+    // Each spelling once, in the order first given, and the spelling of each text: a database
+    // repeats its names and places many times over, and only the few distinct ones need the order
+    // of the tree.
+    constexpr size_t noSpelling = std::numeric_limits<size_t>::max();
     std::vector<std::string_view> spellings;
+    std::vector<size_t> spellingOfText(texts.size(), noSpelling);
     {
-        std::unordered_set<std::string_view> seen;
-        for (const std::string_view text : texts) {
-            if (!text.empty() && seen.insert(storedSpelling(text)).second) {
-                spellings.push_back(storedSpelling(text));
+        std::unordered_map<std::string_view, size_t> spellingNumbers;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (!texts[i].empty()) {
+                const auto [found, added] =
+                    spellingNumbers.emplace(storedSpelling(texts[i]), spellings.size());
+                if (added) {
+                    spellings.push_back(found->first);
+                }
+                spellingOfText[i] = found->second;
             }
         }
     }
-    // One node per text in the order of the tree, so that the lookup, which compares with a-z as
-    // A-Z, finds the one node every spelling of the text refers to. The node keeps the first
-    // spelling given.
-    struct TreeOrder {
-        bool operator()(std::string_view a, std::string_view b) const {
-            return compareNameTexts(a, b) < 0;
-        }
+    // The texts of the tree, in its order: the lookup compares a-z as A-Z, so spellings that
+    // differ only in case are one text, and its node keeps the first one given (which a stable
+    // sort leaves in front).
+    auto inTreeOrder = [](std::string_view a, std::string_view b) {
+        return compareNameTexts(a, b) < 0;
     };
-    std::set<std::string_view, TreeOrder> given(spellings.begin(), spellings.end());
-    // An 18-byte text whose last byte cannot number its right child is cut to 17 bytes.
-    std::map<std::string_view, std::string_view, TreeOrder> nodeTextOf;
+    std::vector<size_t> order(spellings.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return inTreeOrder(spellings[a], spellings[b]); });
+    std::vector<std::string_view> given;  // one per text of the tree
+    std::vector<size_t> givenOf(spellings.size());
+    for (const size_t spelling : order) {
+        if (given.empty() || compareNameTexts(given.back(), spellings[spelling]) != 0) {
+            given.push_back(spellings[spelling]);
+        }
+        givenOf[spelling] = given.size() - 1;
+    }
+    // An 18-byte text whose last byte cannot number its right child is cut to 17 bytes. Cut, it
+    // may come before a text that came before it, or read as another text: the nodes are sorted
+    // again, and of texts that read the same the one first in the order above keeps the node.
+    std::vector<std::string_view> stored(given.begin(), given.end());
     std::vector<bool> claimed(256, false);
-    for (const std::string_view text : given) {
-        std::string_view stored = text;
+    for (std::string_view& text : stored) {
         if (const int32_t link = lastByteLink(text); link != 0) {
             if (link < 2 || claimed[static_cast<size_t>(link)]) {
-                stored = stored.substr(0, static_cast<size_t>(nameTextLength));
+                text = text.substr(0, static_cast<size_t>(nameTextLength));
             } else {
                 claimed[static_cast<size_t>(link)] = true;
             }
         }
-        nodeTextOf.emplace(text, stored);
     }
-    std::map<std::string_view, size_t, TreeOrder> nodeOf;
-    for (const auto& [text, stored] : nodeTextOf) {
-        nodeOf.emplace(stored, 0);
+    std::vector<size_t> storedOrder(stored.size());
+    std::iota(storedOrder.begin(), storedOrder.end(), size_t{0});
+    std::stable_sort(storedOrder.begin(), storedOrder.end(),
+                     [&](size_t a, size_t b) { return inTreeOrder(stored[a], stored[b]); });
+    std::vector<std::string_view> sorted;  // the node texts in the order of the tree
+    std::vector<size_t> nodeOf(given.size());
+    for (const size_t text : storedOrder) {
+        if (sorted.empty() || compareNameTexts(sorted.back(), stored[text]) != 0) {
+            sorted.push_back(stored[text]);
+        }
+        nodeOf[text] = sorted.size() - 1;
     }
-    if (nodeOf.size() > static_cast<size_t>(highestNameRef)) {
+    if (sorted.size() > static_cast<size_t>(highestNameRef)) {
         raiseError(ErrorCode::overflow);
-    }
-    std::vector<std::string_view> sorted;
-    for (auto& [text, index] : nodeOf) {
-        index = sorted.size();
-        sorted.push_back(text);
     }
 
     NameStoreImage image;
     image.bytes.assign(static_cast<size_t>(nameNodeLength), 0);  // record 1: no node
+    image.nodes.assign(texts.size(), NameRef{0});
     if (sorted.empty()) {
         return image;
     }
@@ -209,10 +225,19 @@ NameStoreImage buildNameStore(std::span<const std::string_view> texts) {
         std::copy(bytes.begin(), bytes.end(),
                   image.bytes.begin() + static_cast<std::ptrdiff_t>(numbers[i]) * nameNodeLength);
     }
-    for (const std::string_view spelling : spellings) {
-        image.refs.emplace(
-            spelling,
-            static_cast<NameRef>(numbers[nodeOf.find(nodeTextOf.find(spelling)->second)->second]));
+    auto spellingNode = [&](size_t spelling) {
+        return static_cast<NameRef>(numbers[nodeOf[givenOf[spelling]]]);
+    };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (spellingOfText[i] != noSpelling) {
+            image.nodes[i] = spellingNode(spellingOfText[i]);
+        }
+    }
+    // The map of spellings, filled in its own order so that each goes in at its end.
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return spellings[a] < spellings[b]; });
+    for (const size_t spelling : order) {
+        image.refs.emplace_hint(image.refs.end(), spellings[spelling], spellingNode(spelling));
     }
     return image;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "db/individual_record.h"
+#include "db/name_store.h"
 
 namespace kinfolio {
 
@@ -30,6 +31,8 @@ struct NameStoreImage {
     std::vector<uint8_t> bytes;  // NAME2.DAT; record 1 (NameRef 0) is zero bytes
     // The node of each spelling given; found by a text's view too.
     std::map<std::string, NameRef, std::less<>> refs;
+    // The node of each text given, in the order given; 0 for an empty text.
+    std::vector<NameRef> nodes;
 };
 
 // Texts longer than 18 bytes are cut to 17; empty texts are left out (they are NameRef 0).
@@ -39,6 +42,10 @@ NameStoreImage buildNameStore(const std::vector<std::string>& texts);
 
 // A text as it is given to the store: cut to 17 bytes unless it has 18 (which the store may still
 // cut, see above). refs holds each text in this form.
-std::string_view storedSpelling(std::string_view text);
+inline std::string_view storedSpelling(std::string_view text) {
+    return text.size() == static_cast<size_t>(nameTextLength) + 1
+               ? text
+               : text.substr(0, static_cast<size_t>(nameTextLength));
+}
 
 }  // namespace kinfolio

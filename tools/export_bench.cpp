@@ -1,7 +1,8 @@
 // The export's work: a generated database of 32,767 individuals with notes read once into memory
 // and written as a GEDCOM file on one thread, against the physical limit of the same run: writing
 // the same bytes from memory to the same file. Each format (5.5.1 and 7.0) in each kind (exact,
-// and for other programs) is a case of its own; the ratios are printed at the end.
+// and for other programs) is a case of its own; the ratios are printed at the end. The time of the
+// writer that builds such a database, the image of its four files, is measured too.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 
 #include "db/database.h"
 #include "export/gedcom_export.h"
+#include "import/database_writer.h"
 #include "tests/support/generated_database.h"
 #include "tools/support/bench_support.h"
 
@@ -22,6 +24,7 @@ namespace kinfolio {
 namespace {
 
 constexpr int32_t individuals = 32767;
+constexpr int32_t importedIndividuals = 32760;  // as the import's benchmark makes them
 
 const BenchFolder& folder() {
     static const BenchFolder bench(generatedFamilyDatabase(individuals));
@@ -120,9 +123,23 @@ void sameBytesFromMemory(benchmark::State& state, ExportForm form) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
+// The database the export reads, built by the writer: the image of its four files made from the
+// families in memory. The writer makes every database of the import, so its time is part of it.
+void buildImage(benchmark::State& state) {
+    static const FamilyDatabase database = generatedFamilyDatabase(importedIndividuals);
+    for (auto _ : state) {
+        const DatabaseImage image = buildDatabaseImage(database);
+        benchmark::DoNotOptimize(image.names.data());
+    }
+}
+
 // Each time of a single run of these varies by a tenth from run to run, so each is the median of
 // several runs.
 constexpr int repetitions = 9;
+BENCHMARK(buildImage)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(repetitions)
+    ->ReportAggregatesOnly(true);
 #define EXPORT_CASES(name, kind, version)                                   \
     BENCHMARK_CAPTURE(exportDatabase, name, ExportForm{kind, version})      \
         ->Unit(benchmark::kMillisecond)                                     \
