@@ -27,7 +27,7 @@ constexpr int highestMarriage = 32766;
 constexpr size_t summaryExamples = 5;
 
 // The number in "@I12@" or "@12@": the digits after the letters; nothing for any other form.
-std::optional<long> xrefNumber(const std::string& xref) {
+std::optional<long> xrefNumber(std::string_view xref) {
     size_t p = 1;
     while (p < xref.size() && std::isalpha(static_cast<unsigned char>(xref[p]))) {
         ++p;
@@ -268,7 +268,8 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
         count = std::max(count, entry.second);
     }
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
-    std::vector<size_t> places(records.people.size(), std::numeric_limits<size_t>::max());
+    // The place of each entry in the database, by its place in entries.
+    std::vector<size_t> places(records.entries.size(), std::numeric_limits<size_t>::max());
     size_t noteBytes = 0;
     size_t noteBlocks = 0;  // each person's notes begin a block of their own
     for (size_t index = 0; index < records.people.size(); ++index) {
@@ -278,7 +279,7 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
             continue;
         }
         run.currentXref = person.xref;
-        PersonEntry& entry = records.entries[index];
+        PersonEntry& entry = entryOf(records, person);
         // The title is TITL, as the old program's own files carry it; NSFX stands in for it
         // only when there is none, and one of two that differ is dropped with a warning.
         const PersonRareTexts& rare = rareTextsOf(person);
@@ -322,7 +323,7 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
         if (!kept && entry.idText.empty()) {
             entry.idText = storedText(run, person.line, oldXrefAsId(person.xref));
         }
-        places[index] = static_cast<size_t>(rin->second) - 1;
+        places[person.entry] = static_cast<size_t>(rin->second) - 1;
         present[static_cast<size_t>(rin->second)] = true;
     }
     run.result.database.people = std::move(records.entries);
@@ -361,7 +362,7 @@ void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing
     for (const auto& entry : numbers) {
         count = std::max(count, entry.second);
     }
-    std::vector<size_t> places(records.families.size(), std::numeric_limits<size_t>::max());
+    std::vector<size_t> places(records.familyEntries.size(), std::numeric_limits<size_t>::max());
     // The family each child stands in, by RIN.
     std::vector<const std::string*> parentsOf(run.result.database.people.size() + 1, nullptr);
     for (size_t index = 0; index < records.families.size(); ++index) {
@@ -371,7 +372,7 @@ void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing
             continue;
         }
         run.currentXref = family.xref;
-        FamilyEntry& entry = records.familyEntries[index];
+        FamilyEntry& entry = entryOf(records, family);
         if (family.husband) {
             entry.husband = rinOf(run, missing, "HUSB", *family.husband);
         }
@@ -414,7 +415,7 @@ void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing
             parentsOf[static_cast<size_t>(rin)] = &family.xref;
             entry.children.push_back(rin);
         }
-        places[index] = static_cast<size_t>(number->second) - 1;
+        places[family.entry] = static_cast<size_t>(number->second) - 1;
     }
     run.result.database.families = std::move(records.familyEntries);
     putInNumberOrder(run.result.database.families, places, static_cast<size_t>(count));
@@ -628,6 +629,38 @@ PersonRareTexts& rareTextsFor(PendingPerson& person) {
         person.rare = std::make_unique<PersonRareTexts>();
     }
     return *person.rare;
+}
+
+namespace {
+
+template <typename Pending, typename Entry>
+Pending& addRecord(std::vector<Pending>& records, std::vector<Entry>& entries,
+                   std::string_view xref, int line) {
+    const size_t toCome =
+        records.capacity() > records.size() ? records.capacity() - records.size() - 1 : 0;
+    Pending& record = records.emplace_back();
+    record.xref = xref;
+    record.line = line;
+    record.entry = entries.size();
+    const std::optional<long> number = xrefNumber(xref);
+    if (number && *number > static_cast<long>(entries.size()) &&
+        static_cast<size_t>(*number) + toCome <= entries.capacity()) {
+        record.entry = static_cast<size_t>(*number) - 1;
+    }
+    entries.resize(record.entry + 1);
+    return record;
+}
+
+}  // namespace
+
+PendingPerson& addPerson(GedcomRecords& records, std::string_view xref, int line) {
+    PendingPerson& person = addRecord(records.people, records.entries, xref, line);
+    entryOf(records, person).sex = 'U';
+    return person;
+}
+
+PendingFamily& addFamily(GedcomRecords& records, std::string_view xref, int line) {
+    return addRecord(records.families, records.familyEntries, xref, line);
 }
 
 void buildImportedDatabase(GedcomRecords& records, ImportRun& run) {

@@ -87,7 +87,8 @@ struct PendingPerson {
     std::string xref;
     int line = 0;
     std::optional<long> rin;  // the number of its 1 RIN line
-    // What the database keeps of the person is in GedcomRecords::entries, beside it.
+    // What the database keeps of the person is in GedcomRecords::entries, at this place.
+    size_t entry = 0;
     std::vector<Reference> spouseFamilies;  // its FAMS, in the order of its marriages
     bool named = false;
     // The texts few people have, apart: a person without them takes no room for them.
@@ -111,6 +112,7 @@ struct PendingFamily {
     std::string xref;
     int line = 0;
     std::optional<long> rin;  // the number of its 1 RIN line
+    size_t entry = 0;         // the place of its entry in GedcomRecords::familyEntries
     std::optional<Reference> husband, wife;
     std::vector<Reference> children;
     bool married = false;
@@ -121,11 +123,12 @@ struct PendingFamily {
 // Everything the reading gathered from the file.
 struct GedcomRecords {
     std::vector<PendingPerson> people;
-    // What the database keeps of each of people, in the same order: kept apart from the rest, so
-    // that it becomes the database's own list of individuals and is never held twice.
+    // What the database keeps of each of people (PendingPerson::entry), kept apart from the
+    // rest, so that it becomes the database's own list of individuals and is never held twice;
+    // places no person takes hold empty entries. See addPerson.
     std::vector<PersonEntry> entries;
     std::vector<PendingFamily> families;
-    // What the database keeps of each of families, in the same order, apart for the same reason.
+    // What the database keeps of each of families, apart for the same reason.
     std::vector<FamilyEntry> familyEntries;
     std::map<std::string, std::string> sharedNotes;  // by cross-reference, in code page 437
     // The counts an exported file gives for deleted RINs and blank marriages after its last
@@ -169,6 +172,23 @@ struct ImportRun {
     ReplacedCharacters replaced;
     std::string currentXref;  // the record being read or built, for the report
 };
+
+// A new INDI or FAM record of the cross-reference, begun on the line, with its entry (a person's
+// of sex U, until a SEX line says otherwise). The entry is made at the place the number of the
+// cross-reference gives (@I12@ at place 11) when that is past the entries made so far and leaves
+// room, within the capacity the reading reserved, for the records still to come (as many as the
+// capacity of people or families has room for); else after the last one. The entries of a file
+// that gives its records in the order of their numbers, as an exported file does, are so where
+// their RINs put them, and are never moved.
+PendingPerson& addPerson(GedcomRecords& records, std::string_view xref, int line);
+PendingFamily& addFamily(GedcomRecords& records, std::string_view xref, int line);
+
+inline PersonEntry& entryOf(GedcomRecords& records, const PendingPerson& person) {
+    return records.entries[person.entry];
+}
+inline FamilyEntry& entryOf(GedcomRecords& records, const PendingFamily& family) {
+    return records.familyEntries[family.entry];
+}
 
 // "line N: text" added to the warnings (of a kind) or to the errors of the import.
 void addImportWarning(ImportRun& run, const std::string& kind, int line, const std::string& text);
