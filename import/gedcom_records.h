@@ -17,6 +17,7 @@
 
 #include "import/database_writer.h"
 #include "import/gedcom_import.h"
+#include "import/xref_numbers.h"
 
 namespace kinfolio {
 
@@ -38,9 +39,6 @@ struct UnreadDate {
     size_t event = 0;
     std::string text;
 };
-
-// The number of each record by its cross-reference; only looked up, never gone through in order.
-using XrefNumbers = std::unordered_map<std::string, int>;
 
 // The events of a person, by their tags: BIRT, CHR, DEAT, BURI, as PendingPerson::events numbers
 // them.
@@ -209,12 +207,25 @@ void reportReplacedCharacters(ImportRun& run);
 // A count as messages write it: 32767 as "32,767".
 std::string groupedNumber(size_t number);
 
-// The lines of extra notes (extra_notes.h) of the people and families, and the events that have
-// no date the database can hold, added to the notes of the people of the database as far as the
+// An event of a person that has no date the database can hold, as a line of its notes.
+struct DatelessEvent {
+    size_t person = 0;  // the place of the person in GedcomRecords::people
+    ExtraItem item;
+};
+
+// The events of the person (at the place given of GedcomRecords::people), with its entry, that
+// have no date the database can hold, added to dateless: an unread DATE is kept as its text; an
+// event with no date and no place keeps the word "SEE NOTES" as its date (with
+// options.extraNotes) and says in the notes that it happened ("Died, date unknown").
+void keepDatelessEvents(const PendingPerson& person, size_t place, PersonEntry& entry,
+                        ImportRun& run, std::vector<DatelessEvent>& dateless);
+
+// The lines of extra notes (extra_notes.h) of the people and families, and the dateless events
+// (in the order of the people), added to the notes of the people of the database as far as the
 // note store has room for them, counted by kind; with options.extraNotes false, only counted.
 // rins and marriages are the numbers of the records.
 void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbers& rins,
-                   const XrefNumbers& marriages);
+                   const XrefNumbers& marriages, const std::vector<DatelessEvent>& dateless);
 
 // Numbers the records and fills result.database, taking the entries of the records over; what
 // cannot be numbered goes to result.errors, and the database is then left as it is.
