@@ -745,7 +745,7 @@ void buildImportedDatabase(GedcomRecords& records, ImportRun& run) {
     if (!run.result.errors.empty()) {
         return;
     }
-    run.result.database.kept = records.kept;
+    run.result.database.kept = std::move(records.kept);
     buildFamilies(records, run, missing, marriages.numbers);
     addExtraNotes(records, run, rins.numbers, marriages.numbers, dateless);
     run.currentXref.clear();

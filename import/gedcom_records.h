@@ -227,7 +227,7 @@ void keepDatelessEvents(const PendingPerson& person, size_t place, PersonEntry& 
 void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbers& rins,
                    const XrefNumbers& marriages, const std::vector<DatelessEvent>& dateless);
 
-// Numbers the records and fills result.database, taking the entries of the records over; what
+// Numbers the records and fills result.database, taking their entries and kept records over; what
 // cannot be numbered goes to result.errors, and the database is then left as it is.
 void buildImportedDatabase(GedcomRecords& records, ImportRun& run);
 
