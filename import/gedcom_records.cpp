@@ -89,6 +89,7 @@ Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, siz
     numbers.numbers.assign(records.size(), 0);
     std::vector<bool> taken(static_cast<size_t>(highest) + 1, false);
     int top = 0;
+    size_t kept = 0;  // the records numbered
     const auto keep = [&](size_t place, std::optional<long> number) {
         if (!number || *number < 1 || *number > highest || taken[static_cast<size_t>(*number)] ||
             numbers.numbers[place] != 0) {
@@ -97,6 +98,7 @@ Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, siz
         numbers.numbers[place] = static_cast<int>(*number);
         taken[static_cast<size_t>(*number)] = true;
         top = std::max(top, static_cast<int>(*number));
+        ++kept;
     };
     // The numbers of the cross-references first, in the same pass as they are indexed; they
     // count only when every cross-reference is different.
@@ -115,7 +117,8 @@ Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, siz
     if (!run.result.errors.empty()) {
         return numbering;
     }
-    for (size_t place = 0; place < records.size(); ++place) {
+    // The RIN lines of the records not numbered yet, when there are any.
+    for (size_t place = 0; kept < records.size() && place < records.size(); ++place) {
         keep(place, records[place].rin);
     }
     int next = top;
@@ -306,13 +309,19 @@ void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& pl
     entries.resize(count);
 }
 
-// The entries of the people, given their titles, notes and IDs, in the order of their RINs; the
-// events that have no date the database can hold go to dateless, for the notes.
+// What the building of the people gives the steps after it.
+struct BuiltPeople {
+    std::vector<DatelessEvent> dateless;  // the events with no date the database can hold
+    std::vector<char> sexes;              // the sex of each RIN (from 1), as stored
+};
+
+// The entries of the people, given their titles, notes and IDs, in the order of their RINs.
 void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                 const XrefNumbers& rins, std::vector<DatelessEvent>& dateless) {
+                 const XrefNumbers& rins, BuiltPeople& built) {
     const int count = std::max(
         static_cast<int>(std::clamp(records.individualCount, 0L, long{highestRin})), rins.highest);
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
+    built.sexes.assign(static_cast<size_t>(count) + 1, 'D');
     // The place of each entry in the database, by its place in entries.
     std::vector<size_t> places(records.entries.size(), std::numeric_limits<size_t>::max());
     size_t noteBytes = 0;
@@ -365,8 +374,9 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
         }
         entry.notes = std::move(*notes);
         if (!rare.exactNotes) {
-            keepDatelessEvents(person, index, entry, run, dateless);
+            keepDatelessEvents(person, index, entry, run, built.dateless);
         }
+        built.sexes[static_cast<size_t>(rin)] = entry.sex;
         const bool kept = xrefNumber(person.xref) == rin || person.rin == rin;
         if (!kept && entry.idText.empty()) {
             entry.idText = storedText(run, person.line, oldXrefAsId(person.xref));
@@ -404,7 +414,7 @@ int32_t rinOf(ImportRun& run, MissingLinks& missing, const std::string& tag,
 }
 
 void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                   const XrefNumbers& numbers) {
+                   const XrefNumbers& numbers, const std::vector<char>& sexes) {
     const int count =
         std::max(static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage})),
                  numbers.highest);
@@ -436,7 +446,7 @@ void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing
             if (spouse == 0) {
                 continue;
             }
-            const char stored = run.result.database.people[static_cast<size_t>(spouse) - 1].sex;
+            const char stored = sexes[static_cast<size_t>(spouse)];
             if ((sex == 'M') != (stored == 'M')) {
                 addImportWarning(
                     run, "sex", family.line,
@@ -475,8 +485,11 @@ void keepMarriageOrder(const GedcomRecords& records, ImportRun& run, MissingLink
                        const XrefNumbers& rins, const XrefNumbers& marriages) {
     FamilyDatabase& database = run.result.database;
     std::vector<size_t> namedIn(database.people.size() + 1, 0);  // the families naming each RIN
+    std::vector<std::array<int32_t, 2>> spouses;                 // of each marriage
+    spouses.reserve(database.families.size());
     for (const FamilyEntry& family : database.families) {
-        for (const int32_t spouse : {family.husband, family.wife}) {
+        spouses.push_back({family.husband, family.wife});
+        for (const int32_t spouse : spouses.back()) {
             ++namedIn[static_cast<size_t>(spouse)];
         }
     }
@@ -496,9 +509,9 @@ void keepMarriageOrder(const GedcomRecords& records, ImportRun& run, MissingLink
                 familiesOrder = false;
                 continue;
             }
-            const FamilyEntry& entry = database.families[static_cast<size_t>(number) - 1];
+            const std::array<int32_t, 2>& pair = spouses[static_cast<size_t>(number) - 1];
             familiesOrder = familiesOrder && (order.empty() || order.back() < number) &&
-                            (entry.husband == rin || entry.wife == rin);
+                            (pair[0] == rin || pair[1] == rin);
             order.push_back(number);
         }
         if (!familiesOrder || order.size() != namedIn[static_cast<size_t>(rin)]) {
@@ -740,14 +753,14 @@ void buildImportedDatabase(GedcomRecords& records, ImportRun& run) {
         return;
     }
     MissingLinks missing{rins.numbers, marriages.numbers, records.sharedNotes, 0, {}};
-    std::vector<DatelessEvent> dateless;
-    buildPeople(records, run, missing, rins.numbers, dateless);
+    BuiltPeople built;
+    buildPeople(records, run, missing, rins.numbers, built);
     if (!run.result.errors.empty()) {
         return;
     }
     run.result.database.kept = std::move(records.kept);
-    buildFamilies(records, run, missing, marriages.numbers);
-    addExtraNotes(records, run, rins.numbers, marriages.numbers, dateless);
+    buildFamilies(records, run, missing, marriages.numbers, built.sexes);
+    addExtraNotes(records, run, rins.numbers, marriages.numbers, built.dateless);
     run.currentXref.clear();
     keepMarriageOrder(records, run, missing, rins.numbers, marriages.numbers);
     reportAncestryCycles(records, run, rins.numbers, marriages.numbers);
