@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <set>
 
 #include "base/code_page_437.h"
@@ -28,11 +27,10 @@ struct NoteLine {
     std::string xref;  // the INDI or FAM record
 };
 
-// The event of a person that has no date the database can hold: an unread DATE is kept as its
-// text; an event with no date and no place keeps the word "SEE NOTES" as its date and says in
-// the notes that it happened ("Died, date unknown").
-void keepDatelessEvents(const PendingPerson& person, PersonEntry& entry, ImportRun& run,
-                        std::deque<ExtraItem>& items) {
+}  // namespace
+
+void keepDatelessEvents(const PendingPerson& person, size_t place, PersonEntry& entry,
+                        ImportRun& run, std::vector<DatelessEvent>& dateless) {
     constexpr std::array<const char*, 4> labels = {"Birth", "Christening", "Death", "Burial"};
     constexpr std::array<const char*, 4> happened = {"Born", "Christened", "Died", "Buried"};
     const std::array<PersonEvent*, 4> events = {&entry.birth, &entry.christening, &entry.death,
@@ -62,9 +60,11 @@ void keepDatelessEvents(const PendingPerson& person, PersonEntry& entry, ImportR
         } else {
             continue;
         }
-        items.push_back(std::move(item));
+        dateless.push_back({place, std::move(item)});
     }
 }
+
+namespace {
 
 // Each line once in the report, also a family's that goes to both spouses.
 void report(ImportRun& run, std::set<const ExtraItem*>& reported, const NoteLine& line,
@@ -96,7 +96,7 @@ void nameRecords(const GedcomRecords& records, ImportRun& run) {
 }  // namespace
 
 void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbers& rins,
-                   const XrefNumbers& marriages) {
+                   const XrefNumbers& marriages, const std::vector<DatelessEvent>& dateless) {
     std::vector<PersonEntry>& people = run.result.database.people;
     if (run.options.fullReport) {
         nameRecords(records, run);
@@ -104,8 +104,8 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
     // What a line that points at a record shows of it: the person's name, the shared note's text
     // or the description the file gives the record, the first of these there is.
     const Describer describe = [&](const std::string& xref) {
-        if (const auto rin = rins.find(xref); rin != rins.end()) {
-            const PersonEntry& entry = people[static_cast<size_t>(rin->second) - 1];
+        if (const int rin = rins.of(xref); rin != 0) {
+            const PersonEntry& entry = people[static_cast<size_t>(rin) - 1];
             std::string name;
             for (const std::string* word :
                  {&entry.given1, &entry.given2, &entry.given3, &entry.surname}) {
@@ -126,31 +126,30 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
 
     // The lines of each RIN: its own, then those of its families, each in file order.
     std::vector<std::vector<NoteLine>> lines(people.size());
-    // A deque, whose items stay where they are as more come: the lines point at them.
-    std::deque<ExtraItem> dateless;
+    size_t nextDateless = 0;
+    bool anyLines = false;
     KindCounts& kinds = run.result.extraKinds;
     const auto count = [&](const ExtraItem& item) {
         if (item.counted) {
             kinds.add(item.kind);
         }
     };
-    for (const PendingPerson& person : records.people) {
-        const auto rin = rins.find(person.xref);
-        if (rin == rins.end()) {
+    for (size_t index = 0; index < records.people.size(); ++index) {
+        const PendingPerson& person = records.people[index];
+        const int rin = rins.at(index);
+        if (rin == 0) {
             continue;
         }
-        std::vector<NoteLine>& own = lines[static_cast<size_t>(rin->second) - 1];
-        const size_t first = dateless.size();
-        if (!rareTextsOf(person).exactNotes) {
-            keepDatelessEvents(person, people[static_cast<size_t>(rin->second) - 1], run, dateless);
-        }
+        std::vector<NoteLine>& own = lines[static_cast<size_t>(rin) - 1];
         for (const ExtraItem& item : person.extras) {
             if (saysSomething(item)) {
                 own.push_back({&item, extraLineText(item, describe), person.xref});
             }
         }
-        for (size_t i = first; i < dateless.size(); ++i) {
-            own.push_back({&dateless[i], extraLineText(dateless[i], describe), person.xref});
+        for (; nextDateless < dateless.size() && dateless[nextDateless].person == index;
+             ++nextDateless) {
+            const ExtraItem& item = dateless[nextDateless].item;
+            own.push_back({&item, extraLineText(item, describe), person.xref});
         }
         std::stable_sort(own.begin(), own.end(), [](const NoteLine& a, const NoteLine& b) {
             return a.item->line < b.item->line;
@@ -158,15 +157,16 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
         for (const NoteLine& line : own) {
             count(*line.item);
         }
+        anyLines = anyLines || !own.empty();
     }
     std::vector<NoteLine> familyLines;  // each once, for the report
-    for (const PendingFamily& family : records.families) {
-        const auto number = marriages.find(family.xref);
-        if (number == marriages.end()) {
+    for (size_t index = 0; index < records.families.size(); ++index) {
+        const PendingFamily& family = records.families[index];
+        const int number = marriages.at(index);
+        if (number == 0 || family.extras.empty()) {
             continue;
         }
-        const FamilyEntry& entry =
-            run.result.database.families[static_cast<size_t>(number->second) - 1];
+        const FamilyEntry& entry = run.result.database.families[static_cast<size_t>(number) - 1];
         for (const ExtraItem& item : family.extras) {
             if (!saysSomething(item)) {
                 continue;
@@ -176,6 +176,7 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
             for (const int32_t spouse : {entry.husband, entry.wife}) {
                 if (spouse != 0) {
                     lines[static_cast<size_t>(spouse) - 1].push_back(line);
+                    anyLines = true;
                 }
             }
             if (entry.husband == 0 && entry.wife == 0) {
@@ -185,6 +186,9 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
     }
     for (const std::string& kind : records.recordKinds.order) {
         kinds.add(kind, records.recordKinds.counts.at(kind));
+    }
+    if (!anyLines && familyLines.empty()) {
+        return;  // nothing to add, drop or report
     }
 
     std::set<const ExtraItem*> reported;
@@ -201,8 +205,10 @@ void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbe
         used += blocksOf(person.notes.size());
     }
     std::vector<const std::string*> xrefs(people.size(), nullptr);
-    for (const auto& [xref, rin] : rins) {
-        xrefs[static_cast<size_t>(rin) - 1] = &xref;
+    for (size_t index = 0; index < records.people.size(); ++index) {
+        if (const int rin = rins.at(index); rin != 0) {
+            xrefs[static_cast<size_t>(rin) - 1] = &records.people[index].xref;
+        }
     }
     size_t leftOut = 0;
     size_t peopleLeftOut = 0;

@@ -282,7 +282,7 @@ void readSex(ImportState& state, PersonEntry& entry, const GedcomLine& line) {
 
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
     PendingPerson& person = state.records.people.back();
-    PersonEntry& entry = state.records.entries.back();
+    PersonEntry& entry = entryOf(state.records, person);
     const std::string& parent = state.tags[1];
     if (line.level == 1) {
         state.eventDate = nullptr;
@@ -400,7 +400,7 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
 
 void readFamilyLine(ImportState& state, const GedcomLine& line) {
     PendingFamily& family = state.records.families.back();
-    FamilyEntry& entry = state.records.familyEntries.back();
+    FamilyEntry& entry = entryOf(state.records, family);
     if (line.level == 1) {
         state.eventDate = nullptr;
         if (passOverBookkeeping(state.extras, state.run, line)) {
@@ -537,19 +537,11 @@ void startRecord(ImportState& state, const GedcomLine& line) {
     }
     if (line.tag == "INDI"sv) {
         state.record = RecordKind::individual;
-        state.records.people.push_back({});
-        state.records.people.back().xref = line.xref;
-        state.records.people.back().line = line.number;
-        state.records.entries.emplace_back().sex = 'U';  // until a SEX line says otherwise
-        state.extras.extras = &state.records.people.back().extras;
+        state.extras.extras = &addPerson(state.records, line.xref, line.number).extras;
     }
     if (line.tag == "FAM"sv) {
         state.record = RecordKind::family;
-        state.records.families.push_back({});
-        state.records.families.back().xref = line.xref;
-        state.records.families.back().line = line.number;
-        state.records.familyEntries.emplace_back();
-        state.extras.extras = &state.records.families.back().extras;
+        state.extras.extras = &addFamily(state.records, line.xref, line.number).extras;
     }
     if (line.tag == "NOTE"sv) {
         state.record = RecordKind::note;

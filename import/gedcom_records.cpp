@@ -27,7 +27,7 @@ constexpr int highestMarriage = 32766;
 constexpr size_t summaryExamples = 5;
 
 // The number in "@I12@" or "@12@": the digits after the letters; nothing for any other form.
-std::optional<long> xrefNumber(const std::string& xref) {
+std::optional<long> xrefNumber(std::string_view xref) {
     size_t p = 1;
     while (p < xref.size() && std::isalpha(static_cast<unsigned char>(xref[p]))) {
         ++p;
@@ -57,10 +57,10 @@ struct MissingLinks {
     // The tag's link on the line leads to no record of the kind wanted ("an individual", ...).
     void add(ImportRun& run, int line, const std::string& tag, const std::string& xref,
              const std::string& wanted) {
-        const char* found = people.contains(xref)     ? "an individual"
-                            : families.contains(xref) ? "a family"
-                            : notes.contains(xref)    ? "a note"
-                                                      : nullptr;
+        const char* found = people.index.contains(xref)     ? "an individual"
+                            : families.index.contains(xref) ? "a family"
+                            : notes.contains(xref)          ? "a note"
+                                                            : nullptr;
         if (found != nullptr) {
             addImportWarning(run, "wrong link", line,
                              tag + " " + xref + " leads to " + found + ", not to " + wanted +
@@ -84,15 +84,30 @@ struct Numbering {
 template <typename Pending>
 Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, size_t uncounted,
                         int highest, const std::string& what, const std::string& plural) {
-    Numbering numbering;
+    Numbering numbering{XrefNumbers{XrefIndex(records.size()), {}, 0}, 0, {}};
     XrefNumbers& numbers = numbering.numbers;
-    numbers.reserve(records.size());
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(records.size());
-    for (const Pending& record : records) {
-        if (!seen.insert(record.xref).second) {
+    numbers.numbers.assign(records.size(), 0);
+    std::vector<bool> taken(static_cast<size_t>(highest) + 1, false);
+    int top = 0;
+    size_t kept = 0;  // the records numbered
+    const auto keep = [&](size_t place, std::optional<long> number) {
+        if (!number || *number < 1 || *number > highest || taken[static_cast<size_t>(*number)] ||
+            numbers.numbers[place] != 0) {
+            return;
+        }
+        numbers.numbers[place] = static_cast<int>(*number);
+        taken[static_cast<size_t>(*number)] = true;
+        top = std::max(top, static_cast<int>(*number));
+        ++kept;
+    };
+    // The numbers of the cross-references first, in the same pass as they are indexed; they
+    // count only when every cross-reference is different.
+    for (size_t place = 0; place < records.size(); ++place) {
+        const Pending& record = records[place];
+        if (!numbers.index.add(record.xref)) {
             addImportError(run, record.line, record.xref + " is given twice");
         }
+        keep(place, xrefNumber(record.xref));
     }
     if (records.size() + uncounted > static_cast<size_t>(highest)) {
         run.result.errors.push_back("the file holds " + groupedNumber(records.size() + uncounted) +
@@ -102,27 +117,15 @@ Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, siz
     if (!run.result.errors.empty()) {
         return numbering;
     }
-    std::vector<bool> taken(static_cast<size_t>(highest) + 1, false);
-    int top = 0;
-    const auto keep = [&](const Pending& record, std::optional<long> number) {
-        if (!number || *number < 1 || *number > highest || taken[static_cast<size_t>(*number)] ||
-            numbers.count(record.xref) != 0) {
-            return;
-        }
-        numbers[record.xref] = static_cast<int>(*number);
-        taken[static_cast<size_t>(*number)] = true;
-        top = std::max(top, static_cast<int>(*number));
-    };
-    for (const Pending& record : records) {
-        keep(record, xrefNumber(record.xref));
-    }
-    for (const Pending& record : records) {
-        keep(record, record.rin);
+    // The RIN lines of the records not numbered yet, when there are any.
+    for (size_t place = 0; kept < records.size() && place < records.size(); ++place) {
+        keep(place, records[place].rin);
     }
     int next = top;
     int low = 0;
-    for (const Pending& record : records) {
-        if (numbers.count(record.xref) != 0) {
+    for (size_t place = 0; place < records.size(); ++place) {
+        const Pending& record = records[place];
+        if (numbers.numbers[place] != 0) {
             continue;
         }
         int number = 0;
@@ -134,12 +137,13 @@ Numbering numberRecords(ImportRun& run, const std::vector<Pending>& records, siz
             number = low;
         }
         taken[static_cast<size_t>(number)] = true;
-        numbers[record.xref] = number;
+        numbers.numbers[place] = number;
         if (numbering.renumbered++ < summaryExamples) {
             numbering.examples.push_back(record.xref + " is " + what + " " +
                                          std::to_string(number));
         }
     }
+    numbers.highest = next;  // top, or the last of those numbered after it
     return numbering;
 }
 
@@ -175,11 +179,15 @@ void noteRenumbering(ImportRun& run, const Numbering& people, const Numbering& f
 
 // The notes of a person, its own and the shared ones it points to; nothing once they come to more
 // than the room left in the note store (a shared note may be pointed to any number of times).
+// The person's own texts are taken, not copied.
 std::optional<std::string> personNotes(const GedcomRecords& records, ImportRun& run,
-                                       MissingLinks& missing, const PendingPerson& person,
-                                       size_t room) {
+                                       MissingLinks& missing, PendingPerson& person, size_t room) {
     std::string notes;
-    for (const NotePiece& piece : person.notes) {
+    for (NotePiece& piece : person.notes) {
+        if (notes.empty() && piece.pointer.empty() && piece.text.size() + 1 <= room) {
+            notes = std::move(piece.text);
+            continue;
+        }
         const std::string* text = &piece.text;
         if (!piece.pointer.empty()) {
             const auto shared = records.sharedNotes.find(piece.pointer);
@@ -206,24 +214,20 @@ std::string oldXrefAsId(const std::string& xref) {
     return name.size() <= 10 ? name : std::string();
 }
 
-// The entries, given in the order of the file, put where their numbers say (position number - 1;
-// none for an entry left out), among count places in all: the places no entry takes become
-// empty entries. The entries are moved within the list, each once, never copied into a second
-// one.
+// The entries put where places say, in any order of places: each cycle of the arrangement has
+// its first entry held aside, the others each moved once into the place before them, the held
+// one into the last. The places no entry takes are left with entries left out or added empty
+// ones, to be emptied.
 template <typename Entry>
-void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& places,
-                      size_t count) {
+void moveInCycles(std::vector<Entry>& entries, const std::vector<size_t>& places) {
     constexpr size_t none = std::numeric_limits<size_t>::max();
-    entries.resize(std::max(entries.size(), count));
     // The position whose entry each place takes: its own entry, or for a place no entry takes,
-    // an entry left out or an empty one added (emptied below).
+    // an entry left out or an empty one added.
     std::vector<size_t> source(entries.size(), none);
-    std::vector<bool> taken(entries.size(), false);
     std::vector<bool> given(entries.size(), false);
     for (size_t i = 0; i < places.size(); ++i) {
         if (places[i] != none) {
             source[places[i]] = i;
-            taken[places[i]] = true;
             given[i] = true;
         }
     }
@@ -236,8 +240,6 @@ void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& pl
             from = spare++;
         }
     }
-    // Each cycle of the arrangement: its first entry held aside, the others each moved once into
-    // the place before them, the held one into the last.
     for (size_t start = 0; start < entries.size(); ++start) {
         if (source[start] == start || source[start] == none) {
             continue;
@@ -253,6 +255,52 @@ void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& pl
         entries[place] = std::move(held);
         source[place] = none;
     }
+}
+
+// True when each entry's place is after the place of the one before it and not before its own
+// position: the entries of a file whose records come in the order of their numbers, with gaps
+// where numbers are missing (none for an entry left out).
+bool inRisingOrder(const std::vector<size_t>& places) {
+    constexpr size_t none = std::numeric_limits<size_t>::max();
+    size_t next = 0;  // the lowest place the next entry may take
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (places[i] == none) {
+            continue;
+        }
+        if (places[i] < std::max(next, i)) {
+            return false;
+        }
+        next = places[i] + 1;
+    }
+    return true;
+}
+
+// The entries, given in the order of the file, put where their numbers say (position number - 1;
+// none for an entry left out), among count places in all: the places no entry takes become
+// empty entries. The entries are moved within the list, each once, never copied into a second
+// one.
+template <typename Entry>
+void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& places,
+                      size_t count) {
+    constexpr size_t none = std::numeric_limits<size_t>::max();
+    entries.resize(std::max(entries.size(), count));
+    std::vector<bool> taken(entries.size(), false);
+    for (const size_t place : places) {
+        if (place != none) {
+            taken[place] = true;
+        }
+    }
+    if (inRisingOrder(places)) {
+        // From the last on, each entry goes to its place or stays: the place it goes to is past
+        // every entry still to be moved.
+        for (size_t i = places.size(); i-- > 0;) {
+            if (places[i] != none && places[i] != i) {
+                entries[places[i]] = std::move(entries[i]);
+            }
+        }
+    } else {
+        moveInCycles(entries, places);
+    }
     for (size_t place = 0; place < entries.size(); ++place) {
         if (!taken[place]) {
             entries[place] = Entry{};
@@ -261,24 +309,31 @@ void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& pl
     entries.resize(count);
 }
 
+// What the building of the people gives the steps after it.
+struct BuiltPeople {
+    std::vector<DatelessEvent> dateless;  // the events with no date the database can hold
+    std::vector<char> sexes;              // the sex of each RIN (from 1), as stored
+};
+
+// The entries of the people, given their titles, notes and IDs, in the order of their RINs.
 void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                 const XrefNumbers& rins) {
-    int count = static_cast<int>(std::clamp(records.individualCount, 0L, long{highestRin}));
-    for (const auto& entry : rins) {
-        count = std::max(count, entry.second);
-    }
+                 const XrefNumbers& rins, BuiltPeople& built) {
+    const int count = std::max(
+        static_cast<int>(std::clamp(records.individualCount, 0L, long{highestRin})), rins.highest);
     std::vector<bool> present(static_cast<size_t>(count) + 1, false);
-    std::vector<size_t> places(records.people.size(), std::numeric_limits<size_t>::max());
+    built.sexes.assign(static_cast<size_t>(count) + 1, 'D');
+    // The place of each entry in the database, by its place in entries.
+    std::vector<size_t> places(records.entries.size(), std::numeric_limits<size_t>::max());
     size_t noteBytes = 0;
     size_t noteBlocks = 0;  // each person's notes begin a block of their own
     for (size_t index = 0; index < records.people.size(); ++index) {
         PendingPerson& person = records.people[index];
-        const auto rin = rins.find(person.xref);
-        if (rin == rins.end()) {
+        const int rin = rins.at(index);
+        if (rin == 0) {
             continue;
         }
         run.currentXref = person.xref;
-        PersonEntry& entry = records.entries[index];
+        PersonEntry& entry = entryOf(records, person);
         // The title is TITL, as the old program's own files carry it; NSFX stands in for it
         // only when there is none, and one of two that differ is dropped with a warning.
         const PersonRareTexts& rare = rareTextsOf(person);
@@ -318,12 +373,16 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
             return;
         }
         entry.notes = std::move(*notes);
-        const bool kept = xrefNumber(person.xref) == rin->second || person.rin == rin->second;
+        if (!rare.exactNotes) {
+            keepDatelessEvents(person, index, entry, run, built.dateless);
+        }
+        built.sexes[static_cast<size_t>(rin)] = entry.sex;
+        const bool kept = xrefNumber(person.xref) == rin || person.rin == rin;
         if (!kept && entry.idText.empty()) {
             entry.idText = storedText(run, person.line, oldXrefAsId(person.xref));
         }
-        places[index] = static_cast<size_t>(rin->second) - 1;
-        present[static_cast<size_t>(rin->second)] = true;
+        places[person.entry] = static_cast<size_t>(rin) - 1;
+        present[static_cast<size_t>(rin)] = true;
     }
     run.result.database.people = std::move(records.entries);
     putInNumberOrder(run.result.database.people, places, static_cast<size_t>(count));
@@ -347,31 +406,29 @@ void buildPeople(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
 
 int32_t rinOf(ImportRun& run, MissingLinks& missing, const std::string& tag,
               const Reference& reference) {
-    const auto rin = missing.people.find(reference.xref);
-    if (rin == missing.people.end()) {
+    const int rin = missing.people.of(reference.xref);
+    if (rin == 0) {
         missing.add(run, reference.line, tag, reference.xref, "an individual");
-        return 0;
     }
-    return rin->second;
+    return rin;
 }
 
 void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing,
-                   const XrefNumbers& numbers) {
-    int count = static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage}));
-    for (const auto& entry : numbers) {
-        count = std::max(count, entry.second);
-    }
-    std::vector<size_t> places(records.families.size(), std::numeric_limits<size_t>::max());
+                   const XrefNumbers& numbers, const std::vector<char>& sexes) {
+    const int count =
+        std::max(static_cast<int>(std::clamp(records.marriageCount, 0L, long{highestMarriage})),
+                 numbers.highest);
+    std::vector<size_t> places(records.familyEntries.size(), std::numeric_limits<size_t>::max());
     // The family each child stands in, by RIN.
     std::vector<const std::string*> parentsOf(run.result.database.people.size() + 1, nullptr);
     for (size_t index = 0; index < records.families.size(); ++index) {
         const PendingFamily& family = records.families[index];
-        const auto number = numbers.find(family.xref);
-        if (number == numbers.end()) {
+        const int number = numbers.at(index);
+        if (number == 0) {
             continue;
         }
         run.currentXref = family.xref;
-        FamilyEntry& entry = records.familyEntries[index];
+        FamilyEntry& entry = entryOf(records, family);
         if (family.husband) {
             entry.husband = rinOf(run, missing, "HUSB", *family.husband);
         }
@@ -389,7 +446,7 @@ void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing
             if (spouse == 0) {
                 continue;
             }
-            const char stored = run.result.database.people[static_cast<size_t>(spouse) - 1].sex;
+            const char stored = sexes[static_cast<size_t>(spouse)];
             if ((sex == 'M') != (stored == 'M')) {
                 addImportWarning(
                     run, "sex", family.line,
@@ -398,6 +455,7 @@ void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing
                         "; the marriage chain follows the husband's side only for SEX M");
             }
         }
+        entry.children.reserve(family.children.size());
         for (const Reference& child : family.children) {
             const int32_t rin = rinOf(run, missing, "CHIL", child);
             if (rin == 0) {
@@ -414,28 +472,50 @@ void buildFamilies(GedcomRecords& records, ImportRun& run, MissingLinks& missing
             parentsOf[static_cast<size_t>(rin)] = &family.xref;
             entry.children.push_back(rin);
         }
-        places[index] = static_cast<size_t>(number->second) - 1;
+        places[family.entry] = static_cast<size_t>(number) - 1;
     }
     run.result.database.families = std::move(records.familyEntries);
     putInNumberOrder(run.result.database.families, places, static_cast<size_t>(count));
 }
 
-// A person's marriages are chained in the order of its FAMS lines.
+// A person's marriages are chained in the order of its FAMS lines. When they name, in rising
+// order, just the families that name the person, that is the order the families give without a
+// list of the person's own (as in most files), and the person is given none.
 void keepMarriageOrder(const GedcomRecords& records, ImportRun& run, MissingLinks& missing,
                        const XrefNumbers& rins, const XrefNumbers& marriages) {
-    for (const PendingPerson& person : records.people) {
-        const auto rin = rins.find(person.xref);
-        if (rin == rins.end()) {
+    FamilyDatabase& database = run.result.database;
+    std::vector<size_t> namedIn(database.people.size() + 1, 0);  // the families naming each RIN
+    std::vector<std::array<int32_t, 2>> spouses;                 // of each marriage
+    spouses.reserve(database.families.size());
+    for (const FamilyEntry& family : database.families) {
+        spouses.push_back({family.husband, family.wife});
+        for (const int32_t spouse : spouses.back()) {
+            ++namedIn[static_cast<size_t>(spouse)];
+        }
+    }
+    std::vector<int32_t> order;
+    for (size_t index = 0; index < records.people.size(); ++index) {
+        const PendingPerson& person = records.people[index];
+        const int rin = rins.at(index);
+        if (rin == 0 || person.spouseFamilies.empty()) {
             continue;
         }
-        std::vector<int32_t>& order =
-            run.result.database.people[static_cast<size_t>(rin->second) - 1].marriages;
+        order.clear();
+        bool familiesOrder = true;
         for (const Reference& family : person.spouseFamilies) {
-            if (const auto number = marriages.find(family.xref); number != marriages.end()) {
-                order.push_back(number->second);
-            } else {
+            const int number = marriages.of(family.xref);
+            if (number == 0) {
                 missing.add(run, family.line, "FAMS", family.xref, "a family");
+                familiesOrder = false;
+                continue;
             }
+            const std::array<int32_t, 2>& pair = spouses[static_cast<size_t>(number) - 1];
+            familiesOrder = familiesOrder && (order.empty() || order.back() < number) &&
+                            (pair[0] == rin || pair[1] == rin);
+            order.push_back(number);
+        }
+        if (!familiesOrder || order.size() != namedIn[static_cast<size_t>(rin)]) {
+            database.people[static_cast<size_t>(rin) - 1].marriages = order;
         }
     }
 }
@@ -458,12 +538,14 @@ void reportAncestryCycles(const GedcomRecords& records, ImportRun& run, const Xr
     }
     RecordNames names{std::vector<std::string>(database.people.size()),
                       std::vector<const PendingFamily*>(database.families.size(), nullptr)};
-    for (const auto& [xref, rin] : rins) {
-        names.people[static_cast<size_t>(rin) - 1] = xref;
+    for (size_t index = 0; index < records.people.size(); ++index) {
+        if (const int rin = rins.at(index); rin != 0) {
+            names.people[static_cast<size_t>(rin) - 1] = records.people[index].xref;
+        }
     }
-    for (const PendingFamily& family : records.families) {
-        if (const auto number = marriages.find(family.xref); number != marriages.end()) {
-            names.families[static_cast<size_t>(number->second) - 1] = &family;
+    for (size_t index = 0; index < records.families.size(); ++index) {
+        if (const int number = marriages.at(index); number != 0) {
+            names.families[static_cast<size_t>(number) - 1] = &records.families[index];
         }
     }
     for (const AncestryCycle& cycle : cycles) {
@@ -662,6 +744,38 @@ PersonRareTexts& rareTextsFor(PendingPerson& person) {
     return *person.rare;
 }
 
+namespace {
+
+template <typename Pending, typename Entry>
+Pending& addRecord(std::vector<Pending>& records, std::vector<Entry>& entries,
+                   std::string_view xref, int line) {
+    const size_t toCome =
+        records.capacity() > records.size() ? records.capacity() - records.size() - 1 : 0;
+    Pending& record = records.emplace_back();
+    record.xref = xref;
+    record.line = line;
+    record.entry = entries.size();
+    const std::optional<long> number = xrefNumber(xref);
+    if (number && *number > static_cast<long>(entries.size()) &&
+        static_cast<size_t>(*number) + toCome <= entries.capacity()) {
+        record.entry = static_cast<size_t>(*number) - 1;
+    }
+    entries.resize(record.entry + 1);
+    return record;
+}
+
+}  // namespace
+
+PendingPerson& addPerson(GedcomRecords& records, std::string_view xref, int line) {
+    PendingPerson& person = addRecord(records.people, records.entries, xref, line);
+    entryOf(records, person).sex = 'U';
+    return person;
+}
+
+PendingFamily& addFamily(GedcomRecords& records, std::string_view xref, int line) {
+    return addRecord(records.families, records.familyEntries, xref, line);
+}
+
 void buildImportedDatabase(GedcomRecords& records, ImportRun& run) {
     const Numbering rins = numberRecords(run, records.people, records.uncountedPeople, highestRin,
                                          "RIN", "individuals");
@@ -671,13 +785,14 @@ void buildImportedDatabase(GedcomRecords& records, ImportRun& run) {
         return;
     }
     MissingLinks missing{rins.numbers, marriages.numbers, records.sharedNotes, 0, {}};
-    buildPeople(records, run, missing, rins.numbers);
+    BuiltPeople built;
+    buildPeople(records, run, missing, rins.numbers, built);
     if (!run.result.errors.empty()) {
         return;
     }
-    run.result.database.kept = records.kept;
-    buildFamilies(records, run, missing, marriages.numbers);
-    addExtraNotes(records, run, rins.numbers, marriages.numbers);
+    run.result.database.kept = std::move(records.kept);
+    buildFamilies(records, run, missing, marriages.numbers, built.sexes);
+    addExtraNotes(records, run, rins.numbers, marriages.numbers, built.dateless);
     run.currentXref.clear();
     keepMarriageOrder(records, run, missing, rins.numbers, marriages.numbers);
     reportAncestryCycles(records, run, rins.numbers, marriages.numbers);

@@ -17,6 +17,7 @@
 
 #include "import/database_writer.h"
 #include "import/gedcom_import.h"
+#include "import/xref_numbers.h"
 
 namespace kinfolio {
 
@@ -38,9 +39,6 @@ struct UnreadDate {
     size_t event = 0;
     std::string text;
 };
-
-// The number of each record by its cross-reference; only looked up, never gone through in order.
-using XrefNumbers = std::unordered_map<std::string, int>;
 
 // The events of a person, by their tags: BIRT, CHR, DEAT, BURI, as PendingPerson::events numbers
 // them.
@@ -87,7 +85,8 @@ struct PendingPerson {
     std::string xref;
     int line = 0;
     std::optional<long> rin;  // the number of its 1 RIN line
-    // What the database keeps of the person is in GedcomRecords::entries, beside it.
+    // What the database keeps of the person is in GedcomRecords::entries, at this place.
+    size_t entry = 0;
     std::vector<Reference> spouseFamilies;  // its FAMS, in the order of its marriages
     bool named = false;
     // The texts few people have, apart: a person without them takes no room for them.
@@ -111,6 +110,7 @@ struct PendingFamily {
     std::string xref;
     int line = 0;
     std::optional<long> rin;  // the number of its 1 RIN line
+    size_t entry = 0;         // the place of its entry in GedcomRecords::familyEntries
     std::optional<Reference> husband, wife;
     std::vector<Reference> children;
     bool married = false;
@@ -121,11 +121,12 @@ struct PendingFamily {
 // Everything the reading gathered from the file.
 struct GedcomRecords {
     std::vector<PendingPerson> people;
-    // What the database keeps of each of people, in the same order: kept apart from the rest, so
-    // that it becomes the database's own list of individuals and is never held twice.
+    // What the database keeps of each of people (PendingPerson::entry), kept apart from the
+    // rest, so that it becomes the database's own list of individuals and is never held twice;
+    // places no person takes hold empty entries. See addPerson.
     std::vector<PersonEntry> entries;
     std::vector<PendingFamily> families;
-    // What the database keeps of each of families, in the same order, apart for the same reason.
+    // What the database keeps of each of families, apart for the same reason.
     std::vector<FamilyEntry> familyEntries;
     std::map<std::string, std::string> sharedNotes;  // by cross-reference, in code page 437
     // The counts an exported file gives for deleted RINs and blank marriages after its last
@@ -170,6 +171,23 @@ struct ImportRun {
     std::string currentXref;  // the record being read or built, for the report
 };
 
+// A new INDI or FAM record of the cross-reference, begun on the line, with its entry (a person's
+// of sex U, until a SEX line says otherwise). The entry is made at the place the number of the
+// cross-reference gives (@I12@ at place 11) when that is past the entries made so far and leaves
+// room, within the capacity the reading reserved, for the records still to come (as many as the
+// capacity of people or families has room for); else after the last one. The entries of a file
+// that gives its records in the order of their numbers, as an exported file does, are so where
+// their RINs put them, and are never moved.
+PendingPerson& addPerson(GedcomRecords& records, std::string_view xref, int line);
+PendingFamily& addFamily(GedcomRecords& records, std::string_view xref, int line);
+
+inline PersonEntry& entryOf(GedcomRecords& records, const PendingPerson& person) {
+    return records.entries[person.entry];
+}
+inline FamilyEntry& entryOf(GedcomRecords& records, const PendingFamily& family) {
+    return records.familyEntries[family.entry];
+}
+
 // "line N: text" added to the warnings (of a kind) or to the errors of the import.
 void addImportWarning(ImportRun& run, const std::string& kind, int line, const std::string& text);
 void addImportError(ImportRun& run, int line, const std::string& text);
@@ -191,14 +209,27 @@ void reportReplacedCharacters(ImportRun& run);
 // A count as messages write it: 32767 as "32,767".
 std::string groupedNumber(size_t number);
 
-// The lines of extra notes (extra_notes.h) of the people and families, and the events that have
-// no date the database can hold, added to the notes of the people of the database as far as the
+// An event of a person that has no date the database can hold, as a line of its notes.
+struct DatelessEvent {
+    size_t person = 0;  // the place of the person in GedcomRecords::people
+    ExtraItem item;
+};
+
+// The events of the person (at the place given of GedcomRecords::people), with its entry, that
+// have no date the database can hold, added to dateless: an unread DATE is kept as its text; an
+// event with no date and no place keeps the word "SEE NOTES" as its date (with
+// options.extraNotes) and says in the notes that it happened ("Died, date unknown").
+void keepDatelessEvents(const PendingPerson& person, size_t place, PersonEntry& entry,
+                        ImportRun& run, std::vector<DatelessEvent>& dateless);
+
+// The lines of extra notes (extra_notes.h) of the people and families, and the dateless events
+// (in the order of the people), added to the notes of the people of the database as far as the
 // note store has room for them, counted by kind; with options.extraNotes false, only counted.
 // rins and marriages are the numbers of the records.
 void addExtraNotes(const GedcomRecords& records, ImportRun& run, const XrefNumbers& rins,
-                   const XrefNumbers& marriages);
+                   const XrefNumbers& marriages, const std::vector<DatelessEvent>& dateless);
 
-// Numbers the records and fills result.database, taking the entries of the records over; what
+// Numbers the records and fills result.database, taking their entries and kept records over; what
 // cannot be numbered goes to result.errors, and the database is then left as it is.
 void buildImportedDatabase(GedcomRecords& records, ImportRun& run);
 

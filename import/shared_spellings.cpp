@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,47 +20,96 @@ namespace {
 
 constexpr size_t listedSpellings = 5;
 
-// Texts alike but for the case of a to z, as one key.
-struct CaseFreeHash {
-    size_t operator()(std::string_view text) const {
-        size_t hash = 14695981039346656037ULL;
-        for (const char c : text) {
-            hash = (hash ^ upperByte(static_cast<uint8_t>(c))) * 1099511628211ULL;
+// The name and place texts of the database in the order the name store is given them, as
+// forEachNameStoreText gives them, but to a visitor the compiler sees: they are some twenty of
+// each person.
+template <typename Visit>
+void forEachStoredText(const FamilyDatabase& database, const Visit& visit) {
+    for (const PersonEntry& person : database.people) {
+        for (const std::string* text :
+             {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
+            visit(*text);
         }
-        return hash;
+        for (const PersonEvent* event :
+             {&person.birth, &person.christening, &person.death, &person.burial}) {
+            for (const std::string& level : event->place) {
+                visit(level);
+            }
+        }
     }
-};
-
-struct CaseFreeEqual {
-    bool operator()(std::string_view text, std::string_view otherText) const {
-        return sameIgnoringCase(text, otherText);
+    for (const FamilyEntry& family : database.families) {
+        for (const std::string& level : family.place) {
+            visit(level);
+        }
     }
-};
+}
 
-// The spelling the store keeps for each text, by the text in capitals: the first one given. Views
-// of the database's texts.
+// A hash that texts alike but for the case of a to z share: each byte with its 0x20 bit cleared
+// (so a few other texts share it too; the comparison tells them apart).
+size_t caseFreeHash(std::string_view text) {
+    uint64_t hash = 0;
+    for (const char c : text) {
+        hash = std::rotl(hash, 5) ^ (static_cast<uint8_t>(c) & 0xDFU);
+    }
+    return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 32);
+}
+
+// The spelling the store keeps for each text, the first one given of those alike but for case:
+// views of the database's texts. A table of open addressing, since the texts are many (some
+// twenty of each person) and the different ones few: most are found at once.
 class KeptSpellings {
   public:
-    explicit KeptSpellings(const FamilyDatabase& database) {
-        forEachNameStoreText(database, [this](const std::string& text) {
+    explicit KeptSpellings(const FamilyDatabase& database) : slots_(minimumSlots) {
+        forEachStoredText(database, [this](const std::string& text) {
             if (!text.empty()) {
-                const std::string_view spelling = storedSpelling(text);
-                const auto [kept, added] = kept_.insert(spelling);
-                varied_ = varied_ || (!added && *kept != spelling);
+                add(storedSpelling(text));
             }
         });
     }
     // The spelling the text reads back as; the text's own when the store keeps it.
     std::string_view of(std::string_view spelling) const {
-        const auto found = kept_.find(spelling);
-        return found == kept_.end() ? spelling : *found;
+        const std::string_view kept = slots_[slotOf(spelling)];
+        return kept.empty() ? spelling : kept;
     }
 
     // Some text is given in two spellings: without, none reads back in another.
     bool varied() const { return varied_; }
 
   private:
-    std::unordered_set<std::string_view, CaseFreeHash, CaseFreeEqual> kept_;
+    static constexpr size_t minimumSlots = 1024;  // a power of two
+
+    // The slot that holds the spelling kept for the text, or the empty one where it would go.
+    size_t slotOf(std::string_view spelling) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t at = caseFreeHash(spelling) & mask;; at = (at + 1) & mask) {
+            const std::string_view kept = slots_[at];
+            if (kept.empty() || kept == spelling || sameIgnoringCase(kept, spelling)) {
+                return at;
+            }
+        }
+    }
+
+    void add(std::string_view spelling) {
+        std::string_view& kept = slots_[slotOf(spelling)];
+        if (!kept.empty()) {
+            varied_ = varied_ || kept != spelling;
+            return;
+        }
+        kept = spelling;
+        // At most half the slots are taken, so that a search ends soon at an empty one.
+        if (++taken_ * 2 > slots_.size()) {
+            std::vector<std::string_view> old(slots_.size() * 2);
+            old.swap(slots_);
+            for (const std::string_view text : old) {
+                if (!text.empty()) {
+                    slots_[slotOf(text)] = text;
+                }
+            }
+        }
+    }
+
+    std::vector<std::string_view> slots_;  // an empty view for a free slot
+    size_t taken_ = 0;
     bool varied_ = false;
 };
 
@@ -150,12 +200,13 @@ void reportSharedSpellings(const GedcomRecords& records, const XrefNumbers& rins
         return;
     }
     SpellingReport report{kept, run, 0, {}, {}, false};
-    for (const PendingPerson& pending : records.people) {
-        const auto rin = rins.find(pending.xref);
-        if (rin == rins.end()) {
+    for (size_t index = 0; index < records.people.size(); ++index) {
+        const PendingPerson& pending = records.people[index];
+        const int rin = rins.at(index);
+        if (rin == 0) {
             continue;
         }
-        const PersonEntry& person = database.people[static_cast<size_t>(rin->second) - 1];
+        const PersonEntry& person = database.people[static_cast<size_t>(rin) - 1];
         SpellingOwner owner{pending.xref, pending.line, &person, std::nullopt};
         report.check(person.surname, "the surname", owner);
         for (const std::string* given : {&person.given1, &person.given2, &person.given3}) {
@@ -167,9 +218,10 @@ void reportSharedSpellings(const GedcomRecords& records, const XrefNumbers& rins
         report.checkPlace(person.death.place, "the death place", owner);
         report.checkPlace(person.burial.place, "the burial place", owner);
     }
-    for (const PendingFamily& pending : records.families) {
-        if (const auto number = marriages.find(pending.xref); number != marriages.end()) {
-            const FamilyEntry& family = database.families[static_cast<size_t>(number->second) - 1];
+    for (size_t index = 0; index < records.families.size(); ++index) {
+        const PendingFamily& pending = records.families[index];
+        if (const int number = marriages.at(index); number != 0) {
+            const FamilyEntry& family = database.families[static_cast<size_t>(number) - 1];
             SpellingOwner owner{pending.xref, pending.line, nullptr, std::nullopt};
             report.checkPlace(family.place, "the marriage place", owner);
         }

@@ -81,6 +81,48 @@ TEST(SharedSpellings, NamesStoredInTheSpellingOfAnotherAreToldOnceAndListedOneBy
         "FRANCE");
 }
 
+// Within one person the store is given the surname, the given names, the title and then the
+// levels of the birth, christening, death and burial places, whatever the order of the file's
+// lines: the spelling given first in that order is the one kept, told, and read back.
+TEST(SharedSpellings, TheSpellingKeptIsTheFirstInTheOrderOfTheStore) {
+    struct Case {
+        const char* what;
+        std::string lines;  // of @I1@
+        NameRef (*field)(const IndividualRecord&);
+        const char* kept;
+    };
+    const std::vector<Case> cases = {
+        {"surname before the given names", "1 NAME Smith /SMITH/\n",
+         [](const IndividualRecord& r) { return r.given1; }, "SMITH"},
+        {"the given names in order", "1 NAME Ann ANN /X/\n",
+         [](const IndividualRecord& r) { return r.given2; }, "Ann"},
+        {"given names before the title", "1 NAME Lord /X/\n1 TITL LORD\n",
+         [](const IndividualRecord& r) { return r.title; }, "Lord"},
+        {"title before the places", "1 NAME A /B/\n1 TITL Paris\n1 BIRT\n2 PLAC PARIS, , , F\n",
+         [](const IndividualRecord& r) { return r.birthPlace[0]; }, "Paris"},
+        {"birth before christening",
+         "1 NAME A /B/\n1 CHR\n2 PLAC Ulm, , , F\n1 BIRT\n2 PLAC ULM, , , F\n",
+         [](const IndividualRecord& r) { return r.christeningPlace[0]; }, "ULM"},
+        {"death before burial",
+         "1 NAME A /B/\n1 BURI\n2 PLAC Lund, , , F\n1 DEAT\n2 PLAC lund, , , F\n",
+         [](const IndividualRecord& r) { return r.burialPlace[0]; }, "lund"},
+        {"the levels of a place in order", "1 NAME A /B/\n1 BIRT\n2 PLAC York, YORK, , F\n",
+         [](const IndividualRecord& r) { return r.birthPlace[1]; }, "York"},
+    };
+    for (const Case& c : cases) {
+        const GedcomImport imported = importGedcom(head + "0 @I1@ INDI\n" + c.lines + "0 TRLR\n");
+        ASSERT_EQ(imported.errors, std::vector<std::string>{}) << c.what;
+        ASSERT_EQ(imported.details.size(), 1U) << c.what;
+        EXPECT_NE(imported.details[0].text.find("is stored as \"" + std::string(c.kept) + "\""),
+                  std::string::npos)
+            << c.what << ": " << imported.details[0].text;
+        const TestDatabase database(imported.database);
+        EXPECT_EQ(nameText(database.databaseDir, c.field(readIndividual(database.databaseDir, 1))),
+                  c.kept)
+            << c.what;
+    }
+}
+
 TEST(SharedSpellings, OneSpellingOfEachTextGivesNoWarning) {
     const GedcomImport imported =
         importGedcom(head +
