@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <utility>
 
 namespace kinfolio {
 
@@ -58,7 +57,7 @@ bool GedcomLineReader::atLastLine() const {
 
 namespace {
 
-// The tags of GedcomTag, in its order from head on.
+// The tags of GedcomTag, in its order from head on (gedcomTagOf finds them by a switch).
 constexpr std::array<std::string_view, 39> tagNames = {
     "HEAD", "TRLR", "INDI", "FAM",  "NOTE", "SOUR", "OBJE", "REPO", "SUBM", "SUBN",
     "NAME", "TITL", "SEX",  "RIN",  "FAMS", "FAMC", "REFN", "BIRT", "CHR",  "DEAT",
@@ -74,27 +73,94 @@ constexpr uint32_t packedTag(std::string_view tag) {
     return packed;
 }
 
-// The tags as numbers, in their order, for a search.
-constexpr auto packedTags = [] {
-    std::array<std::pair<uint32_t, GedcomTag>, tagNames.size()> packed{};
-    for (size_t i = 0; i < tagNames.size(); ++i) {
-        packed[i] = {packedTag(tagNames[i]), static_cast<GedcomTag>(i + 1)};
-    }
-    std::sort(packed.begin(), packed.end());
-    return packed;
-}();
-
 }  // namespace
 
 GedcomTag gedcomTagOf(std::string_view tag) {
     if (tag.size() < 3 || tag.size() > 4) {
         return GedcomTag::other;
     }
-    const uint32_t packed = packedTag(tag);
-    const auto found =
-        std::lower_bound(packedTags.begin(), packedTags.end(), packed,
-                         [](const auto& known, uint32_t wanted) { return known.first < wanted; });
-    return found != packedTags.end() && found->first == packed ? found->second : GedcomTag::other;
+    switch (packedTag(tag)) {
+        case packedTag("HEAD"):
+            return GedcomTag::head;
+        case packedTag("TRLR"):
+            return GedcomTag::trlr;
+        case packedTag("INDI"):
+            return GedcomTag::indi;
+        case packedTag("FAM"):
+            return GedcomTag::fam;
+        case packedTag("NOTE"):
+            return GedcomTag::note;
+        case packedTag("SOUR"):
+            return GedcomTag::sour;
+        case packedTag("OBJE"):
+            return GedcomTag::obje;
+        case packedTag("REPO"):
+            return GedcomTag::repo;
+        case packedTag("SUBM"):
+            return GedcomTag::subm;
+        case packedTag("SUBN"):
+            return GedcomTag::subn;
+        case packedTag("NAME"):
+            return GedcomTag::name;
+        case packedTag("TITL"):
+            return GedcomTag::titl;
+        case packedTag("SEX"):
+            return GedcomTag::sex;
+        case packedTag("RIN"):
+            return GedcomTag::rin;
+        case packedTag("FAMS"):
+            return GedcomTag::fams;
+        case packedTag("FAMC"):
+            return GedcomTag::famc;
+        case packedTag("REFN"):
+            return GedcomTag::refn;
+        case packedTag("BIRT"):
+            return GedcomTag::birt;
+        case packedTag("CHR"):
+            return GedcomTag::chr;
+        case packedTag("DEAT"):
+            return GedcomTag::deat;
+        case packedTag("BURI"):
+            return GedcomTag::buri;
+        case packedTag("MARR"):
+            return GedcomTag::marr;
+        case packedTag("HUSB"):
+            return GedcomTag::husb;
+        case packedTag("WIFE"):
+            return GedcomTag::wife;
+        case packedTag("CHIL"):
+            return GedcomTag::chil;
+        case packedTag("DATE"):
+            return GedcomTag::date;
+        case packedTag("PLAC"):
+            return GedcomTag::plac;
+        case packedTag("AGE"):
+            return GedcomTag::age;
+        case packedTag("CONT"):
+            return GedcomTag::cont;
+        case packedTag("CONC"):
+            return GedcomTag::conc;
+        case packedTag("GIVN"):
+            return GedcomTag::givn;
+        case packedTag("SURN"):
+            return GedcomTag::surn;
+        case packedTag("SPFX"):
+            return GedcomTag::spfx;
+        case packedTag("NSFX"):
+            return GedcomTag::nsfx;
+        case packedTag("NICK"):
+            return GedcomTag::nick;
+        case packedTag("NPFX"):
+            return GedcomTag::npfx;
+        case packedTag("CAUS"):
+            return GedcomTag::caus;
+        case packedTag("FORM"):
+            return GedcomTag::form;
+        case packedTag("FILE"):
+            return GedcomTag::file;
+        default:
+            return GedcomTag::other;
+    }
 }
 
 std::string_view gedcomTagName(GedcomTag kind) {

@@ -295,14 +295,17 @@ void readNoteBytes(ImportState& state, PendingPerson& person, const GedcomLine& 
 
 // M, F or U; any other value is stored as U, never as D, which marks a deleted record.
 void readSex(ImportState& state, PersonEntry& entry, const GedcomLine& line) {
-    const std::string sex = upperCase(trimGedcomBlanks(line.value));
-    entry.sex = sex == "M" || sex == "F" ? sex[0] : 'U';
-    if (sex.empty() || sex == "M" || sex == "F" || sex == "U") {
+    const std::string_view value = trimmedGedcomBlanks(line.value);
+    // The letter of a value of one, in capitals; 0 for any other value.
+    const auto sex =
+        static_cast<char>(value.size() == 1 ? upperByte(static_cast<uint8_t>(value[0])) : 0);
+    entry.sex = sex == 'M' || sex == 'F' ? sex : 'U';
+    if (value.empty() || sex == 'M' || sex == 'F' || sex == 'U') {
         return;
     }
     state.warn("sex", line.number,
                "SEX \"" + std::string(line.value) + "\" is stored as U" +
-                   (sex == "D" ? ": in a database D marks a deleted record" : ""));
+                   (sex == 'D' ? ": in a database D marks a deleted record" : ""));
 }
 
 // The underscore tags of an individual: the bytes of an exported file put back.
@@ -782,23 +785,30 @@ void reserveRecords(std::string_view text, GedcomRecords& records) {
     size_t families = 0;
     size_t highestNumber = 0;
     size_t highestFamilyNumber = 0;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        if (text[start] == '0') {
-            std::string_view line = text.substr(start, end - start);
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
-                line.remove_suffix(1);
-            }
-            if (line.ends_with(" INDI")) {
-                ++people;
-                highestNumber = std::max(highestNumber, recordLineNumber(line));
-            }
-            if (line.ends_with(" FAM")) {
-                ++families;
-                highestFamilyNumber = std::max(highestFamilyNumber, recordLineNumber(line));
-            }
+    // The lines are found by their "@", which few other lines have: a pointer's two are passed.
+    for (size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+        if (at < 2 || text[at - 1] != ' ' || text[at - 2] != '0' ||
+            (at > 2 && text[at - 3] != '\n')) {
+            continue;
         }
-        start = end + 1;
+        const size_t start = at - 2;
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.remove_suffix(1);
+        }
+        if (line.ends_with(" INDI")) {
+            ++people;
+            highestNumber = std::max(highestNumber, recordLineNumber(line));
+        }
+        if (line.ends_with(" FAM")) {
+            ++families;
+            highestFamilyNumber = std::max(highestFamilyNumber, recordLineNumber(line));
+        }
+        at = end;
+        if (at == text.size()) {
+            break;
+        }
     }
     people = std::min(people, highestRecordNumber);
     records.people.reserve(people);
