@@ -787,11 +787,15 @@ void reserveRecords(std::string_view text, GedcomRecords& records) {
     size_t highestFamilyNumber = 0;
     // The lines are found by their "@", which few other lines have: a pointer's two are passed.
     for (size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
-        if (at < 2 || text[at - 1] != ' ' || text[at - 2] != '0' ||
-            (at > 2 && text[at - 3] != '\n')) {
+        size_t afterLevel = at;  // the blanks before the "@" passed back
+        while (afterLevel > 0 && text[afterLevel - 1] == ' ') {
+            --afterLevel;
+        }
+        if (afterLevel == at || afterLevel == 0 || text[afterLevel - 1] != '0' ||
+            (afterLevel > 1 && text[afterLevel - 2] != '\n')) {
             continue;
         }
-        const size_t start = at - 2;
+        const size_t start = afterLevel - 1;
         const size_t end = std::min(text.find('\n', at), text.size());
         std::string_view line = text.substr(start, end - start);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
