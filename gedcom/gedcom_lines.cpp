@@ -57,7 +57,7 @@ bool GedcomLineReader::atLastLine() const {
 
 namespace {
 
-// The tags of GedcomTag, in its order from head on (gedcomTagOf finds them by a switch).
+// The tags of GedcomTag, in its order from head on.
 constexpr std::array<std::string_view, 39> tagNames = {
     "HEAD", "TRLR", "INDI", "FAM",  "NOTE", "SOUR", "OBJE", "REPO", "SUBM", "SUBN",
     "NAME", "TITL", "SEX",  "RIN",  "FAMS", "FAMC", "REFN", "BIRT", "CHR",  "DEAT",
@@ -73,94 +73,42 @@ constexpr uint32_t packedTag(std::string_view tag) {
     return packed;
 }
 
+// The known tags by a hash of their packed form, one a slot, so that one look finds the kind
+// of a tag without a chain of comparisons.
+constexpr unsigned slotBits = 9;
+constexpr size_t slotOf(uint32_t packed) {
+    return (packed * 2654435761U) >> (32 - slotBits);
+}
+
+struct TagSlot {
+    uint32_t packed = 0;  // 0 for an empty slot: no tag packs to 0
+    GedcomTag kind = GedcomTag::other;
+};
+
+constexpr auto tagSlots = [] {
+    std::array<TagSlot, size_t{1} << slotBits> slots{};
+    for (size_t i = 0; i < tagNames.size(); ++i) {
+        const uint32_t packed = packedTag(tagNames[i]);
+        slots[slotOf(packed)] = {packed, static_cast<GedcomTag>(i + 1)};
+    }
+    return slots;
+}();
+
+// Every tag has a slot of its own.
+static_assert(static_cast<size_t>(std::count_if(tagSlots.begin(), tagSlots.end(),
+                                                [](const TagSlot& slot) {
+                                                    return slot.packed != 0;
+                                                })) == tagNames.size());
+
 }  // namespace
 
 GedcomTag gedcomTagOf(std::string_view tag) {
     if (tag.size() < 3 || tag.size() > 4) {
         return GedcomTag::other;
     }
-    switch (packedTag(tag)) {
-        case packedTag("HEAD"):
-            return GedcomTag::head;
-        case packedTag("TRLR"):
-            return GedcomTag::trlr;
-        case packedTag("INDI"):
-            return GedcomTag::indi;
-        case packedTag("FAM"):
-            return GedcomTag::fam;
-        case packedTag("NOTE"):
-            return GedcomTag::note;
-        case packedTag("SOUR"):
-            return GedcomTag::sour;
-        case packedTag("OBJE"):
-            return GedcomTag::obje;
-        case packedTag("REPO"):
-            return GedcomTag::repo;
-        case packedTag("SUBM"):
-            return GedcomTag::subm;
-        case packedTag("SUBN"):
-            return GedcomTag::subn;
-        case packedTag("NAME"):
-            return GedcomTag::name;
-        case packedTag("TITL"):
-            return GedcomTag::titl;
-        case packedTag("SEX"):
-            return GedcomTag::sex;
-        case packedTag("RIN"):
-            return GedcomTag::rin;
-        case packedTag("FAMS"):
-            return GedcomTag::fams;
-        case packedTag("FAMC"):
-            return GedcomTag::famc;
-        case packedTag("REFN"):
-            return GedcomTag::refn;
-        case packedTag("BIRT"):
-            return GedcomTag::birt;
-        case packedTag("CHR"):
-            return GedcomTag::chr;
-        case packedTag("DEAT"):
-            return GedcomTag::deat;
-        case packedTag("BURI"):
-            return GedcomTag::buri;
-        case packedTag("MARR"):
-            return GedcomTag::marr;
-        case packedTag("HUSB"):
-            return GedcomTag::husb;
-        case packedTag("WIFE"):
-            return GedcomTag::wife;
-        case packedTag("CHIL"):
-            return GedcomTag::chil;
-        case packedTag("DATE"):
-            return GedcomTag::date;
-        case packedTag("PLAC"):
-            return GedcomTag::plac;
-        case packedTag("AGE"):
-            return GedcomTag::age;
-        case packedTag("CONT"):
-            return GedcomTag::cont;
-        case packedTag("CONC"):
-            return GedcomTag::conc;
-        case packedTag("GIVN"):
-            return GedcomTag::givn;
-        case packedTag("SURN"):
-            return GedcomTag::surn;
-        case packedTag("SPFX"):
-            return GedcomTag::spfx;
-        case packedTag("NSFX"):
-            return GedcomTag::nsfx;
-        case packedTag("NICK"):
-            return GedcomTag::nick;
-        case packedTag("NPFX"):
-            return GedcomTag::npfx;
-        case packedTag("CAUS"):
-            return GedcomTag::caus;
-        case packedTag("FORM"):
-            return GedcomTag::form;
-        case packedTag("FILE"):
-            return GedcomTag::file;
-        default:
-            return GedcomTag::other;
-    }
+    const uint32_t packed = packedTag(tag);
+    const TagSlot& slot = tagSlots[slotOf(packed)];
+    return slot.packed == packed ? slot.kind : GedcomTag::other;
 }
 
 std::string_view gedcomTagName(GedcomTag kind) {
