@@ -58,7 +58,7 @@ bool isOwnUnderscoreTag(std::string_view tag) {
 namespace {
 
 // The label of a SOUR, NOTE or OBJE that belongs to something else ("Note on birth").
-TagLabel partLabel(const std::string& tag, const std::string& ofLabel) {
+TagLabel partLabel(std::string_view tag, const std::string& ofLabel) {
     if (tag == "NOTE"sv) {
         return {"Note on " + lowerFirst(ofLabel), "notes"};
     }
@@ -170,37 +170,49 @@ void passOver(ImportRun& run, const GedcomLine& line, const std::string& kind) {
     run.result.passedOver.add(kind);
     if (run.options.fullReport) {
         const std::string value = trimGedcomBlanks(line.value);
-        run.result.report.push_back({line.number, run.currentXref,
-                                     "not kept: " + line.tag + (value.empty() ? "" : " " + value)});
+        run.result.report.push_back(
+            {line.number, run.currentXref,
+             "not kept: " + std::string(line.tag) + (value.empty() ? "" : " " + value)});
     }
 }
 
 // Whether a line below a stored line of an INDI or FAM (NAME, BIRT, NOTE, ...) is read: the
 // parts of a name that the NAME line repeats, the date, place and age of an event, the lines of
 // a note.
-bool isReadBelowStored(const std::string& parent, const GedcomLine& line) {
+bool isReadBelowStored(GedcomTag parent, const GedcomLine& line) {
     if (line.level != 2) {
         return false;
     }
-    const std::string& tag = line.tag;
-    if (tag == "CONT"sv || tag == "CONC"sv) {
-        return parent == "NOTE"sv;
+    switch (line.kind) {
+        case GedcomTag::cont:
+        case GedcomTag::conc:
+            return parent == GedcomTag::note;
+        case GedcomTag::givn:
+        case GedcomTag::surn:
+        case GedcomTag::spfx:
+        case GedcomTag::nsfx:
+            return parent == GedcomTag::name;
+        case GedcomTag::date:
+        case GedcomTag::plac:
+            return parent == GedcomTag::birt || parent == GedcomTag::chr ||
+                   parent == GedcomTag::deat || parent == GedcomTag::buri ||
+                   parent == GedcomTag::marr;
+        case GedcomTag::age:
+            return parent == GedcomTag::deat;
+        default:
+            return false;
     }
-    if (parent == "NAME"sv) {
-        return tag == "GIVN"sv || tag == "SURN"sv || tag == "SPFX"sv || tag == "NSFX"sv;
-    }
-    const bool event = parent == "BIRT"sv || parent == "CHR"sv || parent == "DEAT"sv ||
-                       parent == "BURI"sv || parent == "MARR"sv;
-    return event && (tag == "DATE"sv || tag == "PLAC"sv || (parent == "DEAT"sv && tag == "AGE"sv));
 }
 
 // A level 1 line of the bookkeeping of the program that wrote the file: counted, and passed over
 // with the lines below it.
 bool passOverBookkeeping(ExtraReader& reader, ImportRun& run, const GedcomLine& line) {
-    if (!isBookkeepingTag(line.tag)) {
+    // SUBM is the one tag of those a reader looks for that is bookkeeping here.
+    if ((line.kind != GedcomTag::other && line.kind != GedcomTag::subm) ||
+        !isBookkeepingTag(line.tag)) {
         return false;
     }
-    passOver(run, line, line.tag == "CHAN"sv ? "change dates" : line.tag + " lines");
+    passOver(run, line, line.tag == "CHAN"sv ? "change dates" : std::string(line.tag) + " lines");
     reader.passedOverBelow = 1;
     return true;
 }
@@ -208,9 +220,20 @@ bool passOverBookkeeping(ExtraReader& reader, ImportRun& run, const GedcomLine& 
 // A line of level 2 under a stored line (NAME, BIRT, MARR, ...) that is a line of extra notes:
 // its sources, notes and media, the nickname and prefix of a name, the cause of a death.
 bool startsExtraBelowStored(ExtraReader& reader, ImportRun& run, const GedcomLine& line,
-                            const std::string& parent) {
+                            std::string_view parent) {
     if (line.level != 2) {
         return false;
+    }
+    switch (line.kind) {
+        case GedcomTag::sour:
+        case GedcomTag::obje:
+        case GedcomTag::note:
+        case GedcomTag::nick:
+        case GedcomTag::npfx:
+        case GedcomTag::caus:
+            break;
+        default:
+            return false;  // most lines: a date, a place, a part of a name
     }
     // Made only for a line that starts one: most lines under a stored tag do not.
     const auto ofLabel = [&parent] {
@@ -232,31 +255,58 @@ bool startsExtraBelowStored(ExtraReader& reader, ImportRun& run, const GedcomLin
     return false;
 }
 
-// Whether a level 1 tag of an individual is stored as a field (or read for the bytes it puts
-// back), rather than kept as a line of extra notes.
-bool isStoredPersonTag(const PendingPerson& person, const std::string& tag) {
-    if (tag == "NAME"sv) {
-        return !person.named || person.exactTags.contains(nameTextsTag);
+size_t personEventOf(GedcomTag kind) {
+    switch (kind) {
+        case GedcomTag::birt:
+            return 0;
+        case GedcomTag::chr:
+            return 1;
+        case GedcomTag::deat:
+            return 2;
+        case GedcomTag::buri:
+            return 3;
+        default:
+            return personEventTags.size();
     }
-    if (const size_t event = personEventIndex(tag); event < personEventTags.size()) {
-        return !person.events.test(event);
-    }
-    if (tag.starts_with("_")) {
-        return isOwnUnderscoreTag(tag);
-    }
-    return tag == "TITL"sv || tag == "SEX"sv || tag == "RIN"sv || tag == "FAMS"sv ||
-           tag == "FAMC"sv || tag == "REFN"sv || tag == "NOTE"sv;
 }
 
-bool isStoredFamilyTag(const PendingFamily& family, const std::string& tag) {
-    if (tag == "MARR"sv) {
-        return !family.married;
+// Whether a level 1 tag of an individual is stored as a field (or read for the bytes it puts
+// back), rather than kept as a line of extra notes.
+bool isStoredPersonTag(const PendingPerson& person, const GedcomLine& line) {
+    switch (line.kind) {
+        case GedcomTag::name:
+            return !person.named || person.exactTags.contains(nameTextsTag);
+        case GedcomTag::birt:
+        case GedcomTag::chr:
+        case GedcomTag::deat:
+        case GedcomTag::buri:
+            return !person.events.test(personEventOf(line.kind));
+        case GedcomTag::titl:
+        case GedcomTag::sex:
+        case GedcomTag::rin:
+        case GedcomTag::fams:
+        case GedcomTag::famc:
+        case GedcomTag::refn:
+        case GedcomTag::note:
+            return true;
+        default:
+            return line.tag.starts_with('_') && isOwnUnderscoreTag(line.tag);
     }
-    if (tag.starts_with("_")) {
-        return isOwnUnderscoreTag(tag);
+}
+
+bool isStoredFamilyTag(const PendingFamily& family, const GedcomLine& line) {
+    switch (line.kind) {
+        case GedcomTag::marr:
+            return !family.married;
+        case GedcomTag::husb:
+        case GedcomTag::wife:
+        case GedcomTag::chil:
+        case GedcomTag::rin:
+        case GedcomTag::note:
+            return true;
+        default:
+            return line.tag.starts_with('_') && isOwnUnderscoreTag(line.tag);
     }
-    return tag == "HUSB"sv || tag == "WIFE"sv || tag == "CHIL"sv || tag == "RIN"sv ||
-           tag == "NOTE"sv;
 }
 
 // "estimated" for a date that begins with EST, "calculated" for CAL (after a calendar escape);

@@ -40,7 +40,7 @@ void passOver(ImportRun& run, const GedcomLine& line, const std::string& kind);
 
 // Whether a line below a stored line (parent: the level 1 tag) is read: the parts of a name that
 // the NAME line repeats, the date, place and age of an event, the lines of a note.
-bool isReadBelowStored(const std::string& parent, const GedcomLine& line);
+bool isReadBelowStored(GedcomTag parent, const GedcomLine& line);
 
 // A level 1 line of the bookkeeping of the program that wrote the file (CHAN): counted, and
 // passed over with the lines below it; false for any other line.
@@ -50,12 +50,16 @@ bool passOverBookkeeping(ExtraReader& reader, ImportRun& run, const GedcomLine& 
 // its sources, notes and media, the nickname and prefix of a name, the cause of a death. True
 // when it began one.
 bool startsExtraBelowStored(ExtraReader& reader, ImportRun& run, const GedcomLine& line,
-                            const std::string& parent);
+                            std::string_view parent);
 
 // Whether a level 1 tag is stored as a field (or read for the bytes it puts back), rather than
 // kept as a line of extra notes: a second NAME, BIRT or MARR is a line of extra notes.
-bool isStoredPersonTag(const PendingPerson& person, const std::string& tag);
-bool isStoredFamilyTag(const PendingFamily& family, const std::string& tag);
+bool isStoredPersonTag(const PendingPerson& person, const GedcomLine& line);
+bool isStoredFamilyTag(const PendingFamily& family, const GedcomLine& line);
+
+// The event of a person (personEventTags) that a tag gives; personEventTags.size() for any other
+// tag.
+size_t personEventOf(GedcomTag kind);
 
 // "estimated" for a date that begins with EST, "calculated" for CAL (after a calendar escape);
 // nothing for any other.

@@ -81,7 +81,14 @@ std::string as551Date(std::string_view value) {
     return result;
 }
 
-std::string lineText(const GedcomLine& line) {
+// A line of the file with its parts of its own, to be changed into its 5.5.1 form.
+struct SevenLine {
+    int number = 0;
+    int level = 0;
+    std::string xref, tag, value;
+};
+
+std::string lineText(const SevenLine& line) {
     std::string text = std::to_string(line.level) + " ";
     if (!line.xref.empty()) {
         text += line.xref + " ";
@@ -108,20 +115,20 @@ struct Translation {
         text += '\n';
         ++written;
     }
-    void emit(const GedcomLine& line) { emit(line.number, lineText(line)); }
+    void emit(const SevenLine& line) { emit(line.number, lineText(line)); }
 };
 
 // A line of 7.0 in its 5.5.1 form, the value still as 7.0 writes it.
-void renameTag(GedcomLine& line) {
+void renameTag(SevenLine& line) {
     if (line.tag == "SNOTE") {
         line.tag = "NOTE";
     }
 }
 
 // A DATE, AGE or REFN and the lines below it: the forms above that take two lines into one.
-void emitGroup(Translation& out, std::vector<GedcomLine>& group) {
-    GedcomLine& head = group.front();
-    const auto child = [&](std::string_view tag) -> GedcomLine* {
+void emitGroup(Translation& out, std::vector<SevenLine>& group) {
+    SevenLine& head = group.front();
+    const auto child = [&](std::string_view tag) -> SevenLine* {
         for (size_t i = 1; i < group.size(); ++i) {
             if (group[i].level == head.level + 1 && group[i].tag == tag) {
                 return &group[i];
@@ -129,10 +136,10 @@ void emitGroup(Translation& out, std::vector<GedcomLine>& group) {
         }
         return nullptr;
     };
-    GedcomLine* taken = nullptr;  // the line taken into the head
+    SevenLine* taken = nullptr;  // the line taken into the head
     if (head.tag == "DATE") {
         head.value = as551Date(head.value);
-        if (GedcomLine* phrase = child("PHRASE")) {
+        if (SevenLine* phrase = child("PHRASE")) {
             taken = phrase;
             const std::string words = trimGedcomBlanks(phrase->value);
             if (parseGedcomDate(words) || trimGedcomBlanks(head.value).empty()) {
@@ -144,19 +151,19 @@ void emitGroup(Translation& out, std::vector<GedcomLine>& group) {
             }
         }
     } else if (head.tag == "AGE") {
-        GedcomLine* phrase = child("PHRASE");
+        SevenLine* phrase = child("PHRASE");
         if (phrase != nullptr && parseAgeAtDeath(phrase->value)) {
             head.value = trimGedcomBlanks(phrase->value);
             taken = phrase;
         }
     } else if (head.tag == "REFN") {
-        GedcomLine* type = child("TYPE");
+        SevenLine* type = child("TYPE");
         if (type != nullptr && trimGedcomBlanks(type->value) == "RIN") {
             head.tag = "RIN";
             taken = type;
         }
     }
-    for (GedcomLine& line : group) {
+    for (SevenLine& line : group) {
         if (&line == taken) {
             continue;
         }
@@ -168,12 +175,13 @@ void emitGroup(Translation& out, std::vector<GedcomLine>& group) {
 }
 
 // One line as its own record, to be kept with the lines below it.
-std::optional<GedcomLine> splitLine(const GedcomRawLine& raw, std::string& error) {
+std::optional<SevenLine> splitLine(const GedcomRawLine& raw, std::string& error) {
     GedcomLine line;
     if (!splitGedcomLine(raw, line, error)) {
         return std::nullopt;
     }
-    return line;
+    return SevenLine{line.number, line.level, std::string(line.xref), std::string(line.tag),
+                     std::string(line.value)};
 }
 
 }  // namespace
@@ -183,7 +191,7 @@ bool isGedcom7(std::string_view utf8) {
     std::string error;
     bool inGedc = false;
     for (int count = 0; const std::optional<GedcomRawLine> raw = lines.next(); ++count) {
-        const std::optional<GedcomLine> line = splitLine(*raw, error);
+        const std::optional<SevenLine> line = splitLine(*raw, error);
         if (!line || (line->level == 0 && count != 0)) {
             return false;
         }
@@ -202,11 +210,11 @@ std::string gedcom7AsGedcom551(std::string_view utf8, ImportRun& run) {
     Translation out{run, {}, 0};
     out.text.reserve(utf8.size() + utf8.size() / 8);
     GedcomLineReader lines(utf8);
-    std::vector<GedcomLine> group;   // a DATE, AGE or REFN and the lines below it
+    std::vector<SevenLine> group;    // a DATE, AGE or REFN and the lines below it
     std::optional<int> passedBelow;  // the level of a @VOID@ line whose lines are passed over
     std::string error;
     while (const std::optional<GedcomRawLine> raw = lines.next()) {
-        std::optional<GedcomLine> line = splitLine(*raw, error);
+        std::optional<SevenLine> line = splitLine(*raw, error);
         if (!line) {
             if (!group.empty()) {
                 emitGroup(out, group);

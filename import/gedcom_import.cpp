@@ -7,7 +7,6 @@
 #include <array>
 #include <climits>
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <optional>
 
@@ -40,7 +39,11 @@ enum class RecordKind { none, header, individual, family, note, described, other
 struct ImportState {
     ImportRun run;
     GedcomRecords records;
-    std::vector<std::string> tags;  // the tag of each level of the current line's context
+    // The context of the current line: how many levels it has (its level and those above it),
+    // and the tag of its level 1 line, kept as a text only when it is of no known kind.
+    size_t depth = 0;
+    GedcomTag parentKind = GedcomTag::other;
+    std::string otherParentTag;
     RecordKind record = RecordKind::none;
     PackedDate* eventDate = nullptr;  // the event or marriage whose DATE and PLAC follow
     std::array<std::string, 4>* eventPlace = nullptr;
@@ -52,7 +55,12 @@ struct ImportState {
     // The first BIRT, CHR, DEAT or BURI being read: its DATE line, when it had one.
     PendingPerson* eventPerson = nullptr;  // whose stored event DATE lines describe
     size_t storedEvent = 0;                // and which of them
+    bool nulsInText = false;       // the text has NUL bytes: a line's value is looked through
+    std::string valueWithoutNuls;  // the value of a line with NUL bytes, which are left out
 
+    std::string_view parentTag() const {
+        return parentKind == GedcomTag::other ? otherParentTag : gedcomTagName(parentKind);
+    }
     void warn(const std::string& kind, int line, const std::string& text) {
         addImportWarning(run, kind, line, text);
     }
@@ -68,7 +76,7 @@ struct ImportState {
     }
     // CONT starts a new line of the note, CONC goes on in its last line.
     void continueNote(const GedcomLine& line) {
-        if (line.tag == "CONT"sv) {
+        if (line.kind == GedcomTag::cont) {
             *noteText += '\x01';
         }
         *noteText += text(line);
@@ -77,13 +85,19 @@ struct ImportState {
 };
 
 // The number of a RIN line: digits only, else nothing.
-std::optional<long> recordNumber(const std::string& value) {
-    const std::string digits = trimGedcomBlanks(value);
-    if (digits.empty() || digits.size() > 6 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+std::optional<long> recordNumber(std::string_view value) {
+    const std::string_view digits = trimmedGedcomBlanks(value);
+    if (digits.empty() || digits.size() > 6) {
         return std::nullopt;
     }
-    return std::stol(digits);
+    long number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }
 
 void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
@@ -92,55 +106,67 @@ void readName(ImportState& state, PendingPerson& person, PersonEntry& entry,
     if (state.run.options.fullReport) {
         rareTextsFor(person).nameText = readableName(line.value);  // only the report shows it
     }
-    const size_t open = line.value.find('/');
-    const size_t close = open == std::string::npos ? open : line.value.find('/', open + 1);
-    std::string given = line.value.substr(0, open);
-    if (open != std::string::npos) {
-        const size_t end = close == std::string::npos ? line.value.size() : close;
+    const std::string_view value = line.value;
+    const size_t open = value.find('/');
+    const size_t close = open == std::string_view::npos ? open : value.find('/', open + 1);
+    const std::string_view given = value.substr(0, open);
+    if (open != std::string_view::npos) {
+        const size_t end = close == std::string_view::npos ? value.size() : close;
         entry.surname =
-            importedNameWord(state.run, line.number, line.value.substr(open + 1, end - open - 1));
-        if (close != std::string::npos) {
-            std::string suffix = trimGedcomBlanks(line.value.substr(close + 1));
+            importedNameWord(state.run, line.number, value.substr(open + 1, end - open - 1));
+        if (close != std::string_view::npos) {
+            std::string suffix = trimGedcomBlanks(value.substr(close + 1));
             if (!suffix.empty() || person.rare) {
                 rareTextsFor(person).suffix = std::move(suffix);
             }
         }
     }
-    std::vector<std::string> words;
+    // The words of the given names: the first two, then the rest as the third, a blank apart.
+    std::array<std::string_view, 3> words;
+    size_t count = 0;
+    std::string third;  // when more than three words make it
     for (size_t start = 0; start < given.size();) {
         const size_t blank = std::min(given.find(' ', start), given.size());
         if (blank > start) {
-            words.push_back(given.substr(start, blank - start));
+            const std::string_view word = given.substr(start, blank - start);
+            if (count < words.size()) {
+                words[count++] = word;
+            } else {
+                if (third.empty()) {
+                    third = words.back();
+                }
+                third += ' ';
+                third += word;
+            }
         }
         start = blank + 1;
     }
-    if (words.size() > 3) {
-        for (size_t i = 3; i < words.size(); ++i) {
-            words[2] += " " + words[i];
-        }
-        words.resize(3);
+    if (!third.empty()) {
+        words.back() = third;
     }
     std::string* parts[] = {&entry.given1, &entry.given2, &entry.given3};
-    for (size_t i = 0; i < words.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         *parts[i] = importedNameWord(state.run, line.number, words[i]);
     }
 }
 
 void readPlace(ImportState& state, const GedcomLine& line) {
-    std::array<std::string, 4>& place = *state.eventPlace;
-    std::vector<std::string> levels;
-    for (size_t start = 0; start <= line.value.size();) {
-        const size_t comma = std::min(line.value.find(',', start), line.value.size());
-        levels.push_back(line.value.substr(start, comma - start));
+    std::array<std::string, placeLevelCount>& place = *state.eventPlace;
+    const std::string_view value = line.value;
+    std::array<std::string_view, placeLevelCount> levels;
+    size_t count = 0;
+    for (size_t start = 0; start <= value.size();) {
+        if (count == levels.size()) {
+            state.warn("place", line.number, "only the first four levels of the place are kept");
+            break;
+        }
+        const size_t comma = std::min(value.find(',', start), value.size());
+        levels[count++] = value.substr(start, comma - start);
         start = comma + 1;
     }
-    if (levels.size() > place.size()) {
-        state.warn("place", line.number, "only the first four levels of the place are kept");
-        levels.resize(place.size());
-    }
     const std::array<size_t, placeLevelCount> at =
-        placeLevelsOf(levels.size(), state.placeForm ? &*state.placeForm : nullptr);
-    for (size_t i = 0; i < levels.size(); ++i) {
+        placeLevelsOf(count, state.placeForm ? &*state.placeForm : nullptr);
+    for (size_t i = 0; i < count; ++i) {
         place[at[i]] = importedNameWord(state.run, line.number, levels[i]);
     }
 }
@@ -211,9 +237,9 @@ void readDate(ImportState& state, const GedcomLine& line) {
 }
 
 // An underscore tag by which an exported file keeps bytes no GEDCOM form carries; a value that is
-// not what the tag holds is passed over with a warning.
-void readRawTag(ImportState& state, const GedcomLine& line,
-                const std::function<bool(std::string&)>& restore) {
+// not what the tag holds is passed over with a warning. restore(error) puts the bytes back.
+template <typename Restore>
+void readRawTag(ImportState& state, const GedcomLine& line, const Restore& restore) {
     std::string error;
     if (restore(error) && !error.empty()) {
         state.warn("passed over", line.number, error);
@@ -221,11 +247,10 @@ void readRawTag(ImportState& state, const GedcomLine& line,
 }
 
 // The NOTE by which a file for other programs keeps the unread groups of a record
-// (unreadBytesNoteWords): each tag and its hex put back as that tag would be. False for any other
-// note.
-bool readUnreadBytesNote(
-    ImportState& state, const GedcomLine& line,
-    const std::function<bool(const std::string&, const std::string&, std::string&)>& restore) {
+// (unreadBytesNoteWords): each tag and its hex put back as that tag would be, by
+// restore(tag, value, error). False for any other note.
+template <typename Restore>
+bool readUnreadBytesNote(ImportState& state, const GedcomLine& line, const Restore& restore) {
     std::string_view rest = line.value;
     if (!rest.starts_with(unreadBytesNoteWords)) {
         return false;
@@ -270,131 +295,180 @@ void readNoteBytes(ImportState& state, PendingPerson& person, const GedcomLine& 
 
 // M, F or U; any other value is stored as U, never as D, which marks a deleted record.
 void readSex(ImportState& state, PersonEntry& entry, const GedcomLine& line) {
-    const std::string sex = upperCase(trimGedcomBlanks(line.value));
-    entry.sex = sex == "M" || sex == "F" ? sex[0] : 'U';
-    if (sex.empty() || sex == "M" || sex == "F" || sex == "U") {
+    const std::string_view value = trimmedGedcomBlanks(line.value);
+    // The letter of a value of one, in capitals; 0 for any other value.
+    const auto sex =
+        static_cast<char>(value.size() == 1 ? upperByte(static_cast<uint8_t>(value[0])) : 0);
+    entry.sex = sex == 'M' || sex == 'F' ? sex : 'U';
+    if (value.empty() || sex == 'M' || sex == 'F' || sex == 'U') {
         return;
     }
     state.warn("sex", line.number,
-               "SEX \"" + line.value + "\" is stored as U" +
-                   (sex == "D" ? ": in a database D marks a deleted record" : ""));
+               "SEX \"" + std::string(line.value) + "\" is stored as U" +
+                   (sex == 'D' ? ": in a database D marks a deleted record" : ""));
+}
+
+// The underscore tags of an individual: the bytes of an exported file put back.
+void readPersonRawTag(ImportState& state, PendingPerson& person, PersonEntry& entry,
+                      const GedcomLine& line) {
+    if (line.tag == individualCountTag) {
+        state.records.individualCount = recordNumber(line.value).value_or(0);
+    }
+    if (line.tag == noteBytesTag) {
+        readNoteBytes(state, person, line);
+        return;
+    }
+    person.exactTags.insert(line.tag);
+    readRawTag(state, line, [&](std::string& error) {
+        const std::string_view value = trimmedGedcomBlanks(line.value);
+        return restoreKeptRecord(state.records.kept, line.tag, value, error) ||
+               restorePersonTag(entry, line.tag, value, error);
+    });
+}
+
+// The first BIRT, CHR, DEAT or BURI of a person: the DATE and PLAC lines below it fill it.
+void startPersonEvent(ImportState& state, PendingPerson& person, PersonEntry& entry,
+                      const GedcomLine& line) {
+    const size_t event = personEventOf(line.kind);
+    // A second event of a kind went to the notes (isStoredPersonTag).
+    person.events.set(event);
+    PersonEvent* const events[] = {&entry.birth, &entry.christening, &entry.death, &entry.burial};
+    state.eventDate = &events[event]->date;
+    state.eventPlace = &events[event]->place;
+    state.eventPerson = &person;
+    state.storedEvent = event;
+    person.eventLines[event] = line.number;
+    if (!person.unreadDates.empty()) {
+        std::erase_if(person.unreadDates,
+                      [event](const UnreadDate& date) { return date.event == event; });
+    }
+}
+
+// A NOTE of an individual: its text, which the CONT and CONC lines below it go on, or a pointer
+// to a shared note.
+void readPersonNote(ImportState& state, PendingPerson& person, PersonEntry& entry,
+                    const GedcomLine& line) {
+    const bool unreadBytes = readUnreadBytesNote(
+        state, line, [&](const std::string& tag, const std::string& value, std::string& error) {
+            return restorePersonTag(entry, tag, value, error);
+        });
+    if (rareTextsOf(person).exactNotes || unreadBytes) {
+        return;
+    }
+    NotePiece& piece = person.notes.emplace_back();
+    piece.line = line.number;
+    const std::string_view value = trimmedGedcomBlanks(line.value);
+    if (value.size() > 2 && value.front() == '@' && value.back() == '@' && value[1] != '@') {
+        piece.pointer = value;
+    } else {
+        piece.text = state.text(line);
+    }
+    state.noteText = piece.pointer.empty() ? &piece.text : nullptr;
+    state.checkNoteLength(line, piece.text);
 }
 
 void readIndividualLine(ImportState& state, const GedcomLine& line) {
     PendingPerson& person = state.records.people.back();
     PersonEntry& entry = entryOf(state.records, person);
-    const std::string& parent = state.tags[1];
     if (line.level == 1) {
         state.eventDate = nullptr;
         state.noteText = nullptr;
         if (passOverBookkeeping(state.extras, state.run, line)) {
             return;
         }
-        if (!isStoredPersonTag(person, line.tag)) {
+        if (!isStoredPersonTag(person, line)) {
             startExtra(state.extras, state.run, line, extraTagLabel(line.tag));
             return;
         }
-        if (line.tag == "NAME"sv && !person.exactTags.contains(nameTextsTag)) {
-            readName(state, person, entry, line);
+        switch (line.kind) {
+            case GedcomTag::name:
+                if (!person.exactTags.contains(nameTextsTag)) {
+                    readName(state, person, entry, line);
+                }
+                break;
+            case GedcomTag::titl:
+                if (!line.value.empty() || person.rare) {
+                    rareTextsFor(person).titl = line.value;
+                }
+                break;
+            case GedcomTag::sex:
+                readSex(state, entry, line);
+                break;
+            case GedcomTag::rin:
+                person.rin = recordNumber(line.value);
+                break;
+            case GedcomTag::fams:
+                person.spouseFamilies.push_back({trimGedcomBlanks(line.value), line.number});
+                break;
+            case GedcomTag::refn:
+                if (!person.exactTags.contains(idBytesTag)) {
+                    entry.idText =
+                        storedText(state.run, line.number, trimmedGedcomBlanks(line.value));
+                    if (entry.idText.size() > idTextLength) {
+                        state.warn("cut", line.number, "the ID is cut to 10 characters");
+                        entry.idText.resize(idTextLength);
+                    }
+                }
+                break;
+            case GedcomTag::birt:
+            case GedcomTag::chr:
+            case GedcomTag::deat:
+            case GedcomTag::buri:
+                startPersonEvent(state, person, entry, line);
+                break;
+            case GedcomTag::note:
+                readPersonNote(state, person, entry, line);
+                break;
+            default:
+                if (line.tag.starts_with('_')) {
+                    readPersonRawTag(state, person, entry, line);
+                }
+                break;
         }
-        if (line.tag == "TITL"sv) {
-            if (!line.value.empty() || person.rare) {
-                rareTextsFor(person).titl = line.value;
-            }
-        }
-        if (line.tag == "SEX"sv) {
-            readSex(state, entry, line);
-        }
-        if (line.tag == "RIN"sv) {
-            person.rin = recordNumber(line.value);
-        }
-        if (line.tag == "FAMS"sv) {
-            person.spouseFamilies.push_back({trimGedcomBlanks(line.value), line.number});
-        }
-        if (line.tag == individualCountTag) {
-            state.records.individualCount = recordNumber(line.value).value_or(0);
-        }
-        if (line.tag == noteBytesTag) {
-            readNoteBytes(state, person, line);
-        } else if (line.tag.starts_with("_")) {
-            person.exactTags.insert(line.tag);
-            readRawTag(state, line, [&](std::string& error) {
-                const std::string value = trimGedcomBlanks(line.value);
-                return restoreKeptRecord(state.records.kept, line.tag, value, error) ||
-                       restorePersonTag(entry, line.tag, value, error);
-            });
-        }
-        if (line.tag == "REFN"sv && !person.exactTags.contains(idBytesTag)) {
-            entry.idText = storedText(state.run, line.number, trimGedcomBlanks(line.value));
-            if (entry.idText.size() > idTextLength) {
-                state.warn("cut", line.number, "the ID is cut to 10 characters");
-                entry.idText.resize(idTextLength);
-            }
-        }
-        if (const size_t event = personEventIndex(line.tag); event < personEventTags.size()) {
-            // A second event of a kind went to the notes above (isStoredPersonTag).
-            person.events.set(event);
-            PersonEvent* const events[] = {&entry.birth, &entry.christening, &entry.death,
-                                           &entry.burial};
-            state.eventDate = &events[event]->date;
-            state.eventPlace = &events[event]->place;
-            state.eventPerson = &person;
-            state.storedEvent = event;
-            person.eventLines[event] = line.number;
-            std::erase_if(person.unreadDates,
-                          [event](const UnreadDate& date) { return date.event == event; });
-        }
-        const bool unreadBytes =
-            line.tag == "NOTE"sv &&
-            readUnreadBytesNote(
-                state, line,
-                [&](const std::string& tag, const std::string& value, std::string& error) {
-                    return restorePersonTag(entry, tag, value, error);
-                });
-        if (line.tag == "NOTE"sv && !rareTextsOf(person).exactNotes && !unreadBytes) {
-            NotePiece piece{line.number, "", ""};
-            const std::string value = trimGedcomBlanks(line.value);
-            if (value.size() > 2 && value.front() == '@' && value.back() == '@' &&
-                value[1] != '@') {
-                piece.pointer = value;
-            } else {
-                piece.text = state.text(line);
-            }
-            person.notes.push_back(piece);
-            state.noteText = piece.pointer.empty() ? &person.notes.back().text : nullptr;
-            state.checkNoteLength(line, person.notes.back().text);
-        }
-    } else {
-        if (startsExtraBelowStored(state.extras, state.run, line, parent)) {
-            return;
-        }
-        if (!isReadBelowStored(state.tags[1], line)) {
-            passOver(state.run, line, line.tag + " lines");
-            state.extras.passedOverBelow = line.level;
-            return;
-        }
-        if (parent == "NAME"sv && line.tag == "NSFX"sv) {
+        return;
+    }
+    if (startsExtraBelowStored(state.extras, state.run, line, state.parentTag())) {
+        return;
+    }
+    if (!isReadBelowStored(state.parentKind, line)) {
+        passOver(state.run, line, std::string(line.tag) + " lines");
+        state.extras.passedOverBelow = line.level;
+        return;
+    }
+    // What isReadBelowStored reads: the parent is the NAME, event or NOTE these lines belong to.
+    switch (line.kind) {
+        case GedcomTag::nsfx:
             if (!line.value.empty() || person.rare) {
                 rareTextsFor(person).nsfx = line.value;
             }
-        }
-        if (state.eventDate != nullptr && line.tag == "DATE"sv) {
-            readDate(state, line);
-        }
-        if (state.eventDate != nullptr && line.tag == "PLAC"sv &&
-            !person.exactTags.contains("_" + parent + "PLAC")) {  // _BIRTPLAC ... _BURIPLAC
-            readPlace(state, line);
-        }
-        // STILLBORN, INFANT and CHILD: the status word of a death, kept as the age at death.
-        if (parent == "DEAT"sv && line.tag == "AGE"sv && entry.death.date == PackedDate{}) {
-            if (const std::optional<PackedDate> age = parseAgeAtDeath(line.value)) {
-                entry.death.date = *age;
+            break;
+        case GedcomTag::date:
+            if (state.eventDate != nullptr) {
+                readDate(state, line);
             }
-        }
-        if (parent == "NOTE"sv && state.noteText != nullptr &&
-            (line.tag == "CONT"sv || line.tag == "CONC"sv)) {
-            state.continueNote(line);
-        }
+            break;
+        case GedcomTag::plac:
+            if (state.eventDate != nullptr &&
+                !person.exactTags.contains(rawEventPlaceTags[personEventOf(state.parentKind)])) {
+                readPlace(state, line);
+            }
+            break;
+        case GedcomTag::age:
+            // STILLBORN, INFANT and CHILD: the status word of a death, kept as the age at death.
+            if (entry.death.date == PackedDate{}) {
+                if (const std::optional<PackedDate> age = parseAgeAtDeath(line.value)) {
+                    entry.death.date = *age;
+                }
+            }
+            break;
+        case GedcomTag::cont:
+        case GedcomTag::conc:
+            if (state.noteText != nullptr) {
+                state.continueNote(line);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -406,59 +480,67 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
         if (passOverBookkeeping(state.extras, state.run, line)) {
             return;
         }
-        if (!isStoredFamilyTag(family, line.tag)) {
+        if (!isStoredFamilyTag(family, line)) {
             startExtra(state.extras, state.run, line, extraTagLabel(line.tag));
             return;
         }
-        const Reference reference{trimGedcomBlanks(line.value), line.number};
-        if (line.tag == "HUSB"sv || line.tag == "WIFE"sv) {
-            std::optional<Reference>& spouse = line.tag == "HUSB"sv ? family.husband : family.wife;
-            if (spouse) {
-                state.warn("family", line.number,
-                           "the family " + family.xref + " has a second " + line.tag +
-                               "; only the first is kept");
-            } else {
-                spouse = reference;
+        switch (line.kind) {
+            case GedcomTag::husb:
+            case GedcomTag::wife: {
+                std::optional<Reference>& spouse =
+                    line.kind == GedcomTag::husb ? family.husband : family.wife;
+                if (spouse) {
+                    state.warn("family", line.number,
+                               "the family " + family.xref + " has a second " +
+                                   std::string(line.tag) + "; only the first is kept");
+                } else {
+                    spouse = Reference{trimGedcomBlanks(line.value), line.number};
+                }
+                break;
             }
+            case GedcomTag::chil:
+                family.children.push_back({trimGedcomBlanks(line.value), line.number});
+                break;
+            case GedcomTag::rin:
+                family.rin = recordNumber(line.value);
+                break;
+            case GedcomTag::note:
+                if (!readUnreadBytesNote(
+                        state, line,
+                        [&](const std::string& tag, const std::string& value, std::string& error) {
+                            return restoreFamilyTag(entry, tag, value, error);
+                        })) {
+                    startExtra(state.extras, state.run, line, {"Family note", "notes"});
+                }
+                break;
+            case GedcomTag::marr:
+                state.eventDate = &entry.date;
+                state.eventPlace = &entry.place;
+                family.married = true;
+                break;
+            default:
+                if (line.tag.starts_with('_')) {
+                    if (line.tag == marriageCountTag) {
+                        state.records.marriageCount = recordNumber(line.value).value_or(0);
+                    }
+                    family.exactTags.insert(line.tag);
+                    readRawTag(state, line, [&](std::string& error) {
+                        return restoreFamilyTag(entry, line.tag, trimmedGedcomBlanks(line.value),
+                                                error);
+                    });
+                }
+                break;
         }
-        if (line.tag == "CHIL"sv) {
-            family.children.push_back(reference);
-        }
-        if (line.tag == "RIN"sv) {
-            family.rin = recordNumber(line.value);
-        }
-        if (line.tag == marriageCountTag) {
-            state.records.marriageCount = recordNumber(line.value).value_or(0);
-        }
-        if (line.tag == "NOTE"sv &&
-            !readUnreadBytesNote(
-                state, line,
-                [&](const std::string& tag, const std::string& value, std::string& error) {
-                    return restoreFamilyTag(entry, tag, value, error);
-                })) {
-            startExtra(state.extras, state.run, line, {"Family note", "notes"});
-        }
-        if (line.tag.starts_with("_")) {
-            family.exactTags.insert(line.tag);
-            readRawTag(state, line, [&](std::string& error) {
-                return restoreFamilyTag(entry, line.tag, trimGedcomBlanks(line.value), error);
-            });
-        }
-        if (line.tag == "MARR"sv) {
-            state.eventDate = &entry.date;
-            state.eventPlace = &entry.place;
-            family.married = true;
-        }
-    } else if (startsExtraBelowStored(state.extras, state.run, line, state.tags[1])) {
+    } else if (startsExtraBelowStored(state.extras, state.run, line, state.parentTag())) {
         return;
-    } else if (!isReadBelowStored(state.tags[1], line)) {
-        passOver(state.run, line, line.tag + " lines");
+    } else if (!isReadBelowStored(state.parentKind, line)) {
+        passOver(state.run, line, std::string(line.tag) + " lines");
         state.extras.passedOverBelow = line.level;
     } else if (line.level == 2 && state.eventDate != nullptr) {
-        if (line.tag == "DATE"sv) {
+        if (line.kind == GedcomTag::date) {
             readDate(state, line);
         }
-        if (line.tag == "PLAC"sv && !family.exactTags.contains(rawMarriagePlaceTag)) {
+        if (line.kind == GedcomTag::plac && !family.exactTags.contains(rawMarriagePlaceTag)) {
             readPlace(state, line);
         }
     }
@@ -467,40 +549,49 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
 // The records that no field holds: sources and media, which the lines of extra notes that point
 // to them describe, and the others, which are counted as passed over.
 void startOtherRecord(ImportState& state, const GedcomLine& line) {
-    const std::string& tag = line.tag;
-    if (tag == "SOUR"sv || tag == "OBJE"sv || tag == "REPO"sv) {
-        if (tag == "REPO"sv) {
-            passOver(state.run, line, "repositories");
-        } else {
-            state.records.recordKinds.add(tag == "SOUR"sv ? "sources" : "media");
-        }
-        if (!line.xref.empty()) {
-            state.record = RecordKind::described;
-            state.description = &state.records.descriptions[line.xref];
-        }
-        return;
-    }
-    if (tag != "HEAD"sv && tag != "INDI"sv && tag != "FAM"sv && tag != "NOTE"sv &&
-        tag != "SUBM"sv && tag != "SUBN"sv) {
-        passOver(state.run, line, tag + " records");
+    switch (line.kind) {
+        case GedcomTag::sour:
+        case GedcomTag::obje:
+        case GedcomTag::repo:
+            if (line.kind == GedcomTag::repo) {
+                passOver(state.run, line, "repositories");
+            } else {
+                state.records.recordKinds.add(line.kind == GedcomTag::sour ? "sources" : "media");
+            }
+            if (!line.xref.empty()) {
+                state.record = RecordKind::described;
+                state.description = &state.records.descriptions[std::string(line.xref)];
+            }
+            return;
+        case GedcomTag::head:
+        case GedcomTag::indi:
+        case GedcomTag::fam:
+        case GedcomTag::note:
+        case GedcomTag::subm:
+        case GedcomTag::subn:
+            return;
+        default:
+            passOver(state.run, line, std::string(line.tag) + " records");
+            return;
     }
 }
 
 // A title, author, publication or file of a source, media or repository record, for the lines
 // that point to it.
 void readDescription(ImportState& state, const GedcomLine& line) {
-    if (line.level == 1 && (line.tag == "SOUR"sv || isBookkeepingTag(line.tag))) {
+    if (line.level == 1 && (line.kind == GedcomTag::sour || isBookkeepingTag(line.tag))) {
         // The sources of a media record, its change date: kept nowhere.
         passOver(state.run, line,
-                 line.tag == "SOUR"sv   ? "citations"
-                 : line.tag == "CHAN"sv ? "change dates"
-                                        : line.tag + " lines");
+                 line.kind == GedcomTag::sour ? "citations"
+                 : line.tag == "CHAN"sv       ? "change dates"
+                                              : std::string(line.tag) + " lines");
         return;
     }
-    const bool part = line.level == 1
-                          ? line.tag == "TITL"sv || line.tag == "AUTH"sv || line.tag == "PUBL"sv ||
-                                line.tag == "FILE"sv || line.tag == "NAME"sv
-                          : line.level == 2 && line.tag == "TITL"sv && state.tags[1] == "FILE";
+    const bool part = line.level == 1 ? line.kind == GedcomTag::titl || line.tag == "AUTH"sv ||
+                                            line.tag == "PUBL"sv || line.kind == GedcomTag::file ||
+                                            line.kind == GedcomTag::name
+                                      : line.level == 2 && line.kind == GedcomTag::titl &&
+                                            state.parentKind == GedcomTag::file;
     const std::string value = trimGedcomBlanks(state.text(line));
     if (part && !value.empty()) {
         *state.description += (state.description->empty() ? "" : ", ") + value;
@@ -514,43 +605,48 @@ void startRecord(ImportState& state, const GedcomLine& line) {
     state.eventPerson = nullptr;
     state.description = nullptr;
     state.run.currentXref = line.xref;
-    state.record = RecordKind::other;
-    if (line.tag == "HEAD"sv) {
-        state.record = RecordKind::header;
-    }
+    state.record = line.kind == GedcomTag::head ? RecordKind::header : RecordKind::other;
     startOtherRecord(state, line);
-    if (line.tag == "INDI"sv || line.tag == "FAM"sv || line.tag == "NOTE"sv) {
-        if (line.xref.empty()) {
-            state.fail(line.number, "a " + line.tag + " record needs a cross-reference");
-            return;
-        }
-    }
-    // Records past the most a database holds are only counted, for the refusal that names
-    // their number.
-    if (line.tag == "INDI"sv && state.records.people.size() >= highestRecordNumber) {
-        ++state.records.uncountedPeople;
+    const bool numbered = line.kind == GedcomTag::indi || line.kind == GedcomTag::fam;
+    if ((numbered || line.kind == GedcomTag::note) && line.xref.empty()) {
+        state.fail(line.number, "a " + std::string(line.tag) + " record needs a cross-reference");
         return;
     }
-    if (line.tag == "FAM"sv && state.records.families.size() >= highestRecordNumber) {
-        ++state.records.uncountedFamilies;
-        return;
-    }
-    if (line.tag == "INDI"sv) {
-        state.record = RecordKind::individual;
-        state.extras.extras = &addPerson(state.records, line.xref, line.number).extras;
-    }
-    if (line.tag == "FAM"sv) {
-        state.record = RecordKind::family;
-        state.extras.extras = &addFamily(state.records, line.xref, line.number).extras;
-    }
-    if (line.tag == "NOTE"sv) {
-        state.record = RecordKind::note;
-        if (state.records.sharedNotes.count(line.xref) != 0) {
-            state.fail(line.number, "the note " + line.xref + " is given twice");
+    switch (line.kind) {
+        case GedcomTag::indi: {
+            // Records past the most a database holds are only counted, for the refusal that
+            // names their number.
+            if (state.records.people.size() >= highestRecordNumber) {
+                ++state.records.uncountedPeople;
+                return;
+            }
+            state.record = RecordKind::individual;
+            state.extras.extras = &addPerson(state.records, line.xref, line.number).extras;
+            break;
         }
-        state.records.sharedNotes[line.xref] = state.text(line);
-        state.noteText = &state.records.sharedNotes[line.xref];
-        state.checkNoteLength(line, *state.noteText);
+        case GedcomTag::fam: {
+            if (state.records.families.size() >= highestRecordNumber) {
+                ++state.records.uncountedFamilies;
+                return;
+            }
+            state.record = RecordKind::family;
+            state.extras.extras = &addFamily(state.records, line.xref, line.number).extras;
+            break;
+        }
+        case GedcomTag::note: {
+            state.record = RecordKind::note;
+            const auto [note, added] =
+                state.records.sharedNotes.try_emplace(std::string(line.xref));
+            if (!added) {
+                state.fail(line.number, "the note " + note->first + " is given twice");
+            }
+            note->second = state.text(line);
+            state.noteText = &note->second;
+            state.checkNoteLength(line, *state.noteText);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -564,7 +660,8 @@ void readLine(ImportState& state, const GedcomLine& line) {
     }
     switch (state.record) {
         case RecordKind::header:
-            if (line.level == 2 && line.tag == "FORM"sv && state.tags[1] == "PLAC") {
+            if (line.level == 2 && line.kind == GedcomTag::form &&
+                state.parentKind == GedcomTag::plac) {
                 readPlaceForm(state, line);
             }
             break;
@@ -582,7 +679,7 @@ void readLine(ImportState& state, const GedcomLine& line) {
             readDescription(state, line);
             break;
         case RecordKind::note:
-            if (line.level == 1 && (line.tag == "CONT"sv || line.tag == "CONC"sv)) {
+            if (line.level == 1 && (line.kind == GedcomTag::cont || line.kind == GedcomTag::conc)) {
                 state.continueNote(line);
             }
             break;
@@ -641,13 +738,15 @@ bool splitLine(ImportState& state, const GedcomRawLine& raw, GedcomLine& line, s
     if (!splitGedcomLine(raw, line, error)) {
         return false;
     }
-    const auto nuls = static_cast<size_t>(std::count(line.value.begin(), line.value.end(), '\0'));
-    if (nuls > 0) {
-        std::erase(line.value, '\0');
-        state.warn("NUL", line.number,
-                   groupedNumber(nuls) + (nuls == 1 ? " NUL byte is" : " NUL bytes are") +
-                       " left out of the text (a database ends a text at one)");
+    if (!state.nulsInText || line.value.find('\0') == std::string_view::npos) {
+        return true;
     }
+    state.valueWithoutNuls.assign(line.value);
+    const size_t nuls = std::erase(state.valueWithoutNuls, '\0');
+    line.value = state.valueWithoutNuls;
+    state.warn("NUL", line.number,
+               groupedNumber(nuls) + (nuls == 1 ? " NUL byte is" : " NUL bytes are") +
+                   " left out of the text (a database ends a text at one)");
     return true;
 }
 
@@ -678,23 +777,34 @@ void reserveRecords(std::string_view text, GedcomRecords& records) {
     size_t families = 0;
     size_t highestNumber = 0;
     size_t highestFamilyNumber = 0;
-    for (size_t start = 0; start < text.size();) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        if (text[start] == '0') {
-            std::string_view line = text.substr(start, end - start);
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
-                line.remove_suffix(1);
-            }
-            if (line.ends_with(" INDI")) {
-                ++people;
-                highestNumber = std::max(highestNumber, recordLineNumber(line));
-            }
-            if (line.ends_with(" FAM")) {
-                ++families;
-                highestFamilyNumber = std::max(highestFamilyNumber, recordLineNumber(line));
-            }
+    // The lines are found by their "@", which few other lines have: a pointer's two are passed.
+    for (size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+        size_t afterLevel = at;  // the blanks before the "@" passed back
+        while (afterLevel > 0 && text[afterLevel - 1] == ' ') {
+            --afterLevel;
         }
-        start = end + 1;
+        if (afterLevel == at || afterLevel == 0 || text[afterLevel - 1] != '0' ||
+            (afterLevel > 1 && text[afterLevel - 2] != '\n')) {
+            continue;
+        }
+        const size_t start = afterLevel - 1;
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.remove_suffix(1);
+        }
+        if (line.ends_with(" INDI")) {
+            ++people;
+            highestNumber = std::max(highestNumber, recordLineNumber(line));
+        }
+        if (line.ends_with(" FAM")) {
+            ++families;
+            highestFamilyNumber = std::max(highestFamilyNumber, recordLineNumber(line));
+        }
+        at = end;
+        if (at == text.size()) {
+            break;
+        }
     }
     people = std::min(people, highestRecordNumber);
     records.people.reserve(people);
@@ -753,6 +863,7 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
     constexpr size_t releasedStep = size_t{1} << 20;
     const char* releasedTo = text.data();
     reserveRecords(text, state.records);
+    state.nulsInText = text.find('\0') != std::string_view::npos;
     GedcomLineReader lines(text);
     bool ended = false;
     bool first = true;
@@ -785,19 +896,24 @@ GedcomImport importBytes(std::string_view bytes, const GedcomImportOptions& opti
             }
             continue;
         }
-        if (first && (line.level != 0 || line.tag != "HEAD"sv)) {
+        if (first && (line.level != 0 || line.kind != GedcomTag::head)) {
             state.fail(raw->number, "a family file begins with 0 HEAD");
             break;
         }
         first = false;
-        if (line.level > static_cast<int>(state.tags.size())) {
+        if (line.level > static_cast<int>(state.depth)) {
             state.fail(raw->number, "level " + std::to_string(line.level) + " follows level " +
-                                        std::to_string(state.tags.size() - 1));
+                                        std::to_string(state.depth - 1));
             continue;
         }
-        state.tags.resize(static_cast<size_t>(line.level));
-        state.tags.push_back(line.tag);
-        if (line.level == 0 && line.tag == "TRLR"sv) {
+        state.depth = static_cast<size_t>(line.level) + 1;
+        if (line.level == 1) {
+            state.parentKind = line.kind;
+            if (line.kind == GedcomTag::other) {
+                state.otherParentTag = line.tag;
+            }
+        }
+        if (line.level == 0 && line.kind == GedcomTag::trlr) {
             ended = true;
             break;
         }

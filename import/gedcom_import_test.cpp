@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "db/name_store.h"
 #include "db/notes.h"
 #include "db/record_coding.h"
+#include "import/database_writer.h"
 #include "search/name_lookup.h"
 #include "tests/support/test_database.h"
 
@@ -176,6 +178,74 @@ TEST_F(SampleDatabase, FortyToEightyPeopleOverFourOrFiveGenerations) {
     }
     EXPECT_GE(deepest, 4);
     EXPECT_LE(deepest, 5);
+}
+
+// The text with the tag of each line in small letters, as some programs write them.
+std::string smallLetterTags(std::string_view text) {
+    std::string result(text);
+    for (size_t start = 0; start < result.size();) {
+        const size_t end = std::min(result.find('\n', start), result.size());
+        size_t p = result.find(' ', start);  // after the level
+        while (p < end && result[p] == ' ') {
+            ++p;
+        }
+        if (p < end && result[p] == '@') {
+            p = result.find("@ ", p + 1) + 2;
+        }
+        for (; p < end && result[p] != ' ' && result[p] != '\r'; ++p) {
+            result[p] = static_cast<char>(std::tolower(static_cast<unsigned char>(result[p])));
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+TEST(GedcomImport, TagsInSmallLettersAreReadAsTheirCapitals) {
+    // Stored events, names and notes with the lines below them; lines of extra notes below stored
+    // and unstored lines; bookkeeping, underscore tags and a second event; a place form.
+    const std::string lines =
+        "0 HEAD\n1 CHAR UTF-8\n1 PLAC\n2 FORM City, County, State, Country\n"
+        "0 @I1@ INDI\n1 NAME Ann Maria /Berg/ Jr.\n2 GIVN Ann Maria\n2 NICK Annie\n"
+        "2 NSFX Jr.\n1 SEX F\n1 TITL Dr.\n1 BIRT\n2 DATE EST 1850\n2 PLAC Lund, , Skane, "
+        "Sweden\n2 SOUR @S1@\n3 PAGE p. 12\n1 BIRT\n2 DATE 1851\n1 DEAT\n2 DATE 1 JAN 1900\n"
+        "2 AGE 50y\n2 CAUS Fever\n2 MAP\n3 LATI N1\n1 BURI\n2 DATE bad date\n1 RESI\n"
+        "2 DATE 1880\n2 PLAC Boston\n1 CHAN\n2 DATE 1 JAN 2000\n1 _CUSTOM x\n1 REFN ID-1\n"
+        "1 RIN 7\n1 NOTE First line\n2 CONT second line\n2 CONC  goes on\n1 NOTE @N1@\n"
+        "1 FAMS @F1@\n"
+        "0 @I2@ INDI\n1 NAME Bo /Berg/\n1 SEX M\n1 FAMS @F1@\n"
+        "0 @F1@ FAM\n1 HUSB @I2@\n1 WIFE @I1@\n1 MARR\n2 DATE 1875\n2 PLAC Lund\n2 NOTE wed\n"
+        "1 DIV Y\n1 NOTE family note\n"
+        "0 @N1@ NOTE shared\n1 CONT note\n0 @S1@ SOUR\n1 TITL Parish register\n"
+        "0 @O1@ OBJE\n1 FILE a.jpg\n2 TITL Portrait\n0 @R1@ REPO\n1 NAME Archive\n0 TRLR\n";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"sample/family.ged", sampleText()},
+        {"small.ged",
+         readFileBytes(std::string(KINFOLIO_SOURCE_DIR) + "/tests/golden/export/small.ged")},
+        {"small_other_programs.ged",
+         readFileBytes(std::string(KINFOLIO_SOURCE_DIR) +
+                       "/tests/golden/export/small_other_programs.ged")},
+        {"lines", lines},
+    };
+    GedcomImportOptions options;
+    options.fullReport = true;
+    for (const auto& [name, text] : files) {
+        const std::string small = smallLetterTags(text);
+        ASSERT_NE(small, text) << name;
+        const GedcomImport capitals = importGedcom(text, options);
+        const GedcomImport smalls = importGedcom(small, options);
+        ASSERT_EQ(capitals.errors, std::vector<std::string>{}) << name;
+        EXPECT_EQ(smalls.errors, capitals.errors) << name;
+        EXPECT_EQ(texts(smalls.warnings), texts(capitals.warnings)) << name;
+        EXPECT_EQ(smalls.report, capitals.report) << name;
+        EXPECT_EQ(smalls.extraKinds, capitals.extraKinds) << name;
+        EXPECT_EQ(smalls.passedOver, capitals.passedOver) << name;
+        const DatabaseImage expected = buildDatabaseImage(capitals.database);
+        const DatabaseImage image = buildDatabaseImage(smalls.database);
+        EXPECT_EQ(image.individuals, expected.individuals) << name;
+        EXPECT_EQ(image.marriages, expected.marriages) << name;
+        EXPECT_EQ(image.names, expected.names) << name;
+        EXPECT_EQ(image.notes, expected.notes) << name;
+    }
 }
 
 TEST(GedcomImport, BadFilesGiveAnErrorWithItsLine) {
