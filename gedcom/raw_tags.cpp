@@ -1,6 +1,7 @@
 #include "gedcom/raw_tags.h"
 
 #include <algorithm>
+#include <array>
 
 #include "db/name_store.h"
 #include "db/record_coding.h"
@@ -34,18 +35,36 @@ std::string hexText(const uint8_t* bytes, size_t count) {
     return text;
 }
 
+size_t rawTagIndex(std::string_view tag) {
+    if (!tag.starts_with('_')) {
+        return allRawTags.size();
+    }
+    return static_cast<size_t>(std::find(allRawTags.begin(), allRawTags.end(), tag) -
+                               allRawTags.begin());
+}
+
+bool readHexBytes(std::string_view text, std::span<uint8_t> bytes) {
+    if (text.size() != bytes.size() * 2) {
+        return false;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const int high = hexDigit(text[2 * i]);
+        const int low = hexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            return false;
+        }
+        bytes[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> hexBytes(std::string_view text, size_t count) {
     if (text.size() != count * 2) {
-        return std::nullopt;
+        return std::nullopt;  // before any room is made for a count of a text too long
     }
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    std::vector<uint8_t> bytes(count);
+    if (!readHexBytes(text, bytes)) {
+        return std::nullopt;
     }
     return bytes;
 }
@@ -64,12 +83,14 @@ std::optional<std::vector<std::string>> exactTextTokens(std::string_view value, 
             texts.emplace_back(part == "=" ? " " : "");
             continue;
         }
-        const std::optional<std::vector<uint8_t>> bytes = hexBytes(part, part.size() / 2);
-        if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(nameTextLength) + 1 ||
-            std::find(bytes->begin(), bytes->end(), uint8_t{0}) != bytes->end()) {
+        std::array<uint8_t, static_cast<size_t>(nameTextLength) + 1> room{};
+        const size_t size = part.size() / 2;
+        const std::span<uint8_t> bytes(room.data(), std::min(size, room.size()));
+        if (size == 0 || size > room.size() || !readHexBytes(part, bytes) ||
+            std::find(bytes.begin(), bytes.end(), uint8_t{0}) != bytes.end()) {
             return std::nullopt;
         }
-        texts.emplace_back(bytes->begin(), bytes->end());
+        texts.emplace_back(bytes.begin(), bytes.end());
     }
     if (texts.size() != count) {
         return std::nullopt;

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,8 +76,14 @@ constexpr std::string_view unreadBytesNoteWords =
 
 std::string hexText(const uint8_t* bytes, size_t count);
 
+// The place of a tag in allRawTags; allRawTags.size() for any other tag.
+size_t rawTagIndex(std::string_view tag);
+
 // The bytes of a hex text of exactly count bytes (either case); nothing for any other text.
 std::optional<std::vector<uint8_t>> hexBytes(std::string_view text, size_t count);
+// The same into bytes, which the text must fill exactly; false for any other text (bytes are
+// then left in no particular state).
+bool readHexBytes(std::string_view text, std::span<uint8_t> bytes);
 
 // The length of an unread group in hex: its 3 bytes and its little-endian word.
 constexpr size_t unreadGroupLength = 5;

@@ -39,18 +39,7 @@ namespace {
 
 // The underscore tags of kinfolio-export (gedcom/raw_tags.h), which put back bytes.
 bool isOwnUnderscoreTag(std::string_view tag) {
-    for (const std::string_view own :
-         {unreadSexTag, marriageUnreadTag, marriageUnreadCharTag, rawMarriageDateTag, nameTextsTag,
-          rawMarriagePlaceTag, idBytesTag, noteBytesTag, individualHeaderTag, marriageHeaderTag,
-          nameHeaderTag, deletedRecordTag, individualCountTag, marriageCountTag}) {
-        if (tag == own) {
-            return true;
-        }
-    }
-    const auto among = [&](const auto& tags) {
-        return std::find(tags.begin(), tags.end(), tag) != tags.end();
-    };
-    return among(unreadGroupTags) || among(rawEventDateTags) || among(rawEventPlaceTags);
+    return rawTagIndex(tag) < allRawTags.size();
 }
 
 }  // namespace

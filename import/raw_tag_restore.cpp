@@ -37,19 +37,21 @@ bool restoreHeader(std::vector<uint8_t>& header, size_t length, std::string_view
 }
 
 // The bytes of the value, count of them, or the error that says what the tag holds.
-std::optional<std::vector<uint8_t>> tagBytes(std::string_view tag, std::string_view value,
-                                             size_t count, std::string& error) {
-    std::optional<std::vector<uint8_t>> bytes = hexBytes(value, count);
-    if (!bytes) {
+template <size_t count>
+std::optional<std::array<uint8_t, count>> tagBytes(std::string_view tag, std::string_view value,
+                                                   std::string& error) {
+    std::array<uint8_t, count> bytes{};
+    if (!readHexBytes(value, bytes)) {
         error = std::string(tag) + " holds " + std::to_string(count) + " bytes in hex, not \"" +
                 std::string(value) + "\"; it is passed over";
+        return std::nullopt;
     }
     return bytes;
 }
 
 bool restoreGroup(UnreadGroup& group, std::string_view tag, std::string_view value,
                   std::string& error) {
-    if (const auto bytes = tagBytes(tag, value, unreadGroupLength, error)) {
+    if (const auto bytes = tagBytes<unreadGroupLength>(tag, value, error)) {
         group = UnreadGroup{{(*bytes)[0], (*bytes)[1], (*bytes)[2]}, decodeWord(*bytes, 3)};
     }
     return true;
@@ -57,14 +59,14 @@ bool restoreGroup(UnreadGroup& group, std::string_view tag, std::string_view val
 
 bool restoreDate(PackedDate& date, std::string_view tag, std::string_view value,
                  std::string& error) {
-    if (const auto bytes = tagBytes(tag, value, date.size(), error)) {
-        std::copy(bytes->begin(), bytes->end(), date.begin());
+    if (const auto bytes = tagBytes<std::tuple_size_v<PackedDate>>(tag, value, error)) {
+        date = *bytes;
     }
     return true;
 }
 
 bool restoreByte(uint8_t& byte, std::string_view tag, std::string_view value, std::string& error) {
-    if (const auto bytes = tagBytes(tag, value, 1, error)) {
+    if (const auto bytes = tagBytes<1>(tag, value, error)) {
         byte = bytes->front();
     }
     return true;
@@ -116,7 +118,8 @@ bool restorePersonTag(PersonEntry& person, std::string_view tag, std::string_vie
             value, error);
     }
     if (tag == idBytesTag) {
-        if (const auto bytes = tagBytes(tag, value, IndividualRecord{}.idText.size(), error)) {
+        if (const auto bytes = tagBytes<std::tuple_size_v<decltype(IndividualRecord::idText)>>(
+                tag, value, error)) {
             person.idText.assign(bytes->begin(), bytes->end());
         }
         return true;
