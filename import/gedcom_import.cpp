@@ -398,7 +398,8 @@ void readIndividualLine(ImportState& state, const GedcomLine& line) {
                 person.rin = recordNumber(line.value);
                 break;
             case GedcomTag::fams:
-                person.spouseFamilies.push_back({trimGedcomBlanks(line.value), line.number});
+                addReference(state.records.references, person.spouseFamilies,
+                             {trimGedcomBlanks(line.value), line.number});
                 break;
             case GedcomTag::refn:
                 if (!person.exactTags.contains(idBytesTag)) {
@@ -499,7 +500,8 @@ void readFamilyLine(ImportState& state, const GedcomLine& line) {
                 break;
             }
             case GedcomTag::chil:
-                family.children.push_back({trimGedcomBlanks(line.value), line.number});
+                addReference(state.records.references, family.children,
+                             {trimGedcomBlanks(line.value), line.number});
                 break;
             case GedcomTag::rin:
                 family.rin = recordNumber(line.value);

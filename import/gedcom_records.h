@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gedcom/raw_tags.h"
 #include "import/database_writer.h"
 #include "import/gedcom_import.h"
 #include "import/xref_numbers.h"
@@ -32,6 +34,34 @@ struct Reference {
     std::string xref;
     int line = 0;
 };
+
+// The references of one record (its FAMS or its CHIL lines), in the order of the file: a run of
+// GedcomRecords::references, where a record puts them together as its lines are read, so that
+// no record takes a list of its own.
+class ReferenceRun {
+  public:
+    const Reference* begin() const { return all_ == nullptr ? nullptr : all_->data() + first_; }
+    const Reference* end() const { return begin() + count_; }
+    size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+  private:
+    friend void addReference(std::vector<Reference>& all, ReferenceRun& run, Reference reference);
+    const std::vector<Reference>* all_ = nullptr;
+    uint32_t first_ = 0;
+    uint32_t count_ = 0;
+};
+
+// A reference added to all and to the run: the record being read is the last one to have added
+// any, so its run ends at the end of all.
+inline void addReference(std::vector<Reference>& all, ReferenceRun& run, Reference reference) {
+    if (run.count_ == 0) {
+        run.all_ = &all;
+        run.first_ = static_cast<uint32_t>(all.size());
+    }
+    all.push_back(std::move(reference));
+    ++run.count_;
+}
 
 // The DATE text (code page 437) of the first BIRT, CHR, DEAT or BURI of a person (index in
 // personEventTags) when the date could not be read, for the notes.
@@ -59,20 +89,24 @@ struct PersonRareTexts {
     std::optional<std::string> exactNotes;
 };
 
-// The tags of the exact lines of a record, each once: a record has few, so they are a list.
+// The tags of the exact lines of a record (allRawTags), one bit each.
 class ExactTags {
   public:
     void insert(std::string_view tag) {
-        if (!contains(tag)) {
-            tags_.emplace_back(tag);
+        if (const size_t index = rawTagIndex(tag); index < allRawTags.size()) {
+            tags_.set(index);
         }
     }
     bool contains(std::string_view tag) const {
-        return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
+        if (tags_.none()) {
+            return false;  // most records: no tag to look up
+        }
+        const size_t index = rawTagIndex(tag);
+        return index < allRawTags.size() && tags_.test(index);
     }
 
   private:
-    std::vector<std::string> tags_;
+    std::bitset<allRawTags.size()> tags_;
 };
 
 struct PendingPerson;
@@ -87,7 +121,7 @@ struct PendingPerson {
     std::optional<long> rin;  // the number of its 1 RIN line
     // What the database keeps of the person is in GedcomRecords::entries, at this place.
     size_t entry = 0;
-    std::vector<Reference> spouseFamilies;  // its FAMS, in the order of its marriages
+    ReferenceRun spouseFamilies;  // its FAMS, in the order of its marriages
     bool named = false;
     // The texts few people have, apart: a person without them takes no room for them.
     std::unique_ptr<PersonRareTexts> rare;
@@ -112,7 +146,7 @@ struct PendingFamily {
     std::optional<long> rin;  // the number of its 1 RIN line
     size_t entry = 0;         // the place of its entry in GedcomRecords::familyEntries
     std::optional<Reference> husband, wife;
-    std::vector<Reference> children;
+    ReferenceRun children;
     bool married = false;
     ExactTags exactTags;            // as a person's
     std::vector<ExtraItem> extras;  // for the notes of both spouses
@@ -128,6 +162,8 @@ struct GedcomRecords {
     std::vector<PendingFamily> families;
     // What the database keeps of each of families, apart for the same reason.
     std::vector<FamilyEntry> familyEntries;
+    // The FAMS of the people and the CHIL of the families, each record's together (ReferenceRun).
+    std::vector<Reference> references;
     std::map<std::string, std::string> sharedNotes;  // by cross-reference, in code page 437
     // The counts an exported file gives for deleted RINs and blank marriages after its last
     // records (_INDIVIDUALS, _MARRIAGES); 0 when it gives none.
