@@ -100,15 +100,19 @@ static_assert(static_cast<size_t>(std::count_if(tagSlots.begin(), tagSlots.end()
                                                     return slot.packed != 0;
                                                 })) == tagNames.size());
 
+// The kind of a tag of the size, packed.
+GedcomTag kindOfPacked(size_t size, uint32_t packed) {
+    if (size < 3 || size > 4) {
+        return GedcomTag::other;
+    }
+    const TagSlot& slot = tagSlots[slotOf(packed)];
+    return slot.packed == packed ? slot.kind : GedcomTag::other;
+}
+
 }  // namespace
 
 GedcomTag gedcomTagOf(std::string_view tag) {
-    if (tag.size() < 3 || tag.size() > 4) {
-        return GedcomTag::other;
-    }
-    const uint32_t packed = packedTag(tag);
-    const TagSlot& slot = tagSlots[slotOf(packed)];
-    return slot.packed == packed ? slot.kind : GedcomTag::other;
+    return kindOfPacked(tag.size(), tag.size() > 4 ? 0 : packedTag(tag));
 }
 
 std::string_view gedcomTagName(GedcomTag kind) {
@@ -179,14 +183,18 @@ bool splitGedcomLine(const GedcomRawLine& rawLine, GedcomLine& line, std::string
         }
     }
     const size_t tagStart = p;
-    bool small = false;  // the tag has small letters
+    bool small = false;   // the tag has small letters
+    uint32_t packed = 0;  // its capitals, as packedTag packs them, while it may be a known one
     for (; p < size && raw[p] != ' '; ++p) {
         const char c = raw[p];
         if (!tagCharacters[static_cast<unsigned char>(c)]) {
             error = "a tag of letters and digits must follow the level";
             return false;
         }
-        small = small || c >= 'a';
+        // Of the characters of a tag only the small letters come at or after 'a'.
+        const bool smallLetter = c >= 'a';
+        small = small || smallLetter;
+        packed = packed << 8U | static_cast<unsigned char>(smallLetter ? c - 'a' + 'A' : c);
     }
     if (p == tagStart) {
         error = "a tag of letters and digits must follow the level";
@@ -202,7 +210,7 @@ bool splitGedcomLine(const GedcomRawLine& rawLine, GedcomLine& line, std::string
         }
         line.tag = line.capitals;
     }
-    line.kind = gedcomTagOf(line.tag);
+    line.kind = kindOfPacked(line.tag.size(), packed);
     if (p < size) {
         line.value = raw.substr(p + 1);
     }

@@ -134,5 +134,29 @@ TEST(GedcomLines, EachKnownTagIsFoundByItsName) {
     }
 }
 
+TEST(GedcomLines, ASplitLineKnowsItsTagInAnyCaseAndNoTagThatOnlyEndsInOne) {
+    GedcomLine line;
+    std::string error;
+    for (int kind = 1; kind <= static_cast<int>(GedcomTag::file); ++kind) {
+        const std::string name(gedcomTagName(static_cast<GedcomTag>(kind)));
+        std::string small = name;
+        for (char& c : small) {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        const std::string mixed = name.substr(0, 1) + small.substr(1);
+        for (const std::string& tag : {name, small, mixed}) {
+            const std::string text = "1 " + tag + " x";  // the line's parts are views into it
+            ASSERT_TRUE(splitGedcomLine({1, text}, line, error)) << tag;
+            EXPECT_EQ(line.kind, static_cast<GedcomTag>(kind)) << tag;
+            EXPECT_EQ(line.tag, name) << tag;
+        }
+        for (const std::string& longer : {"_" + name, "X" + small, "ABCD" + name, name + "X"}) {
+            const std::string text = "1 " + longer;
+            ASSERT_TRUE(splitGedcomLine({1, text}, line, error)) << longer;
+            EXPECT_EQ(line.kind, GedcomTag::other) << longer;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kinfolio

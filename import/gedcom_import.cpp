@@ -79,7 +79,7 @@ struct ImportState {
         if (line.kind == GedcomTag::cont) {
             *noteText += '\x01';
         }
-        *noteText += text(line);
+        appendStoredText(run, line.number, line.value, *noteText);
         checkNoteLength(line, *noteText);
     }
 };
