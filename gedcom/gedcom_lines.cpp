@@ -146,29 +146,35 @@ bool splitGedcomLine(const GedcomRawLine& rawLine, GedcomLine& line, std::string
     line.xref = {};
     line.value = {};
     size_t p = 0;
-    while (p < size && isBlank(raw[p])) {
-        ++p;
-    }
-    const size_t levelStart = p;
-    while (p < size && isDigit(raw[p])) {
-        ++p;
-    }
-    const size_t digits = p - levelStart;
-    if (digits > 2) {
-        const std::string_view level = raw.substr(levelStart, std::min<size_t>(digits, 12));
-        error = "the level " + std::string(level) + (digits > level.size() ? "..." : "") +
-                " has more than two digits; levels go from 0 to 99";
-        return false;
-    }
-    if (digits == 0 || p >= size || raw[p] != ' ') {
-        error = "a line must begin with a level number and a blank";
-        return false;
-    }
-    for (size_t i = levelStart; i < p; ++i) {
-        line.level = line.level * 10 + (raw[i] - '0');
-    }
-    while (p < size && raw[p] == ' ') {
-        ++p;
+    if (size > 2 && isDigit(raw[0]) && raw[1] == ' ' && raw[2] != ' ') {
+        // Most lines: a level of one digit, one blank.
+        line.level = raw[0] - '0';
+        p = 2;
+    } else {
+        while (p < size && isBlank(raw[p])) {
+            ++p;
+        }
+        const size_t levelStart = p;
+        while (p < size && isDigit(raw[p])) {
+            ++p;
+        }
+        const size_t digits = p - levelStart;
+        if (digits > 2) {
+            const std::string_view level = raw.substr(levelStart, std::min<size_t>(digits, 12));
+            error = "the level " + std::string(level) + (digits > level.size() ? "..." : "") +
+                    " has more than two digits; levels go from 0 to 99";
+            return false;
+        }
+        if (digits == 0 || p >= size || raw[p] != ' ') {
+            error = "a line must begin with a level number and a blank";
+            return false;
+        }
+        for (size_t i = levelStart; i < p; ++i) {
+            line.level = line.level * 10 + (raw[i] - '0');
+        }
+        while (p < size && raw[p] == ' ') {
+            ++p;
+        }
     }
     if (p < size && raw[p] == '@') {
         const size_t end = raw.find('@', p + 1);

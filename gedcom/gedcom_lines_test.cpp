@@ -83,6 +83,10 @@ TEST(GedcomLines, LinesSplitIntoTheirParts) {
         {"1 FAM", 1, "", "FAM", GedcomTag::fam, ""},
         {"1 FAMS @F1@", 1, "", "FAMS", GedcomTag::fams, "@F1@"},
         {"99 CONC \x01\xff", 99, "", "CONC", GedcomTag::conc, "\x01\xff"},
+        {"1  NAME x", 1, "", "NAME", GedcomTag::name, "x"},
+        {"3 @X@ X", 3, "@X@", "X", GedcomTag::other, ""},
+        {"07 X", 7, "", "X", GedcomTag::other, ""},
+        {" 7 X", 7, "", "X", GedcomTag::other, ""},
     };
     GedcomLine line;
     std::string error;
@@ -111,6 +115,9 @@ TEST(GedcomLines, LinesWithoutTheFormAreToldWhy) {
         {"1 ", "a tag of letters and digits must follow the level"},
         {"1 NA-ME x", "a tag of letters and digits must follow the level"},
         {"1 NAME\tx", "a tag of letters and digits must follow the level"},
+        {"1 -x", "a tag of letters and digits must follow the level"},
+        {"1 @", "a cross-reference must be @NAME@ followed by a blank"},
+        {"1x NAME", "a line must begin with a level number and a blank"},
     };
     GedcomLine line;
     for (const auto& [text, message] : rows) {
