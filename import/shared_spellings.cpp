@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -20,38 +21,34 @@ namespace {
 
 constexpr size_t listedSpellings = 5;
 
-// The name and place texts of the database in the order the name store is given them, as
-// forEachNameStoreText gives them, but to a visitor the compiler sees: they are some twenty of
-// each person.
-template <typename Visit>
-void forEachStoredText(const FamilyDatabase& database, const Visit& visit) {
-    for (const PersonEntry& person : database.people) {
-        for (const std::string* text :
-             {&person.surname, &person.given1, &person.given2, &person.given3, &person.title}) {
-            visit(*text);
-        }
-        for (const PersonEvent* event :
-             {&person.birth, &person.christening, &person.death, &person.burial}) {
-            for (const std::string& level : event->place) {
-                visit(level);
-            }
-        }
+// Up to eight bytes (count from 1) as one word, with no byte read past them: four and four that
+// may overlap, or the first, middle and last of fewer than four.
+uint64_t wordOf(const char* bytes, size_t count) {
+    if (count >= 4) {
+        uint32_t low = 0;
+        uint32_t high = 0;
+        std::memcpy(&low, bytes, sizeof low);
+        std::memcpy(&high, bytes + count - 4, sizeof high);
+        return low | (uint64_t{high} << 32);
     }
-    for (const FamilyEntry& family : database.families) {
-        for (const std::string& level : family.place) {
-            visit(level);
-        }
-    }
+    return static_cast<uint8_t>(bytes[0]) |
+           (uint64_t{static_cast<uint8_t>(bytes[count / 2])} << 8) |
+           (uint64_t{static_cast<uint8_t>(bytes[count - 1])} << 16);
 }
 
 // A hash that texts alike but for the case of a to z share: each byte with its 0x20 bit cleared
-// (so a few other texts share it too; the comparison tells them apart).
+// (so a few other texts share it too; the comparison tells them apart). Eight bytes are taken at
+// a time: a text of the store has at most 18.
 size_t caseFreeHash(std::string_view text) {
-    uint64_t hash = 0;
-    for (const char c : text) {
-        hash = std::rotl(hash, 5) ^ (static_cast<uint8_t>(c) & 0xDFU);
+    constexpr uint64_t caseBits = 0xDFDFDFDFDFDFDFDFULL;
+    constexpr uint64_t mix = 0x9E3779B97F4A7C15ULL;
+    uint64_t hash = text.size();
+    for (size_t at = 0; at < text.size(); at += sizeof(uint64_t)) {
+        const uint64_t word =
+            wordOf(text.data() + at, std::min(sizeof(uint64_t), text.size() - at));
+        hash = std::rotl((hash ^ (word & caseBits)) * mix, 29);
     }
-    return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ULL) >> 32);
+    return static_cast<size_t>((hash * mix) >> 32);
 }
 
 // The spelling the store keeps for each text, the first one given of those alike but for case:
@@ -60,7 +57,7 @@ size_t caseFreeHash(std::string_view text) {
 class KeptSpellings {
   public:
     explicit KeptSpellings(const FamilyDatabase& database) : slots_(minimumSlots) {
-        forEachStoredText(database, [this](const std::string& text) {
+        forEachNameStoreText(database, [this](const std::string& text) {
             if (!text.empty()) {
                 add(storedSpelling(text));
             }

@@ -39,9 +39,14 @@ std::optional<size_t> XrefIndex::numberOf(std::string_view xref) const {
         return std::nullopt;
     }
     const std::string_view prefix = *numberedPrefix_;
-    if (xref.size() < prefix.size() + 3 || xref.front() != '@' || xref.back() != '@' ||
-        xref.substr(1, prefix.size()) != prefix) {
+    if (xref.size() < prefix.size() + 3 || xref.front() != '@' || xref.back() != '@') {
         return std::nullopt;
+    }
+    // The letters are one or two: compared in place, with no call made for so few.
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (xref[i + 1] != prefix[i]) {
+            return std::nullopt;
+        }
     }
     const std::string_view digits = xref.substr(prefix.size() + 1, xref.size() - prefix.size() - 2);
     if (digits.front() == '0') {
