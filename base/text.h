@@ -22,17 +22,6 @@ bool sameIgnoringCase(std::string_view text, std::string_view otherText);
 // The text without its trailing blanks.
 std::string trimTrailingBlanks(std::string text);
 
-// The text without the blanks and tabs at its two ends, as a view into it.
-inline std::string_view withoutBlanksAround(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The text without the zero bytes that pad it on the right in a fixed-length field.
 inline std::string_view withoutTrailingZeroBytes(std::string_view text) {
     while (!text.empty() && text.back() == '\0') {

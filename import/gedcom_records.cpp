@@ -214,20 +214,24 @@ std::string oldXrefAsId(const std::string& xref) {
     return name.size() <= 10 ? name : std::string();
 }
 
-// The entries put where places say, in any order of places: each cycle of the arrangement has
-// its first entry held aside, the others each moved once into the place before them, the held
-// one into the last. The places no entry takes are left with entries left out or added empty
-// ones, to be emptied.
+// The entries, given in the order of the file, put where their numbers say (position number - 1;
+// none for an entry left out), among count places in all: the places no entry takes become
+// empty entries. The entries are moved within the list, each once, never copied into a second
+// one.
 template <typename Entry>
-void moveInCycles(std::vector<Entry>& entries, const std::vector<size_t>& places) {
+void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& places,
+                      size_t count) {
     constexpr size_t none = std::numeric_limits<size_t>::max();
+    entries.resize(std::max(entries.size(), count));
     // The position whose entry each place takes: its own entry, or for a place no entry takes,
-    // an entry left out or an empty one added.
+    // an entry left out or an empty one added (emptied below).
     std::vector<size_t> source(entries.size(), none);
+    std::vector<bool> taken(entries.size(), false);
     std::vector<bool> given(entries.size(), false);
     for (size_t i = 0; i < places.size(); ++i) {
         if (places[i] != none) {
             source[places[i]] = i;
+            taken[places[i]] = true;
             given[i] = true;
         }
     }
@@ -240,6 +244,8 @@ void moveInCycles(std::vector<Entry>& entries, const std::vector<size_t>& places
             from = spare++;
         }
     }
+    // Each cycle of the arrangement: its first entry held aside, the others each moved once into
+    // the place before them, the held one into the last.
     for (size_t start = 0; start < entries.size(); ++start) {
         if (source[start] == start || source[start] == none) {
             continue;
@@ -254,52 +260,6 @@ void moveInCycles(std::vector<Entry>& entries, const std::vector<size_t>& places
         }
         entries[place] = std::move(held);
         source[place] = none;
-    }
-}
-
-// True when each entry's place is after the place of the one before it and not before its own
-// position: the entries of a file whose records come in the order of their numbers, with gaps
-// where numbers are missing (none for an entry left out).
-bool inRisingOrder(const std::vector<size_t>& places) {
-    constexpr size_t none = std::numeric_limits<size_t>::max();
-    size_t next = 0;  // the lowest place the next entry may take
-    for (size_t i = 0; i < places.size(); ++i) {
-        if (places[i] == none) {
-            continue;
-        }
-        if (places[i] < std::max(next, i)) {
-            return false;
-        }
-        next = places[i] + 1;
-    }
-    return true;
-}
-
-// The entries, given in the order of the file, put where their numbers say (position number - 1;
-// none for an entry left out), among count places in all: the places no entry takes become
-// empty entries. The entries are moved within the list, each once, never copied into a second
-// one.
-template <typename Entry>
-void putInNumberOrder(std::vector<Entry>& entries, const std::vector<size_t>& places,
-                      size_t count) {
-    constexpr size_t none = std::numeric_limits<size_t>::max();
-    entries.resize(std::max(entries.size(), count));
-    std::vector<bool> taken(entries.size(), false);
-    for (const size_t place : places) {
-        if (place != none) {
-            taken[place] = true;
-        }
-    }
-    if (inRisingOrder(places)) {
-        // From the last on, each entry goes to its place or stays: the place it goes to is past
-        // every entry still to be moved.
-        for (size_t i = places.size(); i-- > 0;) {
-            if (places[i] != none && places[i] != i) {
-                entries[places[i]] = std::move(entries[i]);
-            }
-        }
-    } else {
-        moveInCycles(entries, places);
     }
     for (size_t place = 0; place < entries.size(); ++place) {
         if (!taken[place]) {
@@ -658,12 +618,12 @@ std::string storedText(ImportRun& run, int line, std::string_view utf8) {
 }
 
 std::string importedNameWord(ImportRun& run, int line, std::string_view utf8) {
-    std::string text = storedText(run, line, withoutBlanksAround(utf8));
+    std::string text = storedText(run, line, trimmedGedcomBlanks(utf8));
     if (text.size() > static_cast<size_t>(nameTextLength)) {
         addImportWarning(run, "cut", line, "\"" + std::string(utf8) + "\" is cut to 17 characters");
         text.resize(static_cast<size_t>(nameTextLength));
         // A blank left at the end by the cut would make a text that no typed name can find.
-        text = std::string(withoutBlanksAround(text));
+        text = std::string(trimmedGedcomBlanks(text));
     }
     return text;
 }
